@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Everything that differs between Windows and the other systems lives behind these functions,
+// so the rest of the program never tests the platform itself.
+namespace tkm::platforma {
+
+// The outcome of a file operation: an empty `blad` means success; otherwise it holds the
+// system's reason, ready to be put into a Polish message.
+struct WynikOperacji
+{
+    QString blad;
+    bool ok() const { return blad.isEmpty(); }
+};
+
+// Separator of the paths the program builds itself ("\" on Windows, "/" elsewhere).
+QChar separatorSciezki();
+
+// Joins a folder and a name with the separator, without doubling one already there.
+QString polaczSciezke(const QString &folder, const QString &nazwa);
+
+// Replaces the file's content atomically: the old content stays intact until the new one is
+// complete and flushed (a crash or a full disk leaves the previous file as it was).
+WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty);
+
+// Creates a new file that must not exist yet; never replaces a file that appeared meanwhile.
+WynikOperacji utworzNowyPlik(const QString &sciezka, const QByteArray &bajty);
+
+// Renames without ever replacing an existing target, also when another program creates the
+// target between a check and the rename. `istnieje` is set when the target was in the way.
+struct WynikZmianyNazwy
+{
+    QString blad;
+    bool istnieje = false;
+    bool ok() const { return blad.isEmpty(); }
+};
+WynikZmianyNazwy zmienNazweBezZastepowania(const QString &zrodlo, const QString &cel);
+
+} // namespace tkm::platforma

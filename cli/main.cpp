@@ -1,0 +1,70 @@
+#include "cli/polecenia.h"
+
+#include "app/services/wersja.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using namespace tkm::cli;
+
+namespace {
+
+void pomoc()
+{
+    wypisz(QStringLiteral("tkm — Teczkomat w wierszu poleceń, wersja %1").arg(QLatin1String(tkm::wersjaProgramu)));
+    wypisz(QString());
+    wypisz(QStringLiteral("Użycie:"));
+    wypisz(QStringLiteral("  tkm --help        pokaż tę pomoc"));
+    wypisz(QStringLiteral("  tkm --wersja      pokaż wersję programu"));
+    for (const Polecenie &p : polecenia())
+        wypisz(QStringLiteral("  tkm %1\n      %2").arg(QString::fromUtf8(p.skladnia), QString::fromUtf8(p.opis)));
+    wypisz(QString());
+    wypisz(QStringLiteral("Kody wyjścia: 0 — sukces, 1 — operacja nie powiodła się, 2 — złe użycie."));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+#ifdef Q_OS_WIN
+    SetConsoleOutputCP(CP_UTF8);
+#endif
+    QCoreApplication aplikacja(argc, argv);
+    QStringList argumenty = QCoreApplication::arguments();
+    argumenty.removeFirst();
+
+    if (argumenty.isEmpty()) {
+        pomoc();
+        return zleUzycie;
+    }
+    const QString nazwa = argumenty.takeFirst();
+    if (nazwa == QLatin1String("--help") || nazwa == QLatin1String("-h") || nazwa == QLatin1String("pomoc")) {
+        pomoc();
+        return sukces;
+    }
+    if (nazwa == QLatin1String("--wersja") || nazwa == QLatin1String("--version")) {
+        wypisz(QLatin1String(tkm::wersjaProgramu));
+        return sukces;
+    }
+    for (const Polecenie &p : polecenia()) {
+        if (nazwa != QLatin1String(p.nazwa))
+            continue;
+        try {
+            return p.uruchom(argumenty);
+        } catch (const BladUzycia &e) {
+            wypiszBlad(QString::fromUtf8(e.what()));
+            wypiszBlad(QStringLiteral("Użycie: tkm %1").arg(QString::fromUtf8(p.skladnia)));
+            return zleUzycie;
+        } catch (const std::exception &e) {
+            wypiszBlad(QString::fromUtf8(e.what()));
+            return porazka;
+        }
+    }
+    wypiszBlad(QStringLiteral("Nieznane polecenie: %1 (tkm --help pokazuje polecenia)").arg(nazwa));
+    return zleUzycie;
+}

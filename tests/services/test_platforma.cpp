@@ -1,0 +1,86 @@
+#include "app/services/platforma.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tkm::platforma;
+
+namespace {
+
+QByteArray czytaj(const QString &sciezka)
+{
+    QFile plik(sciezka);
+    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray("<brak>");
+}
+
+void zapisz(const QString &sciezka, const QByteArray &bajty)
+{
+    QFile plik(sciezka);
+    ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+    plik.write(bajty);
+}
+
+} // namespace
+
+TEST(Platforma, JoinsPathsWithOneSeparator)
+{
+    const QString s = separatorSciezki();
+    EXPECT_EQ(polaczSciezke(QStringLiteral("a"), QStringLiteral("b.pdf")), QStringLiteral("a") + s + QStringLiteral("b.pdf"));
+    EXPECT_EQ(polaczSciezke(QStringLiteral("a/"), QStringLiteral("b")), QStringLiteral("a/b"));
+    EXPECT_EQ(polaczSciezke(QString(), QStringLiteral("b")), QStringLiteral("b"));
+}
+
+TEST(Platforma, AtomicWriteReplacesContentAndFailsCleanly)
+{
+    QTemporaryDir dir;
+    const QString sciezka = dir.filePath(QStringLiteral("ustawienia.json"));
+    zapisz(sciezka, "stare");
+    EXPECT_TRUE(zapiszAtomowo(sciezka, "nowe").ok());
+    EXPECT_EQ(czytaj(sciezka), QByteArray("nowe"));
+
+    // A folder that does not exist: an error, and nothing appears.
+    const QString zla = dir.filePath(QStringLiteral("brak/plik.json"));
+    const WynikOperacji wynik = zapiszAtomowo(zla, "x");
+    EXPECT_FALSE(wynik.ok());
+    EXPECT_FALSE(wynik.blad.isEmpty());
+    EXPECT_FALSE(QFile::exists(zla));
+}
+
+TEST(Platforma, NewFileNeverReplacesAnExistingOne)
+{
+    QTemporaryDir dir;
+    const QString sciezka = dir.filePath(QStringLiteral("Plan_A3.pdf"));
+    EXPECT_TRUE(utworzNowyPlik(sciezka, "pierwszy").ok());
+    EXPECT_FALSE(utworzNowyPlik(sciezka, "drugi").ok());
+    EXPECT_EQ(czytaj(sciezka), QByteArray("pierwszy"));
+}
+
+TEST(Platforma, RenameNeverReplacesTheTarget)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("Żółć & 'a'.pdf"));
+    const QString b = dir.filePath(QStringLiteral("1.001 Opis.pdf"));
+    zapisz(a, "A");
+    zapisz(b, "B");
+
+    const WynikZmianyNazwy kolizja = zmienNazweBezZastepowania(a, b);
+    EXPECT_FALSE(kolizja.ok());
+    EXPECT_TRUE(kolizja.istnieje);
+    EXPECT_EQ(czytaj(a), QByteArray("A"));
+    EXPECT_EQ(czytaj(b), QByteArray("B"));
+
+    const QString c = dir.filePath(QStringLiteral("1.002 Opis.pdf"));
+    EXPECT_TRUE(zmienNazweBezZastepowania(a, c).ok());
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_EQ(czytaj(c), QByteArray("A"));
+
+    // Folders rename too, and a missing source is an error, not a success.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("stary")));
+    EXPECT_TRUE(zmienNazweBezZastepowania(dir.filePath(QStringLiteral("stary")), dir.filePath(QStringLiteral("nowy"))).ok());
+    const WynikZmianyNazwy brak = zmienNazweBezZastepowania(dir.filePath(QStringLiteral("nie-ma")), dir.filePath(QStringLiteral("x")));
+    EXPECT_FALSE(brak.ok());
+    EXPECT_FALSE(brak.istnieje);
+}
