@@ -5,9 +5,10 @@
 
 namespace tkm {
 
-TkmShell::TkmShell(QWidget *rodzic)
+TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     : QWidget(rodzic)
 {
+    Q_UNUSED(argumenty);
     auto *uklad = new QVBoxLayout(this);
     uklad->addStretch();
     auto *naglowek = new QLabel(QStringLiteral("Tabela, pieczątki i eksporty"), this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 namespace tkm {
@@ -9,7 +10,9 @@ class TkmShell : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TkmShell(QWidget *rodzic = nullptr);
+    // `argumenty`: the command line without the program's own path; a first argument that is
+    // an existing folder opens that folder at start.
+    explicit TkmShell(const QStringList &argumenty = {}, QWidget *rodzic = nullptr);
 };
 
 } // namespace tkm
