@@ -1,0 +1,1 @@
+#include "app/project/dane_projektu.h"

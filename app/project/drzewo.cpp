@@ -1,0 +1,1 @@
+#include "app/project/drzewo.h"

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/project/dane_projektu.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// The project folder read as one flat list of rows, depth-first, each row carrying its depth
+// so that the table can indent it; the filter over that list; the small path functions the
+// main screen uses. Everything reads the disk synchronously.
+namespace tkm::drzewo {
+
+// One row of the flattened tree. Rows are identified by `sciezka` everywhere.
+struct PozycjaListy
+{
+    QString nazwa;                      // last component of the path, as listed
+    QString sciezka;                    // full path: the folder read, the separator, the name
+    bool czyFolder = false;             // links and junctions count as files: the listing never follows them
+    qint64 rozmiar = 0;                 // bytes; 0 when the status could not be read
+    std::optional<QDateTime> zmieniony; // none when the status could not be read
+    int poziom = 0;                     // 0 for the project folder's own entries
+    bool zwiniety = false;              // a folder whose path is in the collapsed set
+    bool maDzieci = false;              // a folder whose listing was read and is not empty
+
+    bool operator==(const PozycjaListy &) const = default;
+};
+
+// The folder itself could not be listed; `komunikat` is the system's reason.
+struct BladOdczytuFolderu : std::runtime_error
+{
+    explicit BladOdczytuFolderu(const QString &komunikat);
+    QString komunikat;
+};
+
+inline constexpr int maksWierszy = 3000;
+// Folders at this depth are shown without their contents.
+inline constexpr int maksPoziom = 8;
+
+// The direct entries of one folder, files first, then folders, each group by lower-cased
+// name in code-unit order. The settings file is left out. Throws BladOdczytuFolderu.
+QList<PozycjaListy> czytajFolder(const QString &sciezka);
+
+// The whole tree in display order: every folder row is followed by its expanded subtree.
+// Collapsed folders are listed (to know whether they have contents) but not descended.
+// At most `maksWierszy` rows. Throws BladOdczytuFolderu only for the top folder; unreadable
+// sub-folders are shown empty.
+QList<PozycjaListy> czytajDrzewo(const QString &sciezka, const QSet<QString> &zwinniete = {});
+
+// Rows whose name contains `zawiera1` and `zawiera2` and not `bezTego` (each ignored when
+// blank, all compared lower-cased), together with every ancestor folder of a match.
+QList<PozycjaListy> filtrujDrzewo(const QList<PozycjaListy> &wiersze, const QString &zawiera1,
+                                  const QString &zawiera2, const QString &bezTego);
+
+// Last non-empty component of a path split at "\" and "/", or the path unchanged.
+QString nazwaOstatnia(const QString &sciezka);
+
+// The name without its last extension; a name starting with its only dot keeps it.
+QString nazwaBezRozszerzenia(const QString &nazwa);
+
+// --- What the main screen asks about paths of its open project ---------------------------
+// `dane` is the settings the main screen holds (none when the folder has none), `folder`
+// the open project folder (none when no folder is open).
+
+// Whether the path lies in an excluded folder (the settings' list, or the default one).
+bool folderPomijany(const QString &sciezka, const std::optional<dane_projektu::DaneProjektu> &dane);
+
+// Whether a file row lies in an excluded folder; false for folder rows.
+bool pomijanyPdf(const PozycjaListy &wiersz, const std::optional<dane_projektu::DaneProjektu> &dane);
+
+// The name of the folder holding the path, as the footer check compares it; the open
+// project folder by its `nazwaFolderu`.
+QString folderRodzica(const QString &sciezka, const std::optional<QString> &folder);
+
+// The path without trailing separators.
+QString bezUkonczen(const QString &sciezka);
+
+} // namespace tkm::drzewo
