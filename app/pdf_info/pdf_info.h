@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string_view>
+
+// The facts of one PDF that the project table shows, read by the program's own tolerant
+// reader straight from the file's bytes (no cross-reference table, no decryption, no page
+// content decoding).
+namespace tkm::pdf_info {
+
+struct InfoPdf
+{
+    int strony = 0;
+    double szerokosc = 0.0; // mm, first page with a usable box, after rotation
+    double wysokosc = 0.0;  // mm
+    int obrot = 0;          // degrees of the first page: 0, 90, 180 or 270
+    bool rozneFormaty = false;
+    bool znakWodny = false;
+    QStringList warstwy;
+    std::optional<QString> numerStrony;   // "PoleStrony1"; "" when present without a value
+    std::optional<QString> polePliku;     // first field named PolePliku*, any case
+    std::optional<QString> poleRozdzialu; // first field named PoleRozdzialu*
+    std::optional<QString> poleRezerwowe; // first field named PoleRezerwowe*
+    bool zaszyfrowany = false;
+    std::optional<QString> blad; // set: every other field holds its empty value
+
+    // Page-format label of the first sized page, "!" appended when the pages differ.
+    QString format() const;
+
+    bool operator==(const InfoPdf &) const = default;
+};
+
+// The record of a file without facts, with the reason in `blad`.
+InfoPdf infoZBledem(const QString &blad);
+
+// What the scan stores for a file whose bytes do not look like a PDF.
+const InfoPdf &nieJestPdf();
+
+// The facts of the bytes, or none when they do not look like a PDF. Reading failures of the
+// structure come back as a record with `blad`; a page tree too deep to walk throws
+// std::runtime_error (the caller reports it as an unreadable file).
+std::optional<InfoPdf> czytajPdf(std::string_view bajty);
+inline std::optional<InfoPdf> czytajPdf(const QByteArray &bajty)
+{
+    return czytajPdf(std::string_view(bajty.constData(), static_cast<size_t>(bajty.size())));
+}
+
+// The facts of a file as the folder scan stores them: the "nie jest plikiem PDF" record for
+// non-PDF bytes, "nie można odczytać: {błąd}" when the file or the reading fails. Never throws.
+InfoPdf czytajPlikPdf(const QString &sciezka);
+
+// Whether the first 1024 bytes contain "%PDF-".
+bool wygladaNaPdf(std::string_view bajty);
+
+// Page-format label for a size in millimetres ("A4", "A3", "A4 POZ", "A3 PION", "PRZEK",
+// "—" or "{w}x{h}").
+QString formatStrony(double szerokoscMm, double wysokoscMm);
+
+} // namespace tkm::pdf_info
