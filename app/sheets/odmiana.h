@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Polish plural forms of the counts shown to the user: Polish picks the noun form by the
+// last digit and by the last two digits (2 strony, 5 stron, 12 stron, 22 strony).
+namespace tkm::odmiana {
+
+// "1 arkusz", "2 arkusze", "5 arkuszy", "22 arkusze", "112 arkuszy".
+QString odmianaArkuszy(long long n);
+
+// "1 strona", "2 strony", "5 stron", "22 strony", "0 stron".
+QString odmianaStron(long long n);
+
+} // namespace tkm::odmiana
