@@ -48,6 +48,13 @@ WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty)
         plik.cancelWriting();
         return {blad};
     }
+    // QSaveFile::commit() does not notice a failure while flushing its buffer (it would rename
+    // a truncated file into place), so flush and check first.
+    if (!plik.flush()) {
+        const QString blad = plik.errorString();
+        plik.cancelWriting();
+        return {blad};
+    }
     if (!plik.commit())
         return {plik.errorString()};
     return {};
