@@ -1,1 +1,226 @@
 #include "app/project/drzewo.h"
+
+#include "app/services/platforma.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace tkm::drzewo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool _jestSeparator(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+}
+
+fs::path _naSciezke(const QString &sciezka)
+{
+#ifdef Q_OS_WIN
+    return fs::path(sciezka.toStdWString());
+#else
+    return fs::path(QFile::encodeName(sciezka).toStdString());
+#endif
+}
+
+QString _zNazwy(const fs::path &nazwa)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(nazwa.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(nazwa.native()));
+#endif
+}
+
+QString _komunikat(const std::error_code &kod)
+{
+    return QString::fromLocal8Bit(kod.message());
+}
+
+void _dodaj(QList<PozycjaListy> &wynik, const QList<PozycjaListy> &wpisy, int poziom,
+            const QSet<QString> &zwinniete)
+{
+    if (wynik.size() >= maksWierszy)
+        return;
+    for (const PozycjaListy &wpis : wpisy) {
+        if (wynik.size() >= maksWierszy)
+            return; // the rest of the tree is dropped
+        QList<PozycjaListy> dzieci;
+        // A collapsed folder is listed too: its row must know whether it has contents.
+        if (wpis.czyFolder && poziom < maksPoziom) {
+            try {
+                dzieci = czytajFolder(wpis.sciezka);
+            } catch (const BladOdczytuFolderu &) {
+                // shown as a folder without contents
+            }
+        }
+        PozycjaListy wiersz = wpis;
+        wiersz.poziom = poziom;
+        wiersz.zwiniety = wpis.czyFolder && zwinniete.contains(wpis.sciezka);
+        wiersz.maDzieci = !dzieci.isEmpty();
+        wynik.append(wiersz);
+        if (wiersz.czyFolder && !wiersz.zwiniety && wiersz.maDzieci)
+            _dodaj(wynik, dzieci, poziom + 1, zwinniete);
+    }
+}
+
+} // namespace
+
+BladOdczytuFolderu::BladOdczytuFolderu(const QString &komunikat)
+    : std::runtime_error(komunikat.toStdString())
+    , komunikat(komunikat)
+{
+}
+
+QList<PozycjaListy> czytajFolder(const QString &sciezka)
+{
+    std::error_code kod;
+    fs::directory_iterator it(_naSciezke(sciezka), kod);
+    if (kod)
+        throw BladOdczytuFolderu(_komunikat(kod));
+
+    struct Wpis
+    {
+        PozycjaListy pozycja;
+        QString klucz; // lower-cased name
+    };
+    std::vector<Wpis> wpisy;
+    for (; it != fs::directory_iterator(); it.increment(kod)) {
+        if (kod)
+            break;
+        const fs::directory_entry &wpis = *it;
+        PozycjaListy p;
+        p.sciezka = platforma::polaczSciezke(sciezka, _zNazwy(wpis.path().filename()));
+        p.nazwa = nazwaOstatnia(p.sciezka);
+        // symlink_status does not follow links: a link, also to a folder, is a file here.
+        std::error_code kodTypu;
+        p.czyFolder = fs::is_directory(wpis.symlink_status(kodTypu));
+        if (!p.czyFolder && p.nazwa.toLower() == dane_projektu::plikUstawien)
+            continue;
+        const QFileInfo status(p.sciezka);
+        if (status.exists()) {
+            p.rozmiar = status.size();
+            const QDateTime zmieniony = status.lastModified();
+            if (zmieniony.isValid())
+                p.zmieniony = zmieniony;
+        }
+        wpisy.push_back({p, p.nazwa.toLower()});
+    }
+    if (kod)
+        throw BladOdczytuFolderu(_komunikat(kod));
+
+    // Plain code-unit order, no locale collation: letters with diacritics sort after "z".
+    std::sort(wpisy.begin(), wpisy.end(), [](const Wpis &a, const Wpis &b) {
+        if (a.pozycja.czyFolder != b.pozycja.czyFolder)
+            return !a.pozycja.czyFolder;
+        if (a.klucz != b.klucz)
+            return a.klucz < b.klucz;
+        return a.pozycja.nazwa < b.pozycja.nazwa; // names differing only in case: a fixed order
+    });
+    QList<PozycjaListy> wynik;
+    wynik.reserve(static_cast<qsizetype>(wpisy.size()));
+    for (Wpis &w : wpisy)
+        wynik.append(std::move(w.pozycja));
+    return wynik;
+}
+
+QList<PozycjaListy> czytajDrzewo(const QString &sciezka, const QSet<QString> &zwinniete)
+{
+    QList<PozycjaListy> wynik;
+    _dodaj(wynik, czytajFolder(sciezka), 0, zwinniete);
+    return wynik;
+}
+
+QList<PozycjaListy> filtrujDrzewo(const QList<PozycjaListy> &wiersze, const QString &zawiera1,
+                                  const QString &zawiera2, const QString &bezTego)
+{
+    const QString t1 = zawiera1.trimmed().toLower();
+    const QString t2 = zawiera2.trimmed().toLower();
+    const QString t3 = bezTego.trimmed().toLower();
+    if (t1.isEmpty() && t2.isEmpty() && t3.isEmpty())
+        return wiersze;
+
+    std::vector<bool> zaznaczone(static_cast<size_t>(wiersze.size()), false);
+    for (qsizetype i = 0; i < wiersze.size(); ++i) {
+        const QString nazwa = wiersze.at(i).nazwa.toLower();
+        const bool pasuje = (t1.isEmpty() || nazwa.contains(t1)) && (t2.isEmpty() || nazwa.contains(t2)) &&
+                            (t3.isEmpty() || !nazwa.contains(t3));
+        if (!pasuje)
+            continue;
+        zaznaczone[static_cast<size_t>(i)] = true;
+        // Keep every ancestor: walking back, each row shallower than the last kept one is
+        // the next folder up.
+        int granica = wiersze.at(i).poziom;
+        for (qsizetype j = i - 1; j >= 0 && granica > 0; --j) {
+            if (wiersze.at(j).poziom < granica) {
+                zaznaczone[static_cast<size_t>(j)] = true;
+                granica = wiersze.at(j).poziom;
+            }
+        }
+    }
+    QList<PozycjaListy> wynik;
+    for (qsizetype i = 0; i < wiersze.size(); ++i) {
+        if (zaznaczone[static_cast<size_t>(i)])
+            wynik.append(wiersze.at(i));
+    }
+    return wynik;
+}
+
+QString nazwaOstatnia(const QString &sciezka)
+{
+    qsizetype koniec = sciezka.size();
+    while (koniec > 0 && _jestSeparator(sciezka.at(koniec - 1)))
+        --koniec;
+    if (koniec == 0)
+        return sciezka;
+    qsizetype poczatek = koniec;
+    while (poczatek > 0 && !_jestSeparator(sciezka.at(poczatek - 1)))
+        --poczatek;
+    return sciezka.mid(poczatek, koniec - poczatek);
+}
+
+QString nazwaBezRozszerzenia(const QString &nazwa)
+{
+    const qsizetype kropka = nazwa.lastIndexOf(QLatin1Char('.'));
+    return kropka <= 0 ? nazwa : nazwa.left(kropka);
+}
+
+bool folderPomijany(const QString &sciezka, const std::optional<dane_projektu::DaneProjektu> &dane)
+{
+    const QStringList &wzorce = dane ? dane->wykluczoneFoldery : dane_projektu::domyslneWykluczenia();
+    return dane_projektu::sciezkaWykluczona(sciezka, wzorce);
+}
+
+bool pomijanyPdf(const PozycjaListy &wiersz, const std::optional<dane_projektu::DaneProjektu> &dane)
+{
+    return !wiersz.czyFolder && folderPomijany(wiersz.sciezka, dane);
+}
+
+QString folderRodzica(const QString &sciezka, const std::optional<QString> &folder)
+{
+    const qsizetype separator =
+        std::max(sciezka.lastIndexOf(QLatin1Char('\\')), sciezka.lastIndexOf(QLatin1Char('/')));
+    if (separator <= 0)
+        return {};
+    const QString rodzic = sciezka.left(separator);
+    if (folder && bezUkonczen(rodzic) == bezUkonczen(*folder))
+        return dane_projektu::nazwaFolderu(*folder);
+    return nazwaOstatnia(rodzic);
+}
+
+QString bezUkonczen(const QString &sciezka)
+{
+    qsizetype koniec = sciezka.size();
+    while (koniec > 0 && _jestSeparator(sciezka.at(koniec - 1)))
+        --koniec;
+    return sciezka.left(koniec);
+}
+
+} // namespace tkm::drzewo

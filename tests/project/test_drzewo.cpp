@@ -1,0 +1,318 @@
+#include "app/project/drzewo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+using namespace tkm::drzewo;
+using tkm::dane_projektu::DaneProjektu;
+
+namespace {
+
+// Creates the entries under the folder: a trailing "/" makes a folder, anything else a file
+// holding its own name.
+void utworz(const QString &folder, const QStringList &wpisy)
+{
+    const QDir dir(folder);
+    for (const QString &wpis : wpisy) {
+        if (wpis.endsWith(QLatin1Char('/'))) {
+            ASSERT_TRUE(dir.mkpath(wpis)) << wpis.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(dir.mkpath(QFileInfo(wpis).path())) << wpis.toStdString();
+        QFile plik(dir.filePath(wpis));
+        ASSERT_TRUE(plik.open(QIODevice::WriteOnly)) << wpis.toStdString();
+        plik.write(wpis.toUtf8());
+    }
+}
+
+// The rows as "poziom nazwa" with markers: "/" a folder, "+" has contents, "-" collapsed.
+QStringList opis(const QList<PozycjaListy> &wiersze)
+{
+    QStringList wynik;
+    for (const PozycjaListy &w : wiersze) {
+        QString s = QString::number(w.poziom) + QLatin1Char(' ') + w.nazwa;
+        if (w.czyFolder)
+            s += QLatin1Char('/');
+        if (w.maDzieci)
+            s += QLatin1Char('+');
+        if (w.zwiniety)
+            s += QLatin1Char('-');
+        wynik << s;
+    }
+    return wynik;
+}
+
+PozycjaListy wiersz(const QString &nazwa, int poziom, bool folder = false)
+{
+    PozycjaListy p;
+    p.nazwa = nazwa;
+    p.sciezka = QStringLiteral("/p/") + nazwa;
+    p.czyFolder = folder;
+    p.poziom = poziom;
+    return p;
+}
+
+class Drzewo : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString sciezka(const QString &wzgledna) const { return QDir(tmp.path()).filePath(wzgledna); }
+};
+
+} // namespace
+
+TEST_F(Drzewo, ListsFilesBeforeFoldersByCodeUnitsOfLowerCasedNames)
+{
+    utworz(tmp.path(), {QStringLiteral("b.pdf"), QStringLiteral("A.pdf"), QStringLiteral("Z/"),
+                        QStringLiteral("a/"), QStringLiteral("ćma.pdf"), QStringLiteral("Ąb.pdf"),
+                        QStringLiteral("zebra.pdf"), QStringLiteral("Łódź/"), QStringLiteral("żuraw/"),
+                        QStringLiteral("10.pdf"), QStringLiteral("9.pdf")});
+    const QList<PozycjaListy> wiersze = czytajFolder(tmp.path());
+    // Diacritics sort after "z" (no locale collation); digits by code unit, so "10" before "9".
+    EXPECT_EQ(opis(wiersze),
+              (QStringList{QStringLiteral("0 10.pdf"), QStringLiteral("0 9.pdf"), QStringLiteral("0 A.pdf"),
+                           QStringLiteral("0 b.pdf"), QStringLiteral("0 zebra.pdf"),
+                           QStringLiteral("0 Ąb.pdf"), QStringLiteral("0 ćma.pdf"), QStringLiteral("0 a/"),
+                           QStringLiteral("0 Z/"), QStringLiteral("0 Łódź/"), QStringLiteral("0 żuraw/")}));
+    const PozycjaListy &plik = wiersze.at(2);
+    EXPECT_EQ(plik.sciezka, sciezka(QStringLiteral("A.pdf")));
+    EXPECT_EQ(plik.rozmiar, 5);
+    ASSERT_TRUE(plik.zmieniony.has_value());
+    EXPECT_TRUE(plik.zmieniony->isValid());
+}
+
+TEST_F(Drzewo, LeavesOutTheSettingsFileButNotAFolderOfThatName)
+{
+    utworz(tmp.path(),
+           {QStringLiteral("Ustawienia-Projektu.JSON"), QStringLiteral("ustawienia-projektu.json.bak"),
+            QStringLiteral("sub/ustawienia-projektu.json/"),
+            QStringLiteral("sub/ustawienia-projektu.json/x.pdf")});
+    EXPECT_EQ(opis(czytajDrzewo(tmp.path())),
+              (QStringList{QStringLiteral("0 ustawienia-projektu.json.bak"), QStringLiteral("0 sub/+"),
+                           QStringLiteral("1 ustawienia-projektu.json/+"), QStringLiteral("2 x.pdf")}));
+}
+
+TEST_F(Drzewo, CollapsedFolderIsListedButNotDescended)
+{
+    utworz(tmp.path(), {QStringLiteral("1 Dok/a.pdf"), QStringLiteral("1 Dok/Pod/b.pdf"),
+                        QStringLiteral("2 Puste/"), QStringLiteral("3 Sch/c.pdf")});
+    const QSet<QString> zwinniete{sciezka(QStringLiteral("1 Dok")), sciezka(QStringLiteral("2 Puste")),
+                                  sciezka(QStringLiteral("3 Sch/c.pdf"))};
+    EXPECT_EQ(opis(czytajDrzewo(tmp.path(), zwinniete)),
+              (QStringList{QStringLiteral("0 1 Dok/+-"), QStringLiteral("0 2 Puste/-"),
+                           QStringLiteral("0 3 Sch/+"), QStringLiteral("1 c.pdf")}));
+    EXPECT_EQ(opis(czytajDrzewo(tmp.path())),
+              (QStringList{QStringLiteral("0 1 Dok/+"), QStringLiteral("1 a.pdf"), QStringLiteral("1 Pod/+"),
+                           QStringLiteral("2 b.pdf"), QStringLiteral("0 2 Puste/"),
+                           QStringLiteral("0 3 Sch/+"), QStringLiteral("1 c.pdf")}));
+}
+
+TEST_F(Drzewo, StopsDescendingAtDepthEight)
+{
+    QString lancuch;
+    for (int i = 0; i <= 8; ++i)
+        lancuch += QStringLiteral("d%1/").arg(i);
+    utworz(tmp.path(), {lancuch, lancuch + QStringLiteral("gleboko.pdf")});
+    const QList<PozycjaListy> wiersze = czytajDrzewo(tmp.path());
+    ASSERT_EQ(wiersze.size(), 9);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(wiersze.at(i).poziom, i);
+        EXPECT_TRUE(wiersze.at(i).maDzieci);
+    }
+    EXPECT_EQ(wiersze.last().nazwa, QStringLiteral("d8"));
+    EXPECT_EQ(wiersze.last().poziom, 8);
+    EXPECT_FALSE(wiersze.last().maDzieci);
+}
+
+TEST_F(Drzewo, StopsAtThreeThousandRowsInDisplayOrder)
+{
+    QStringList wpisy;
+    for (int i = 0; i < 10; ++i)
+        wpisy << QStringLiteral("f%1.pdf").arg(i);
+    for (int i = 0; i < 2995; ++i)
+        wpisy << QStringLiteral("g/%1.pdf").arg(i, 4, 10, QLatin1Char('0'));
+    wpisy << QStringLiteral("h/x.pdf");
+    utworz(tmp.path(), wpisy);
+
+    const QList<PozycjaListy> wiersze = czytajDrzewo(tmp.path());
+    ASSERT_EQ(wiersze.size(), 3000);
+    EXPECT_EQ(wiersze.at(10).nazwa, QStringLiteral("g"));
+    EXPECT_TRUE(wiersze.at(10).maDzieci);
+    EXPECT_EQ(wiersze.last().nazwa, QStringLiteral("2988.pdf")); // 10 + 1 + 2989 rows; "h" is dropped
+}
+
+TEST_F(Drzewo, TopFolderThatCannotBeListedThrowsTheSystemReason)
+{
+    const QString brak = sciezka(QStringLiteral("brak"));
+    for (const bool drzewo : {false, true}) {
+        SCOPED_TRACE(drzewo ? "czytajDrzewo" : "czytajFolder");
+        try {
+            drzewo ? czytajDrzewo(brak) : czytajFolder(brak);
+            ADD_FAILURE() << "no exception";
+        } catch (const BladOdczytuFolderu &e) {
+            EXPECT_FALSE(e.komunikat.isEmpty());
+        }
+    }
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(Drzewo, LinksAreFilesAndAreNotFollowed)
+{
+    utworz(tmp.path(), {QStringLiteral("cel/a.pdf")});
+    ASSERT_EQ(::symlink(QFile::encodeName(sciezka(QStringLiteral("cel"))).constData(),
+                        QFile::encodeName(sciezka(QStringLiteral("link"))).constData()),
+              0);
+    ASSERT_EQ(::symlink("nie-ma-takiego", QFile::encodeName(sciezka(QStringLiteral("wiszacy"))).constData()),
+              0);
+    const QList<PozycjaListy> wiersze = czytajDrzewo(tmp.path());
+    EXPECT_EQ(opis(wiersze), (QStringList{QStringLiteral("0 link"), QStringLiteral("0 wiszacy"),
+                                          QStringLiteral("0 cel/+"), QStringLiteral("1 a.pdf")}));
+    // A link whose status cannot be read: no size and no time.
+    EXPECT_EQ(wiersze.at(1).rozmiar, 0);
+    EXPECT_FALSE(wiersze.at(1).zmieniony.has_value());
+}
+
+TEST_F(Drzewo, UnreadableSubfolderIsShownEmpty)
+{
+    // Tests often run as root, whom permissions do not stop; a folder whose name is not valid
+    // UTF-8 cannot be opened again by its decoded name, which fails the same way.
+    const QByteArray zlaNazwa = QFile::encodeName(tmp.path()) + "/z\xff";
+    ASSERT_EQ(::mkdir(zlaNazwa.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(QByteArray(zlaNazwa + "/wewnatrz").constData(), 0755), 0);
+    utworz(tmp.path(), {QStringLiteral("zwykly/a.pdf")});
+    const QList<PozycjaListy> wiersze = czytajDrzewo(tmp.path());
+    // U+FFFD sorts after "w": the readable folder and its file come first.
+    ASSERT_EQ(opis(wiersze).mid(0, 2),
+              (QStringList{QStringLiteral("0 zwykly/+"), QStringLiteral("1 a.pdf")}));
+    ASSERT_EQ(wiersze.size(), 3);
+    EXPECT_EQ(wiersze.at(2).nazwa, QStringLiteral("z\uFFFD"));
+    EXPECT_TRUE(wiersze.at(2).czyFolder);
+    EXPECT_FALSE(wiersze.at(2).maDzieci);
+}
+#endif
+
+TEST(FiltrujDrzewo, KeepsMatchesWithTheirAncestors)
+{
+    const QList<PozycjaListy> wiersze{
+        wiersz(QStringLiteral("1 Dokumentacja"), 0, true), wiersz(QStringLiteral("Opisy"), 1, true),
+        wiersz(QStringLiteral("Opis techniczny.pdf"), 2),  wiersz(QStringLiteral("Rysunek.pdf"), 2),
+        wiersz(QStringLiteral("Zdjęcie.jpg"), 1),          wiersz(QStringLiteral("2 Schematy"), 0, true),
+        wiersz(QStringLiteral("Schemat RG.pdf"), 1),       wiersz(QStringLiteral("Lista.xlsx"), 0)};
+    struct Przypadek
+    {
+        const char *nazwa;
+        QString t1, t2, t3;
+        QStringList oczekiwane;
+    };
+    const Przypadek przypadki[] = {
+        {"first text keeps the ancestors",
+         QStringLiteral(" TECHNICZNY "),
+         {},
+         {},
+         {QStringLiteral("0 1 Dokumentacja/"), QStringLiteral("1 Opisy/"),
+          QStringLiteral("2 Opis techniczny.pdf")}},
+        {"only the third text",
+         {},
+         {},
+         QStringLiteral("pdf"),
+         {QStringLiteral("0 1 Dokumentacja/"), QStringLiteral("1 Opisy/"), QStringLiteral("1 Zdjęcie.jpg"),
+          QStringLiteral("0 2 Schematy/"), QStringLiteral("0 Lista.xlsx")}},
+        {"all three texts",
+         QStringLiteral("s"),
+         QStringLiteral(".pdf"),
+         QStringLiteral("rg"),
+         {QStringLiteral("0 1 Dokumentacja/"), QStringLiteral("1 Opisy/"),
+          QStringLiteral("2 Opis techniczny.pdf"), QStringLiteral("2 Rysunek.pdf")}},
+        {"a matching folder without its children",
+         QStringLiteral("schematy"),
+         {},
+         {},
+         {QStringLiteral("0 2 Schematy/")}},
+        {"polish letters ignore case",
+         QStringLiteral("ZDJĘ"),
+         {},
+         {},
+         {QStringLiteral("0 1 Dokumentacja/"), QStringLiteral("1 Zdjęcie.jpg")}},
+        {"no match", QStringLiteral("xyz"), {}, {}, {}},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        EXPECT_EQ(opis(filtrujDrzewo(wiersze, p.t1, p.t2, p.t3)), p.oczekiwane);
+    }
+    EXPECT_EQ(filtrujDrzewo(wiersze, QStringLiteral("  "), QString(), QStringLiteral("\t")), wiersze);
+}
+
+TEST(SciezkiDrzewa, NamesAndParents)
+{
+    struct Nazwa
+    {
+        QString wejscie, ostatnia, bezRozszerzenia, bezUkonczen;
+    };
+    const Nazwa nazwy[] = {
+        {QStringLiteral("C:\\p\\a.b.pdf"), QStringLiteral("a.b.pdf"), QStringLiteral("C:\\p\\a.b"),
+         QStringLiteral("C:\\p\\a.b.pdf")},
+        {QStringLiteral("/p/Hala//"), QStringLiteral("Hala"), QStringLiteral("/p/Hala//"),
+         QStringLiteral("/p/Hala")},
+        {QStringLiteral(".pdf"), QStringLiteral(".pdf"), QStringLiteral(".pdf"), QStringLiteral(".pdf")},
+        {QStringLiteral("\\/"), QStringLiteral("\\/"), QStringLiteral("\\/"), QString()},
+        {QStringLiteral("bez"), QStringLiteral("bez"), QStringLiteral("bez"), QStringLiteral("bez")},
+    };
+    for (const Nazwa &n : nazwy) {
+        SCOPED_TRACE(n.wejscie.toStdString());
+        EXPECT_EQ(nazwaOstatnia(n.wejscie), n.ostatnia);
+        EXPECT_EQ(nazwaBezRozszerzenia(n.wejscie), n.bezRozszerzenia);
+        EXPECT_EQ(bezUkonczen(n.wejscie), n.bezUkonczen);
+    }
+
+    struct Rodzic
+    {
+        QString sciezka;
+        std::optional<QString> folder;
+        QString oczekiwany;
+    };
+    const Rodzic rodzice[] = {
+        {QStringLiteral("/p/2026-EL-Hala/a.pdf"), QStringLiteral("/p/2026-EL-Hala/"),
+         QStringLiteral("2026-EL-Hala")},
+        {QStringLiteral("/p/ Hala /a.pdf"), QStringLiteral("/p/ Hala "), QStringLiteral("Hala")},
+        {QStringLiteral("/p/Hala/1 Dok/a.pdf"), QStringLiteral("/p/Hala"), QStringLiteral("1 Dok")},
+        {QStringLiteral("C:\\p\\X\\a.pdf"), std::nullopt, QStringLiteral("X")},
+        {QStringLiteral("C:\\a.pdf"), QStringLiteral("C:\\"), QString()},
+        {QStringLiteral("a.pdf"), QStringLiteral("/p"), QString()},
+        {QStringLiteral("/a.pdf"), QStringLiteral("/"), QString()},
+    };
+    for (const Rodzic &r : rodzice) {
+        SCOPED_TRACE(r.sciezka.toStdString());
+        EXPECT_EQ(folderRodzica(r.sciezka, r.folder), r.oczekiwany);
+    }
+}
+
+TEST(SciezkiDrzewa, ExcludedFoldersFollowTheSettingsOrTheDefaults)
+{
+    DaneProjektu bezWykluczen;
+    bezWykluczen.wykluczoneFoldery = {};
+    DaneProjektu wlasne;
+    wlasne.wykluczoneFoldery = {QStringLiteral("Archiwum*")};
+    const QString wDwg = QStringLiteral("/p/Hala/DWG/rzut.pdf");
+    const QString wArchiwum = QStringLiteral("C:\\p\\Archiwum 2025\\a.pdf");
+
+    EXPECT_TRUE(folderPomijany(wDwg, std::nullopt));
+    EXPECT_FALSE(folderPomijany(wArchiwum, std::nullopt));
+    EXPECT_FALSE(folderPomijany(wDwg, bezWykluczen));
+    EXPECT_FALSE(folderPomijany(wDwg, wlasne));
+    EXPECT_TRUE(folderPomijany(wArchiwum, wlasne));
+
+    PozycjaListy plik = wiersz(QStringLiteral("rzut.pdf"), 1);
+    plik.sciezka = wDwg;
+    PozycjaListy folder = wiersz(QStringLiteral("Pod"), 1, true);
+    folder.sciezka = QStringLiteral("/p/Hala/DWG/Pod");
+    EXPECT_TRUE(pomijanyPdf(plik, std::nullopt));
+    EXPECT_FALSE(pomijanyPdf(folder, std::nullopt));
+}
