@@ -1,8 +1,16 @@
 #include "app/pdf_info/pdf_info.h"
 
+#include "app/pdf_info/pdf_info_detail.h"
+
+#include <QFile>
+#include <QSet>
+
 #include <cmath>
+#include <unordered_set>
 
 namespace tkm::pdf_info {
+
+using namespace detail;
 
 namespace {
 
@@ -11,7 +19,321 @@ bool blisko(double a, double b, double tolerancja)
     return std::abs(a - b) <= tolerancja;
 }
 
+// Points to millimetres, in this order of operations so that 595.276 pt gives 210 mm.
+double mm(double punkty)
+{
+    return punkty * 25.4 / 72;
+}
+
+// PDFDocEncoding where it differs from Latin-1: codes 24..31 and 128..160.
+char16_t znakPdfDoc(unsigned char c)
+{
+    static constexpr char16_t niskie[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+    static constexpr char16_t wysokie[33] = {
+        0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
+        0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
+        0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0x009F, 0x20AC};
+    if (c >= 24 && c <= 31)
+        return niskie[c - 24];
+    if (c >= 128 && c <= 160)
+        return wysokie[c - 128];
+    return c;
+}
+
+QString utf16(std::string_view b, bool bigEndian)
+{
+    QString wynik;
+    wynik.reserve(static_cast<qsizetype>(b.size() / 2));
+    for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
+        const auto hi = static_cast<unsigned char>(b[bigEndian ? i : i + 1]);
+        const auto lo = static_cast<unsigned char>(b[bigEndian ? i + 1 : i]);
+        wynik += QChar(static_cast<char16_t>(hi << 8 | lo));
+    }
+    return wynik;
+}
+
+std::optional<Rozmiar> rozmiarPudla(const Dokument &dok, const Wartosc *wartosc)
+{
+    if (!wartosc)
+        return std::nullopt;
+    const auto *t = dok.rozw(*wartosc).jako<Tablica>();
+    if (!t || t->elementy.size() < 4)
+        return std::nullopt;
+    double liczby[4];
+    int ile = 0;
+    for (const Wartosc &e : t->elementy) {
+        if (const auto l = dok.rozw(e).liczba()) {
+            liczby[ile++] = *l;
+            if (ile == 4)
+                break;
+        }
+    }
+    if (ile < 4)
+        return std::nullopt;
+    const Rozmiar r{mm(std::abs(liczby[2] - liczby[0])), mm(std::abs(liczby[3] - liczby[1]))};
+    if (!(r.szerokosc > 0) || !(r.wysokosc > 0))
+        return std::nullopt;
+    return r;
+}
+
+std::optional<Rozmiar> pudloStrony(const Dokument &dok, const Slownik &strona)
+{
+    if (auto r = rozmiarPudla(dok, strona.znajdz("MediaBox")))
+        return r;
+    return rozmiarPudla(dok, strona.znajdz("CropBox"));
+}
+
+// A /Rotate taken to its nearest integer (halves away from zero), kept only when it is a
+// multiple of 90, normalised into 0..359.
+std::optional<int> obrotStrony(const Dokument &dok, const Wartosc *wartosc)
+{
+    if (!wartosc)
+        return std::nullopt;
+    const Wartosc &w = dok.rozw(*wartosc);
+    if (const auto *n = w.jako<std::int64_t>()) {
+        if (*n % 90 != 0)
+            return std::nullopt;
+        return static_cast<int>((*n % 360 + 360) % 360);
+    }
+    if (const auto *d = w.jako<double>()) {
+        const double r = std::round(*d);
+        if (!std::isfinite(r) || std::fmod(r, 90) != 0)
+            return std::nullopt;
+        const double m = std::fmod(r, 360);
+        return static_cast<int>(m < 0 ? m + 360 : m);
+    }
+    return std::nullopt;
+}
+
+Rozmiar poObrocie(Rozmiar r, int obrot)
+{
+    return obrot == 90 || obrot == 270 ? Rozmiar{r.wysokosc, r.szerokosc} : r;
+}
+
+struct SpacerStron
+{
+    const Dokument &dok;
+    StronyDokumentu wynik;
+    std::unordered_set<std::int64_t> odwiedzone;
+
+    void odwiedz(const Wartosc &wezel, std::optional<Rozmiar> pudlo, int obrot, int glebokosc)
+    {
+        if (glebokosc > maksGlebokoscStron)
+            throw BladStruktury("drzewo stron jest zbyt głębokie");
+        const Slownik *s = dok.slownik(wezel);
+        if (!s)
+            return;
+        const Wartosc *typ = s->znajdz("Type");
+        const bool wezelStron = typ && dok.nazwa(*typ) == std::string_view("Pages");
+        if (auto wlasne = pudloStrony(dok, *s))
+            pudlo = wlasne;
+        if (auto wlasny = obrotStrony(dok, s->znajdz("Rotate")))
+            obrot = *wlasny;
+        if (!wezelStron && !s->ma("Kids")) {
+            if (wynik.liczba++ == 0)
+                wynik.obrot = obrot;
+            if (pudlo)
+                wynik.rozmiary.push_back(poObrocie(*pudlo, obrot));
+            return;
+        }
+        const Wartosc *kids = s->znajdz("Kids");
+        const auto *t = kids ? dok.rozw(*kids).jako<Tablica>() : nullptr;
+        if (!t)
+            return;
+        for (const Wartosc &dziecko : t->elementy) {
+            if (const auto *ref = dziecko.jako<Ref>()) {
+                if (!odwiedzone.insert(ref->numer).second)
+                    continue;
+            }
+            odwiedz(dziecko, pudlo, obrot, glebokosc + 1);
+        }
+    }
+};
+
+// Form-field search: the first field, depth-first in /Fields and /Kids order, whose full
+// name matches.
+struct SzukaniePola
+{
+    const Dokument &dok;
+    QString szukana; // lower case
+    QString dokladna;
+    bool dokladnie;
+    // A node reached again through the same reference, at the same depth under the same
+    // parent name, answers as before (no match, or the search would have ended): shared
+    // /Kids cannot make the search exponential.
+    QSet<QString> bez;
+    // Distinct names along every path could still multiply; past this the file is refused.
+    static constexpr int maksOdwiedzinPol = 1'000'000;
+    int odwiedzin = 0;
+    std::optional<QString> (*tekst)(const Dokument &, const Wartosc &);
+
+    bool pasuje(const QString &pelna) const
+    {
+        if (dokladnie)
+            return pelna == dokladna || pelna.toLower().endsWith(u'.' + szukana);
+        return pelna.section(u'.', -1).toLower().startsWith(szukana);
+    }
+
+    std::optional<QString> szukaj(const Wartosc &wezel, const QString &rodzic, int glebokosc)
+    {
+        if (glebokosc > maksGlebokoscPol)
+            return std::nullopt;
+        if (++odwiedzin > maksOdwiedzinPol)
+            throw BladStruktury("zbyt rozbudowane drzewo pól formularza");
+        if (const auto *ref = wezel.jako<Ref>()) {
+            const QString klucz =
+                QString::number(ref->numer) + u'|' + QString::number(glebokosc) + u'|' + rodzic;
+            if (bez.contains(klucz))
+                return std::nullopt;
+            bez.insert(klucz);
+        }
+        const Slownik *s = dok.slownik(wezel);
+        if (!s)
+            return std::nullopt;
+        QString pelna = rodzic;
+        if (const Wartosc *t = s->znajdz("T")) {
+            const QString nazwa = tekst(dok, *t).value_or(QString());
+            if (!nazwa.isEmpty())
+                pelna = rodzic.isEmpty() ? nazwa : rodzic + u'.' + nazwa;
+        }
+        if (pasuje(pelna)) {
+            const Wartosc *v = s->znajdz("V");
+            return v ? tekst(dok, *v).value_or(QString()) : QString();
+        }
+        const Wartosc *kids = s->znajdz("Kids");
+        const auto *t = kids ? dok.rozw(*kids).jako<Tablica>() : nullptr;
+        if (!t)
+            return std::nullopt;
+        for (const Wartosc &dziecko : t->elementy)
+            if (auto wynik = szukaj(dziecko, pelna, glebokosc + 1))
+                return wynik;
+        return std::nullopt;
+    }
+};
+
+std::optional<QString> tekstWartosci(const Dokument &dok, const Wartosc &wartosc)
+{
+    const Wartosc &w = dok.rozw(wartosc);
+    if (const auto *n = w.jako<Nazwa>())
+        return QString::fromLatin1(n->nazwa.data(), static_cast<qsizetype>(n->nazwa.size()));
+    if (const auto *s = w.jako<Napis>())
+        return dekodujNapis(s->bajty);
+    return std::nullopt;
+}
+
 } // namespace
+
+// --- Facts over the document ------------------------------------------------------------------
+
+namespace detail {
+
+QString dekodujNapis(std::string_view b)
+{
+    const auto bajt = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+    if (b.size() >= 2 && bajt(0) == 0xFE && bajt(1) == 0xFF)
+        return utf16(b.substr(2), true);
+    if (b.size() >= 2 && bajt(0) == 0xFF && bajt(1) == 0xFE)
+        return utf16(b.substr(2), false);
+    if (b.size() >= 4 && b.size() % 2 == 0) {
+        std::size_t parzyste = 0;
+        std::size_t nieparzyste = 0;
+        for (std::size_t i = 0; i < b.size(); i += 2) {
+            parzyste += bajt(i) == 0;
+            nieparzyste += bajt(i + 1) == 0;
+        }
+        const double prog = 0.8 * static_cast<double>(b.size() / 2);
+        if (static_cast<double>(parzyste) >= prog)
+            return utf16(b, true);
+        if (static_cast<double>(nieparzyste) >= prog)
+            return utf16(b, false);
+    }
+    QString wynik(static_cast<qsizetype>(b.size()), Qt::Uninitialized);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        wynik[static_cast<qsizetype>(i)] = QChar(znakPdfDoc(bajt(i)));
+    return wynik;
+}
+
+StronyDokumentu Dokument::strony() const
+{
+    const Slownik *kat = katalog();
+    const Wartosc *pages = kat ? kat->znajdz("Pages") : nullptr;
+    if (pages && slownik(*pages)) {
+        SpacerStron spacer{*this, {}, {}};
+        spacer.odwiedz(*pages, std::nullopt, 0, 0);
+        return spacer.wynik;
+    }
+    // Without a page tree every /Type /Page dictionary counts, without inheritance.
+    StronyDokumentu wynik;
+    for (const auto &[numer, wartosc] : obiekty) {
+        const auto *s = wartosc.jako<Slownik>();
+        const Wartosc *typ = s ? s->znajdz("Type") : nullptr;
+        if (!typ || nazwa(*typ) != std::string_view("Page"))
+            continue;
+        const int obrot = obrotStrony(*this, s->znajdz("Rotate")).value_or(0);
+        if (wynik.liczba++ == 0)
+            wynik.obrot = obrot;
+        if (auto r = pudloStrony(*this, *s))
+            wynik.rozmiary.push_back(poObrocie(*r, obrot));
+    }
+    return wynik;
+}
+
+QStringList Dokument::nazwyWarstw() const
+{
+    QStringList wynik;
+    const Slownik *kat = katalog();
+    const Wartosc *oc = kat ? kat->znajdz("OCProperties") : nullptr;
+    const Slownik *ocp = oc ? slownik(*oc) : nullptr;
+    const Wartosc *ocgs = ocp ? ocp->znajdz("OCGs") : nullptr;
+    const auto *t = ocgs ? rozw(*ocgs).jako<Tablica>() : nullptr;
+    if (!t)
+        return wynik;
+    for (const Wartosc &e : t->elementy) {
+        const Slownik *grupa = slownik(e);
+        const Wartosc *nazwa = grupa ? grupa->znajdz("Name") : nullptr;
+        if (!nazwa)
+            continue;
+        const QString tekst = tekstWartosci(*this, *nazwa).value_or(QString());
+        if (!tekst.isEmpty())
+            wynik << tekst;
+    }
+    return wynik;
+}
+
+std::optional<QString> Dokument::tekstNapis(const Wartosc &wartosc) const
+{
+    return tekstWartosci(*this, wartosc);
+}
+
+std::optional<QString> Dokument::pole(const QString &nazwa, bool dokladnie) const
+{
+    const Slownik *kat = katalog();
+    const Wartosc *af = kat ? kat->znajdz("AcroForm") : nullptr;
+    const Slownik *acro = af ? slownik(*af) : nullptr;
+    const Wartosc *fields = acro ? acro->znajdz("Fields") : nullptr;
+    const auto *t = fields ? rozw(*fields).jako<Tablica>() : nullptr;
+    if (!t)
+        return std::nullopt;
+    SzukaniePola szukanie{*this, nazwa.toLower(), nazwa, dokladnie, {}, 0, &tekstWartosci};
+    for (const Wartosc &e : t->elementy)
+        if (auto wynik = szukanie.szukaj(e, QString(), 0))
+            return wynik;
+    return std::nullopt;
+}
+
+std::optional<QString> Dokument::numerStrony() const
+{
+    return pole(QStringLiteral("PoleStrony1"), true);
+}
+
+std::optional<QString> Dokument::tekstPola(const QString &nazwa) const
+{
+    return pole(nazwa, false);
+}
+
+} // namespace detail
+
+// --- The record ---------------------------------------------------------------------------------
 
 QString InfoPdf::format() const
 {
@@ -32,6 +354,88 @@ const InfoPdf &nieJestPdf()
     return info;
 }
 
+bool wygladaNaPdf(std::string_view bajty)
+{
+    return bajty.substr(0, 1024).find("%PDF-") != std::string_view::npos;
+}
+
+std::optional<InfoPdf> czytajPdf(std::string_view bajty)
+{
+    if (!wygladaNaPdf(bajty))
+        return std::nullopt;
+    // The bytes are the text as they are (one char per byte): there is no decoding step
+    // that could fail.
+    Dokument dok(bajty);
+    try {
+        dok.wczytajObiekty();
+    } catch (const std::exception &e) {
+        return infoZBledem(QStringLiteral("uszkodzona struktura: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (dok.liczbaObiektow() == 0)
+        return infoZBledem(QStringLiteral("brak obiektów — plik uszkodzony lub niepełny"));
+    dok.rozwiazStrumienieObiektow();
+
+    const StronyDokumentu strony = dok.strony();
+    InfoPdf info;
+    info.strony = strony.liczba;
+    info.obrot = strony.obrot;
+    if (!strony.rozmiary.empty()) {
+        const Rozmiar &pierwszy = strony.rozmiary.front();
+        info.szerokosc = pierwszy.szerokosc;
+        info.wysokosc = pierwszy.wysokosc;
+        for (const Rozmiar &r : strony.rozmiary) {
+            if (std::abs(r.szerokosc - pierwszy.szerokosc) > 1.5 ||
+                std::abs(r.wysokosc - pierwszy.wysokosc) > 1.5) {
+                info.rozneFormaty = true;
+                break;
+            }
+        }
+    }
+    info.warstwy = dok.nazwyWarstw();
+    for (const QString &w : std::as_const(info.warstwy))
+        info.znakWodny = info.znakWodny || w.trimmed() == QLatin1String("Watermark");
+    info.numerStrony = dok.numerStrony();
+    info.polePliku = dok.tekstPola(QStringLiteral("PolePliku"));
+    info.poleRozdzialu = dok.tekstPola(QStringLiteral("PoleRozdzialu"));
+    info.poleRezerwowe = dok.tekstPola(QStringLiteral("PoleRezerwowe"));
+    info.zaszyfrowany = dok.zaszyfrowany();
+    return info;
+}
+
+InfoPdf czytajPlikPdf(const QString &sciezka)
+{
+    const auto nieMozna = [](const QString &blad) {
+        return infoZBledem(QStringLiteral("nie można odczytać: %1").arg(blad));
+    };
+    try {
+        QFile plik(sciezka);
+        if (!plik.open(QIODevice::ReadOnly))
+            return nieMozna(plik.errorString());
+#ifdef Q_OS_WIN
+        // A mapped file cannot be truncated by another program on Windows, so the view
+        // stays valid while it is read.
+        if (plik.size() > 0) {
+            if (const uchar *mapa = plik.map(0, plik.size())) {
+                const std::string_view bajty(reinterpret_cast<const char *>(mapa),
+                                             static_cast<size_t>(plik.size()));
+                const std::optional<InfoPdf> info = czytajPdf(bajty);
+                plik.unmap(const_cast<uchar *>(mapa));
+                return info ? *info : nieJestPdf();
+            }
+        }
+#endif
+        // Elsewhere a mapped file truncated meanwhile by another program would kill the
+        // process (SIGBUS); one read into a buffer is the only copy of the bytes.
+        const QByteArray bajty = plik.readAll();
+        if (plik.error() != QFileDevice::NoError)
+            return nieMozna(plik.errorString());
+        const std::optional<InfoPdf> info = czytajPdf(bajty);
+        return info ? *info : nieJestPdf();
+    } catch (const std::exception &e) {
+        return nieMozna(QString::fromUtf8(e.what()));
+    }
+}
+
 QString formatStrony(double w, double h)
 {
     if (!(w > 0) || !(h > 0))
@@ -46,7 +450,7 @@ QString formatStrony(double w, double h)
         return QStringLiteral("A3 PION");
     if (blisko(w, 420, 2) && blisko(h, 297, 2))
         return QStringLiteral("A3");
-    // std::round rounds halves away from zero, as the label needs.
+    // std::round takes halves away from zero.
     return QString::number(std::round(w), 'f', 0) + u'x' + QString::number(std::round(h), 'f', 0);
 }
 
