@@ -316,3 +316,30 @@ TEST(SciezkiDrzewa, ExcludedFoldersFollowTheSettingsOrTheDefaults)
     EXPECT_TRUE(pomijanyPdf(plik, std::nullopt));
     EXPECT_FALSE(pomijanyPdf(folder, std::nullopt));
 }
+
+TEST(ProjektDemo, ReadsAsTheRunScriptOpensIt)
+{
+    const QString folder = QStringLiteral(TKM_SOURCE_DIR "/examples/demo/2026-EL-Hala magazynowa Rumia");
+    const std::optional<DaneProjektu> dane = tkm::dane_projektu::wczytajDaneProjektu(folder);
+    ASSERT_TRUE(dane.has_value());
+    EXPECT_EQ(dane->numerProjektu, QStringLiteral("2026/03/EL"));
+    EXPECT_EQ(tkm::dane_projektu::opisInstalacji(folder, dane),
+              QStringLiteral("Typ instalacji (z nazwy folderu): EL"));
+
+    const QList<PozycjaListy> wiersze = czytajDrzewo(folder);
+    QStringList pominiete;
+    int pdf = 0;
+    for (const PozycjaListy &w : wiersze) {
+        EXPECT_NE(w.nazwa, QStringLiteral("ustawienia-projektu.json"));
+        if (pomijanyPdf(w, dane))
+            pominiete << w.nazwa;
+        else if (!w.czyFolder && w.nazwa.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            ++pdf;
+    }
+    EXPECT_EQ(wiersze.first().nazwa, QStringLiteral("1 Dokumentacja ogólna"));
+    EXPECT_EQ(pominiete,
+              (QStringList{QStringLiteral("5.001 Deklaracja zgodności rozdzielnicy RG (stara).pdf"),
+                           QStringLiteral("Rzut hali - instalacja oświetlenia.pdf"),
+                           QStringLiteral("Dokumentacja powykonawcza - całość.pdf")}));
+    EXPECT_EQ(pdf, 21);
+}
