@@ -1,15 +1,15 @@
+#include "runner/platforma.h"
+#include "runner/uruchomienie.h"
+
 #include "app/shell/tkm_shell.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // Console and COM are set up before Qt starts, so Qt finds them as they will stay.
+    const tkm::runner::Proces proces;
     QApplication aplikacja(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Teczkomat"));
-
-    tkm::TkmShell okno;
-    okno.setWindowTitle(QStringLiteral("Teczkomat"));
-    okno.setGeometry(10, 10, 1280, 720);
-    okno.show();
-    return QApplication::exec();
+    return tkm::runner::uruchom(
+        [](const QStringList &argumenty) { return std::make_unique<tkm::TkmShell>(argumenty); });
 }

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Cross-compiles the program's Windows-only sources and its resource script with Debian's
+# mingw-w64 into a small probe executable (tests/runner/windows), checks the resources that
+# landed in it, and compiles the Qt glue of those sources against the host's Qt 6 headers.
+# Qt for Windows is not on this machine; this keeps the Windows parts from rotting.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-windows-mingw"
+
+if ! command -v x86_64-w64-mingw32-g++ >/dev/null || ! command -v x86_64-w64-mingw32-windres >/dev/null; then
+    bash "$root/tools/install-deps.sh"
+fi
+
+cmake -S "$root/tests/runner/windows" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$build"
+
+# The resources as the linker put them into the executable, decompiled.
+zasoby="$(x86_64-w64-mingw32-windres -i "$build/proba_windows.exe" -O rc)"
+bledy=0
+sprawdz() { # <description> <fixed text expected in the decompiled resources>
+    if grep -qF -- "$2" <<<"$zasoby"; then echo "ok: $1"; else echo "BRAK: $1"; bledy=$((bledy + 1)); fi
+}
+sprawdz "grupa ikon 101" "101 14 /* RT_GROUP_ICON */"
+sprawdz "siedem obrazów ikony" "/* Has 7 elements.  */"
+sprawdz "wersja pliku" " FILEVERSION 2026, 11, 70, 0"
+sprawdz "wersja produktu" " PRODUCTVERSION 2026, 11, 70, 0"
+sprawdz "opis pliku" 'VALUE "FileDescription", "Teczkomat (TKM)"'
+sprawdz "nazwa produktu" 'VALUE "ProductName", "Teczkomat"'
+sprawdz "nazwa wewnętrzna" 'VALUE "InternalName", "teczkomat"'
+sprawdz "nazwa pierwotna" 'VALUE "OriginalFilename", "teczkomat.exe"'
+sprawdz "wersja tekstem" 'VALUE "FileVersion", "2026.11.70.0"'
+sprawdz "manifest: asInvoker" 'level=""asInvoker"" uiAccess=""false""'
+sprawdz "manifest: PerMonitorV2" '>PerMonitorV2</dpiAwareness>'
+sprawdz "manifest: Windows 10" '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'
+manifesty="$(grep -c '/\* RT_MANIFEST \*/' <<<"$zasoby" || true)"
+if [[ "$manifesty" == 1 ]]; then echo "ok: jeden manifest"; else echo "BRAK: jeden manifest ($manifesty)"; bledy=$((bledy + 1)); fi
+
+# The Qt glue: the host's Qt headers declare the same API as Qt for Windows; Qt's own
+# dllimport redeclarations are not ours to warn about.
+qt="$(pkg-config --variable=includedir Qt6Core)"
+x86_64-w64-mingw32-g++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -Wno-attributes \
+    -DWIN32_LEAN_AND_MEAN -DNOMINMAX -DUNICODE -D_UNICODE -DQT_NO_KEYWORDS \
+    -I"$root" -I"$qt" -I"$qt/QtCore" -I"$qt/QtGui" -I"$qt/QtWidgets" \
+    "$root/runner/windows/platforma_windows.cpp"
+echo "ok: runner/windows/platforma_windows.cpp kompiluje się dla Windows"
+
+if ((bledy > 0)); then
+    echo "windows-mingw: $bledy niezgodności w zasobach" >&2
+    exit 1
+fi
+echo "windows-mingw: proba_windows.exe zbudowana, zasoby zgodne"
