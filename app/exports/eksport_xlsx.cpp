@@ -238,6 +238,10 @@ using Zrodlo = std::unique_ptr<zip_source_t, ZwolnijZrodlo>;
     throw std::runtime_error(bladPakowania.toStdString());
 }
 
+// Deflate level: the parts are highly repetitive XML, and on a 3000-row sheet level 3 packs
+// about 2.5 times faster than zlib's default for a file about a quarter larger.
+constexpr zip_uint32_t poziomKompresji = 3;
+
 // Packs the parts, each deflated, into a ZIP built in memory.
 QByteArray _zapakuj(const std::vector<std::pair<QString, QString>> &czesci)
 {
@@ -271,8 +275,8 @@ QByteArray _zapakuj(const std::vector<std::pair<QString, QString>> &czesci)
         if (indeks < 0)
             _niePakuje();
         wpis.release(); // owned by the archive from now on
-        if (zip_set_file_compression(archiwum.get(), static_cast<zip_uint64_t>(indeks), ZIP_CM_DEFLATE, 0) <
-            0)
+        if (zip_set_file_compression(archiwum.get(), static_cast<zip_uint64_t>(indeks), ZIP_CM_DEFLATE,
+                                     poziomKompresji) < 0)
             _niePakuje();
     }
     if (zip_close(archiwum.get()) < 0)
