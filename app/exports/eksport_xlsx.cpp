@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace tkm::eksport_xlsx {
 
@@ -55,7 +56,7 @@ bool _zakazany(const QString &tekst, qsizetype i)
 }
 
 // The shortest decimal text that reads back to the same value, with at least one digit after
-// the point (2.5, 3.0). The C library's conversion, so no locale can turn the point into a comma.
+// the point (2.5, 3.0). std::to_chars ignores the locale, so the point never becomes a comma.
 template <typename T> QString _liczbaRzeczywista(T x)
 {
     char bufor[64];
