@@ -1,0 +1,87 @@
+// tkm nazwy FOLDER: the target name, parts and remarks of every file of a project, in table order.
+#include "cli/polecenia.h"
+
+#include "app/project/dane_projektu.h"
+#include "app/project/drzewo.h"
+#include "app/project/nazwy_plikow.h"
+
+#include <QDir>
+
+namespace tkm::cli {
+namespace {
+
+namespace np = tkm::nazwy_plikow;
+
+nlohmann::ordered_json _tekstyJson(const QStringList &teksty)
+{
+    nlohmann::ordered_json lista = nlohmann::ordered_json::array();
+    for (const QString &t : teksty)
+        lista.push_back(utf8(t));
+    return lista;
+}
+
+nlohmann::ordered_json _nazwaJson(const QString &sciezkaWzgledna, const np::NazwaPliku &n)
+{
+    nlohmann::ordered_json znaczniki = nlohmann::ordered_json::array();
+    for (const np::Znacznik &z : n.znaczniki) {
+        znaczniki.push_back({{"oznaczenie", utf8(z.oznaczenie)},
+                             {"poczatek", z.poczatek},
+                             {"koniec", z.koniec},
+                             {"rodzaj", z.rodzaj == np::RodzajZnacznika::blad ? "blad" : "informacja"}});
+    }
+    return {{"sciezka", utf8(sciezkaWzgledna)},
+            {"nazwa", utf8(n.nazwa)},
+            {"grupa", utf8(n.grupa)},
+            {"segregator", utf8(n.segregator)},
+            {"numer", utf8(n.numer)},
+            {"opis", utf8(n.opis)},
+            {"nowaNazwa", utf8(n.nowaNazwa)},
+            {"zmianaNazwy", n.zmianaNazwy()},
+            {"oznaczenia", _tekstyJson(n.oznaczenia)},
+            {"uwagi", _tekstyJson(n.uwagi)},
+            {"znaczniki", znaczniki}};
+}
+
+int _nazwy(const QStringList &argumenty)
+{
+    if (argumenty.size() != 1)
+        throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
+    // An absolute, clean path: the project folder's own name gives the group of its files.
+    const QString folder = QDir::cleanPath(QDir(argumenty.at(0)).absolutePath());
+
+    const dane_projektu::DaneProjektu dane =
+        dane_projektu::uzupelnijInstalacje(dane_projektu::wczytajDaneProjektu(folder), folder);
+    QList<drzewo::PozycjaListy> wiersze;
+    try {
+        wiersze = drzewo::czytajDrzewo(folder);
+    } catch (const drzewo::BladOdczytuFolderu &e) {
+        wypiszBlad(QStringLiteral("Nie można odczytać folderu: %1").arg(e.komunikat));
+        return porazka;
+    }
+
+    QList<np::WezelDoNumeracji> wezly;
+    wezly.reserve(wiersze.size());
+    for (const drzewo::PozycjaListy &w : wiersze)
+        wezly.append({w.nazwa, w.sciezka, w.czyFolder});
+    const QHash<QString, np::NazwaPliku> nazwy =
+        np::policzNazwy(wezly, folder, dane_projektu::dataZ(dane.data), dane.instalacja, dane.maxDlugoscPliku,
+                        dane.separator);
+
+    const QDir katalog(folder);
+    nlohmann::ordered_json wynik = nlohmann::ordered_json::array();
+    for (const drzewo::PozycjaListy &w : wiersze) {
+        const auto n = nazwy.constFind(w.sciezka);
+        if (n == nazwy.cend())
+            continue;
+        wynik.push_back(_nazwaJson(QDir::fromNativeSeparators(katalog.relativeFilePath(w.sciezka)), *n));
+    }
+    wypiszJson(wynik);
+    return sukces;
+}
+
+const Rejestracja rejestracja{
+    {"nazwy", "nazwy FOLDER",
+     "Nazwy docelowe, części nazw i uwagi do nazw wszystkich plików projektu (JSON).", _nazwy}};
+
+} // namespace
+} // namespace tkm::cli
