@@ -1,32 +1,408 @@
 #include "app/shell/tkm_shell.h"
 
+#include "app/services/wersja.h"
+#include "app/shell/ikony.h"
+#include "app/shell/menu_glowne.h"
+#include "app/shell/okno_info.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tkm {
 
+namespace {
+
+// A one-line label that cuts its text with an ellipsis.
+class EtykietaSkracana : public QLabel
+{
+public:
+    EtykietaSkracana(Qt::Alignment wyrownanie, QWidget *rodzic)
+        : QLabel(rodzic)
+        , wyrownanie(wyrownanie)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter malarz(this);
+        malarz.setPen(palette().color(foregroundRole()));
+        malarz.setFont(font());
+        malarz.drawText(rect(), static_cast<int>(wyrownanie | Qt::AlignVCenter),
+                        fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+
+private:
+    Qt::Alignment wyrownanie;
+};
+
+QFont mniejszy(QFont font, double skala = 0.85)
+{
+    font.setPointSizeF(font.pointSizeF() * skala);
+    return font;
+}
+
+} // namespace
+
+// The rows as a plain list until the full project table takes this place: name (indented by
+// depth), page count and the range in the running numbering.
+class ModelListy : public QAbstractTableModel
+{
+public:
+    explicit ModelListy(const TkmShellState &stan, QObject *rodzic)
+        : QAbstractTableModel(rodzic)
+        , stan(stan)
+    {
+    }
+    void przeladuj()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &rodzic = {}) const override
+    {
+        return rodzic.isValid() ? 0 : static_cast<int>(stan.widoczne.size());
+    }
+    int columnCount(const QModelIndex &rodzic = {}) const override { return rodzic.isValid() ? 0 : 3; }
+    QVariant headerData(int sekcja, Qt::Orientation orientacja, int rola) const override
+    {
+        if (orientacja != Qt::Horizontal || rola != Qt::DisplayRole)
+            return {};
+        static const QStringList naglowki{QStringLiteral("NAZWA PLIKU"), QStringLiteral("STRON"),
+                                          QStringLiteral("NR")};
+        return naglowki.value(sekcja);
+    }
+    QVariant data(const QModelIndex &indeks, int rola) const override
+    {
+        if (!checkIndex(indeks, CheckIndexOption::IndexIsValid))
+            return {};
+        const drzewo::PozycjaListy &wiersz = stan.widoczne[indeks.row()];
+        const auto info = stan.infoPdf.constFind(wiersz.sciezka);
+        const bool maFakty = !wiersz.czyFolder && !stan._pomijanyPdf(wiersz) && info != stan.infoPdf.cend();
+        if (rola == Qt::DisplayRole) {
+            switch (indeks.column()) {
+            case 0:
+                return QString(QString(wiersz.poziom * 4, QLatin1Char(' ')) + wiersz.nazwa);
+            case 1:
+                if (!maFakty)
+                    return QString();
+                return info->blad ? QStringLiteral("?") : QString::number(info->strony);
+            case 2:
+                return wiersz.czyFolder ? QString() : stan._zakresStrony(wiersz);
+            }
+        } else if (rola == Qt::ToolTipRole && indeks.column() == 1 && !wiersz.czyFolder) {
+            return stan._podpowiedzStron(wiersz);
+        } else if (rola == Qt::TextAlignmentRole && indeks.column() > 0) {
+            return Qt::AlignCenter;
+        } else if (rola == Qt::FontRole && wiersz.czyFolder) {
+            QFont pogrubiony;
+            pogrubiony.setBold(true);
+            return pogrubiony;
+        }
+        return {};
+    }
+
+private:
+    const TkmShellState &stan;
+};
+
 TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     : QWidget(rodzic)
+    , stanEkranu(*this)
 {
-    Q_UNUSED(argumenty);
+    setObjectName(QStringLiteral("tkm-shell"));
     auto *uklad = new QVBoxLayout(this);
+    uklad->setContentsMargins(0, 0, 0, 0);
+    uklad->setSpacing(0);
+    uklad->addWidget(_pasekTytulu());
+
+    cialo = new QStackedWidget(this);
+    cialo->addWidget(_pustyStan());
+    cialo->addWidget(_widokBledu());
+    lista = new QTableView(this);
+    lista->setObjectName(QStringLiteral("lista"));
+    modelListy = new ModelListy(stanEkranu, this);
+    lista->setModel(modelListy);
+    lista->verticalHeader()->hide();
+    lista->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lista->verticalHeader()->setDefaultSectionSize(28);
+    lista->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lista->setSelectionMode(QAbstractItemView::NoSelection);
+    lista->setShowGrid(false);
+    cialo->addWidget(lista);
+    uklad->addWidget(cialo, 1);
+
+    auto *linia = new QFrame(this);
+    linia->setFrameShape(QFrame::HLine);
+    linia->setFrameShadow(QFrame::Plain);
+    linia->setForegroundRole(QPalette::Mid);
+    uklad->addWidget(linia);
+    uklad->addWidget(_liniaStatusu());
+
+    wersja = new QLabel(QString::fromLatin1(wersjaProgramu), this);
+    wersja->setObjectName(QStringLiteral("wersja"));
+    wersja->setFont(mniejszy(wersja->font(), 0.8));
+    wersja->setForegroundRole(QPalette::PlaceholderText);
+    wersja->adjustSize();
+
+    wiadomosc = new QLabel(this);
+    wiadomosc->setObjectName(QStringLiteral("komunikat"));
+    wiadomosc->setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 12px 16px; "
+                                            "border-radius: 4px; }"));
+    wiadomosc->setWordWrap(true);
+    wiadomosc->hide();
+    czasWiadomosci.setSingleShot(true);
+    czasWiadomosci.setInterval(4000);
+    connect(&czasWiadomosci, &QTimer::timeout, wiadomosc, &QWidget::hide);
+
+    menu = new MenuGlowne(stanEkranu, this);
+
+    connect(&stanEkranu, &TkmShellState::zmieniono, this, &TkmShell::_odswiezWidok);
+    connect(&stanEkranu, &TkmShellState::zmienionoPostep, this, &TkmShell::_odswiezStatus);
+    connect(&stanEkranu, &TkmShellState::zakonczProgram, this, [] { QApplication::exit(0); });
+    _odswiezWidok();
+
+    const QString pierwszy = argumenty.value(0);
+    if (!pierwszy.isEmpty() && QFileInfo(pierwszy).isDir()) {
+        const QString sciezka = QFileInfo(pierwszy).absoluteFilePath();
+        QTimer::singleShot(0, &stanEkranu, [this, sciezka] { stanEkranu._otworzFolder(sciezka); });
+    }
+}
+
+TkmShell::~TkmShell() = default;
+
+QWidget *TkmShell::_pasekTytulu()
+{
+    auto *pasek = new QWidget(this);
+    pasek->setObjectName(QStringLiteral("pasek-tytulu"));
+    auto *uklad = new QHBoxLayout(pasek);
+    uklad->setContentsMargins(12, 4, 8, 4);
+
+    auto *tytuly = new QVBoxLayout;
+    tytuly->setSpacing(0);
+    tytulProjektu = new EtykietaSkracana(Qt::AlignHCenter, pasek);
+    tytulProjektu->setObjectName(QStringLiteral("tytul-projektu"));
+    QFont polgruby = tytulProjektu->font();
+    polgruby.setWeight(QFont::DemiBold);
+    tytulProjektu->setFont(polgruby);
+    tytulFolderu = new EtykietaSkracana(Qt::AlignHCenter, pasek);
+    tytulFolderu->setObjectName(QStringLiteral("tytul-folderu"));
+    tytulFolderu->setFont(mniejszy(tytulFolderu->font()));
+    tytulFolderu->setForegroundRole(QPalette::PlaceholderText);
+    tytuly->addWidget(tytulProjektu);
+    tytuly->addWidget(tytulFolderu);
+    uklad->addLayout(tytuly, 1);
+
+    for (const PrzyciskPaska &opis : stanEkranu.przyciskiPaska()) {
+        auto *przycisk = new QToolButton(pasek);
+        przycisk->setObjectName(QStringLiteral("przycisk-") + opis.klucz);
+        przycisk->setAutoRaise(true);
+        przycisk->setIconSize(QSize(24, 24));
+        const QString klucz = opis.klucz;
+        if (klucz == QLatin1String("menu")) {
+            connect(przycisk, &QToolButton::clicked, this, [this, przycisk] {
+                menu->odbuduj();
+                menu->popup(przycisk->mapToGlobal(
+                    QPoint(przycisk->width() - menu->sizeHint().width(), przycisk->height())));
+            });
+        } else {
+            connect(przycisk, &QToolButton::clicked, this,
+                    [this, klucz] { stanEkranu.wybierzPrzycisk(klucz); });
+        }
+        przyciski.append(przycisk);
+        uklad->addWidget(przycisk);
+    }
+    return pasek;
+}
+
+QWidget *TkmShell::_pustyStan()
+{
+    auto *widok = new QWidget(this);
+    widok->setObjectName(QStringLiteral("pusty-stan"));
+    auto *uklad = new QVBoxLayout(widok);
     uklad->addStretch();
-    auto *naglowek = new QLabel(QStringLiteral("Tabela, pieczątki i eksporty"), this);
+    auto *ikona = new QLabel(widok);
+    ikona->setPixmap(ikony::ikona(0xe2c7, palette().color(QPalette::Highlight)).pixmap(72, 72));
+    ikona->setAlignment(Qt::AlignCenter);
+    uklad->addWidget(ikona);
+    auto *naglowek = new QLabel(QStringLiteral("Tabela, pieczątki i eksporty"), widok);
     naglowek->setObjectName(QStringLiteral("pusty-naglowek"));
-    QFont duzy = naglowek->font();
-    duzy.setPointSizeF(duzy.pointSizeF() * 1.6);
-    naglowek->setFont(duzy);
-    auto *opis = new QLabel(QStringLiteral("Zacznij od wyboru folderu projektu — pokażemy jego pliki."), this);
-    auto *wskazowka = new QLabel(
-        QStringLiteral("Folder wybierzesz przyciskiem „Wybierz folder” na pasku u góry."), this);
-    QFont maly = wskazowka->font();
-    maly.setPointSizeF(maly.pointSizeF() * 0.85);
-    wskazowka->setFont(maly);
+    naglowek->setFont(mniejszy(naglowek->font(), 1.6));
+    auto *opis =
+        new QLabel(QStringLiteral("Zacznij od wyboru folderu projektu — pokażemy jego pliki."), widok);
+    auto *wskazowka =
+        new QLabel(QStringLiteral("Folder wybierzesz przyciskiem „Wybierz folder” na pasku u góry."), widok);
+    wskazowka->setFont(mniejszy(wskazowka->font()));
     for (QLabel *etykieta : {naglowek, opis, wskazowka}) {
         etykieta->setAlignment(Qt::AlignCenter);
         uklad->addWidget(etykieta);
     }
     uklad->addStretch();
+    return widok;
+}
+
+QWidget *TkmShell::_widokBledu()
+{
+    auto *widok = new QWidget(this);
+    widok->setObjectName(QStringLiteral("widok-bledu"));
+    auto *uklad = new QVBoxLayout(widok);
+    uklad->addStretch();
+    auto *ikona = new QLabel(widok);
+    ikona->setPixmap(ikony::ikona(0xe000, QColor(0xB3, 0x26, 0x1E)).pixmap(48, 48));
+    ikona->setAlignment(Qt::AlignCenter);
+    uklad->addWidget(ikona);
+    tekstBledu = new QLabel(widok);
+    tekstBledu->setObjectName(QStringLiteral("tekst-bledu"));
+    tekstBledu->setAlignment(Qt::AlignCenter);
+    tekstBledu->setWordWrap(true);
+    uklad->addWidget(tekstBledu);
+    auto *ponow = new QPushButton(ikony::ikona(0xe5d5), QStringLiteral("Spróbuj ponownie"), widok);
+    ponow->setObjectName(QStringLiteral("sprobuj-ponownie"));
+    connect(ponow, &QPushButton::clicked, this, [this] { stanEkranu._odswiez(); });
+    uklad->addWidget(ponow, 0, Qt::AlignHCenter);
+    uklad->addStretch();
+    return widok;
+}
+
+QWidget *TkmShell::_liniaStatusu()
+{
+    status = new QStackedWidget(this);
+    status->setObjectName(QStringLiteral("linia-statusu"));
+
+    auto *spoczynek = new QWidget(status);
+    auto *ukladSpoczynku = new QHBoxLayout(spoczynek);
+    ukladSpoczynku->setContentsMargins(12, 6, 12, 6);
+    ukladSpoczynku->setSpacing(12);
+    opisInstalacji = new EtykietaSkracana(Qt::AlignLeft, spoczynek);
+    opisInstalacji->setObjectName(QStringLiteral("opis-instalacji"));
+    stanUstawien = new EtykietaSkracana(Qt::AlignRight, spoczynek);
+    stanUstawien->setObjectName(QStringLiteral("stan-ustawien"));
+    ukladSpoczynku->addWidget(opisInstalacji, 1);
+    ukladSpoczynku->addWidget(stanUstawien, 1);
+    status->addWidget(spoczynek);
+
+    auto *skan = new QWidget(status);
+    auto *ukladSkanu = new QHBoxLayout(skan);
+    ukladSkanu->setContentsMargins(12, 6, 12, 6);
+    ukladSkanu->setSpacing(12);
+    pasekPostepu = new QProgressBar(skan);
+    pasekPostepu->setObjectName(QStringLiteral("postep-skanu"));
+    pasekPostepu->setFixedSize(160, 6);
+    pasekPostepu->setTextVisible(false);
+    pasekPostepu->setStyleSheet(
+        QStringLiteral("QProgressBar { border: none; border-radius: 3px; background: #E0E0E0; }"
+                       "QProgressBar::chunk { border-radius: 3px; background: palette(highlight); }"));
+    tekstPostepu = new QLabel(skan);
+    tekstPostepu->setObjectName(QStringLiteral("tekst-postepu"));
+    plikPostepu = new EtykietaSkracana(Qt::AlignRight, skan);
+    plikPostepu->setObjectName(QStringLiteral("plik-postepu"));
+    ukladSkanu->addWidget(pasekPostepu);
+    ukladSkanu->addWidget(tekstPostepu);
+    ukladSkanu->addWidget(plikPostepu, 1);
+    status->addWidget(skan);
+    status->setFixedHeight(status->sizeHint().height());
+    return status;
+}
+
+void TkmShell::_odswiezWidok()
+{
+    tytulProjektu->setText(stanEkranu._tytulProjektu());
+    tytulFolderu->setText(stanEkranu.podpisFolderu());
+    tytulProjektu->parentWidget()->setToolTip(stanEkranu.podpisFolderu());
+    tytulProjektu->setToolTip(stanEkranu.podpisFolderu());
+    tytulFolderu->setToolTip(stanEkranu.podpisFolderu());
+
+    const QList<PrzyciskPaska> opisy = stanEkranu.przyciskiPaska();
+    for (qsizetype i = 0; i < opisy.size() && i < przyciski.size(); ++i) {
+        QToolButton *przycisk = przyciski[i];
+        przycisk->setToolTip(opisy[i].podpowiedz);
+        przycisk->setIcon(ikony::ikona(
+            opisy[i].ikona, opisy[i].zaznaczony ? palette().color(QPalette::Highlight) : QColor()));
+        przycisk->setEnabled(opisy[i].wlaczony);
+        przycisk->setCheckable(opisy[i].klucz == QLatin1String("filtr"));
+        przycisk->setChecked(opisy[i].zaznaczony);
+    }
+
+    if (!stanEkranu.folder)
+        cialo->setCurrentIndex(0);
+    else if (stanEkranu.blad) {
+        tekstBledu->setText(*stanEkranu.blad);
+        cialo->setCurrentIndex(1);
+    } else
+        cialo->setCurrentIndex(2);
+    modelListy->przeladuj();
+    _odswiezStatus();
+}
+
+void TkmShell::_odswiezStatus()
+{
+    if (const auto &postep = stanEkranu.postepSkanu) {
+        pasekPostepu->setRange(0, std::max(postep->wszystkie, 1));
+        pasekPostepu->setValue(postep->gotowe);
+        tekstPostepu->setText(stanEkranu.tekstPostepu());
+        plikPostepu->setText(postep->plik);
+        status->setCurrentIndex(1);
+    } else {
+        opisInstalacji->setText(stanEkranu._opisInstalacji());
+        stanUstawien->setText(stanEkranu.stanUstawien());
+        status->setCurrentIndex(0);
+    }
+}
+
+void TkmShell::komunikat(const QString &tekst)
+{
+    // The previous message goes at once; the new one does not queue behind it.
+    wiadomosc->hide();
+    wiadomosc->setText(tekst);
+    _ustawKomunikat();
+    wiadomosc->show();
+    wiadomosc->raise();
+    czasWiadomosci.start();
+}
+
+void TkmShell::_ustawKomunikat()
+{
+    const int szerokosc = std::min(width() - 48, 640);
+    wiadomosc->setFixedWidth(std::max(szerokosc, 120));
+    wiadomosc->adjustSize();
+    wiadomosc->move((width() - wiadomosc->width()) / 2,
+                    height() - status->height() - wiadomosc->height() - 16);
+}
+
+int TkmShell::oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst, const QString &tytul)
+{
+    OknoInfo okno(akcje, ikona, tekst, tytul, this);
+    return okno.exec() - 1;
+}
+
+Rozmowa::WyborFolderu TkmShell::wybierzFolder()
+{
+    const QString sciezka = QFileDialog::getExistingDirectory(this);
+    if (sciezka.isEmpty())
+        return {};
+    return {sciezka, {}};
+}
+
+void TkmShell::resizeEvent(QResizeEvent *zdarzenie)
+{
+    QWidget::resizeEvent(zdarzenie);
+    wersja->move(4, height() - 30 - wersja->height());
+    wersja->raise();
+    if (wiadomosc->isVisible())
+        _ustawKomunikat();
 }
 
 } // namespace tkm

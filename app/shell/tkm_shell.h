@@ -1,18 +1,71 @@
 #pragma once
 
+#include "app/shell/rozmowa.h"
+#include "app/shell/tkm_shell_state.h"
+
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
 
 namespace tkm {
 
-// The program's only screen: title bar, body and status line.
-class TkmShell : public QWidget
+class MenuGlowne;
+class ModelListy;
+
+// The program's only screen: title bar, body and status line. It draws `TkmShellState` and
+// answers its questions with real dialogs.
+class TkmShell : public QWidget, public Rozmowa
 {
     Q_OBJECT
 public:
     // `argumenty`: the command line without the program's own path; a first argument that is
     // an existing folder opens that folder at start.
     explicit TkmShell(const QStringList &argumenty = {}, QWidget *rodzic = nullptr);
+    ~TkmShell() override;
+
+    TkmShellState &stan() { return stanEkranu; }
+
+    void komunikat(const QString &tekst) override;
+    int oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst,
+                 const QString &tytul) override;
+    WyborFolderu wybierzFolder() override;
+
+protected:
+    void resizeEvent(QResizeEvent *zdarzenie) override;
+
+private:
+    QWidget *_pasekTytulu();
+    QWidget *_pustyStan();
+    QWidget *_widokBledu();
+    QWidget *_liniaStatusu();
+    void _odswiezWidok();
+    void _odswiezStatus();
+    void _ustawKomunikat();
+
+    TkmShellState stanEkranu;
+    QLabel *tytulProjektu = nullptr;
+    QLabel *tytulFolderu = nullptr;
+    QList<QToolButton *> przyciski;
+    MenuGlowne *menu = nullptr;
+    QStackedWidget *cialo = nullptr;
+    QLabel *tekstBledu = nullptr;
+    QTableView *lista = nullptr;
+    ModelListy *modelListy = nullptr;
+    QStackedWidget *status = nullptr;
+    QProgressBar *pasekPostepu = nullptr;
+    QLabel *tekstPostepu = nullptr;
+    QLabel *plikPostepu = nullptr;
+    QLabel *opisInstalacji = nullptr;
+    QLabel *stanUstawien = nullptr;
+    QLabel *wiadomosc = nullptr;
+    QTimer czasWiadomosci;
+    QLabel *wersja = nullptr;
 };
 
 } // namespace tkm

@@ -1,0 +1,10 @@
+#include "app/assets/zasoby.h"
+
+namespace tkm::zasoby {
+
+QString sciezkaFontuIkon()
+{
+    return QStringLiteral(":/ikony/MaterialIcons-Regular.ttf");
+}
+
+} // namespace tkm::zasoby

@@ -1,0 +1,30 @@
+#include "app/shell/tkm_app.h"
+
+#include "app/shell/tkm_shell.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace tkm {
+
+void TkmApp::przygotuj(QApplication &aplikacja)
+{
+    QApplication::setApplicationName(QStringLiteral("Teczkomat"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Teczkomat"));
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    auto *tlumacz = new QTranslator(&aplikacja);
+    if (tlumacz->load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(tlumacz);
+}
+
+std::unique_ptr<TkmShell> TkmApp::utworzEkran(const QStringList &argumenty)
+{
+    auto ekran = std::make_unique<TkmShell>(argumenty);
+    ekran->setWindowTitle(QStringLiteral("Teczkomat"));
+    return ekran;
+}
+
+} // namespace tkm

@@ -1,0 +1,63 @@
+#pragma once
+
+// Small, valid PDFs built in code for tests: a page tree with pages of given sizes in points,
+// each page showing one line of text, with a correct cross-reference table.
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+namespace testy {
+
+inline constexpr QSizeF a4Pion{595.28, 841.89};
+inline constexpr QSizeF a4Poziom{841.89, 595.28};
+inline constexpr QSizeF a3Poziom{1190.55, 841.89};
+
+inline QByteArray pdfZeStronami(const QList<QSizeF> &strony)
+{
+    QList<QByteArray> obiekty; // object i+1 at index i
+    const int n = static_cast<int>(strony.size());
+    // 1: catalog, 2: pages, 3: font, then per page: page, content.
+    QByteArray kidy;
+    for (int i = 0; i < n; ++i)
+        kidy += QByteArray::number(4 + 2 * i) + " 0 R ";
+    obiekty << "<< /Type /Catalog /Pages 2 0 R >>";
+    obiekty << "<< /Type /Pages /Kids [" + kidy + "] /Count " + QByteArray::number(n) + " >>";
+    obiekty << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    for (int i = 0; i < n; ++i) {
+        const QByteArray tresc = "BT /F1 24 Tf 72 72 Td (Strona " + QByteArray::number(i + 1) + ") Tj ET";
+        obiekty << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                       QByteArray::number(strony[i].width(), 'f', 2) + " " +
+                       QByteArray::number(strony[i].height(), 'f', 2) +
+                       "] /Resources << /Font << /F1 3 0 R >> >> /Contents " + QByteArray::number(5 + 2 * i) +
+                       " 0 R >>";
+        obiekty << "<< /Length " + QByteArray::number(tresc.size()) + " >>\nstream\n" + tresc + "\nendstream";
+    }
+    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    QList<qsizetype> przesuniecia;
+    for (qsizetype i = 0; i < obiekty.size(); ++i) {
+        przesuniecia << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + obiekty[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(obiekty.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype p : przesuniecia)
+        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(obiekty.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+inline QByteArray pdfA4(int strony)
+{
+    return pdfZeStronami(QList<QSizeF>(strony, a4Pion));
+}
+
+inline bool zapiszPlik(const QString &sciezka, const QByteArray &bajty)
+{
+    QFile plik(sciezka);
+    return plik.open(QIODevice::WriteOnly) && plik.write(bajty) == bajty.size();
+}
+
+} // namespace testy

@@ -1,0 +1,275 @@
+#include "app/shell/menu_glowne.h"
+#include "app/shell/tkm_shell.h"
+
+#include "pdf_testowy.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tkm;
+
+namespace {
+
+// A project folder with `ile` one-page PDFs in one group folder.
+QString projekt(const QTemporaryDir &dir, int ile, const QString &nazwa = QStringLiteral("2026-EL-Szpital"))
+{
+    const QString folder = dir.filePath(nazwa);
+    QDir().mkpath(folder + QStringLiteral("/1 Dokumentacja"));
+    for (int i = 1; i <= ile; ++i)
+        testy::zapiszPlik(folder +
+                              QStringLiteral("/1 Dokumentacja/1.%1 Opis.pdf").arg(i, 3, 10, QLatin1Char('0')),
+                          testy::pdfA4(i % 3 + 1));
+    return folder;
+}
+
+bool czekajNaKoniecSkanu(TkmShellState &stan)
+{
+    return QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000);
+}
+
+} // namespace
+
+class TestTkmShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void beforeAFolderIsChosen()
+    {
+        TkmShell okno;
+        okno.show();
+        TkmShellState &stan = okno.stan();
+
+        const QStringList wylaczone{QStringLiteral("dane"),  QStringLiteral("odswiez"),
+                                    QStringLiteral("nazwy"), QStringLiteral("nowanazwa"),
+                                    QStringLiteral("bezpl"), QStringLiteral("version")};
+        auto *menu = okno.findChild<MenuGlowne *>();
+        QVERIFY(menu);
+        int wpisy = 0;
+        for (QAction *akcja : menu->actions()) {
+            if (akcja->objectName().isEmpty())
+                continue;
+            ++wpisy;
+            QCOMPARE(akcja->isEnabled(), !wylaczone.contains(akcja->objectName()));
+        }
+        QCOMPARE(wpisy, 11);
+
+        QVERIFY(!okno.findChild<QToolButton *>(QStringLiteral("przycisk-odswiez"))->isEnabled());
+        QVERIFY(!okno.findChild<QToolButton *>(QStringLiteral("przycisk-filtr"))->isEnabled());
+        for (const char *klucz :
+             {"przycisk-folder", "przycisk-pomoc", "przycisk-aktualizacja", "przycisk-menu"})
+            QVERIFY(okno.findChild<QToolButton *>(QLatin1String(klucz))->isEnabled());
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("tytul-folderu"))->text(),
+                 QStringLiteral("wybierz folder"));
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("tytul-folderu"))->toolTip(),
+                 QStringLiteral("wybierz folder"));
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("stan-ustawien"))->text(),
+                 QStringLiteral("ustawienia-projektu.json — brak folderu"));
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("opis-instalacji"))->text(),
+                 QStringLiteral("Typ instalacji: — (wybierz folder)"));
+        QVERIFY(okno.findChild<QWidget *>(QStringLiteral("pusty-stan"))->isVisible());
+
+        // "Eksport PDF" only says it is coming and changes nothing.
+        menu->findChild<QAction *>(QStringLiteral("pdf"))->trigger();
+        auto *wiadomosc = okno.findChild<QLabel *>(QStringLiteral("komunikat"));
+        QTRY_COMPARE(wiadomosc->text(), QStringLiteral("Eksport PDF — wkrótce"));
+        QVERIFY(wiadomosc->isVisible());
+        QVERIFY(!stan.folder);
+
+        // A later command's entry answers, never silently.
+        menu->findChild<QAction *>(QStringLiteral("xlsx"))->trigger();
+        QTRY_COMPARE(wiadomosc->text(), QStringLiteral("Funkcja w przygotowaniu"));
+    }
+
+    void aSecondMessageReplacesTheFirst()
+    {
+        TkmShell okno;
+        okno.resize(800, 600);
+        okno.show();
+        okno.komunikat(QStringLiteral("pierwszy"));
+        okno.komunikat(QStringLiteral("drugi"));
+        const auto etykiety = okno.findChildren<QLabel *>(QStringLiteral("komunikat"));
+        QCOMPARE(etykiety.size(), 1);
+        QCOMPARE(etykiety.first()->text(), QStringLiteral("drugi"));
+        QVERIFY(etykiety.first()->isVisible());
+    }
+
+    void scanShowsProgressAndRefreshesEveryFourFiles()
+    {
+        QTemporaryDir dir;
+        const QString folder = projekt(dir, 10);
+        TkmShell okno;
+        okno.show();
+        TkmShellState &stan = okno.stan();
+        auto *tekst = okno.findChild<QLabel *>(QStringLiteral("tekst-postepu"));
+        auto *plik = okno.findChild<QLabel *>(QStringLiteral("plik-postepu"));
+
+        QString tekstPrzyTrzech;
+        QString plikPrzyTrzech;
+        QList<int> odswiezenia;
+        connect(&stan, &TkmShellState::zmienionoPostep, this, [&] {
+            if (stan.postepSkanu && stan.postepSkanu->gotowe == 3) {
+                tekstPrzyTrzech = tekst->text();
+                plikPrzyTrzech = plik->text();
+            }
+        });
+        connect(&stan, &TkmShellState::zmieniono, this,
+                [&] { odswiezenia << static_cast<int>(stan.infoPdf.size()); });
+
+        stan._otworzFolder(folder);
+        QVERIFY(stan.postepSkanu.has_value());
+        QVERIFY(czekajNaKoniecSkanu(stan));
+        QCOMPARE(tekstPrzyTrzech, QStringLiteral("Sprawdzam pliki 3/10 (30%)"));
+        QCOMPARE(plikPrzyTrzech, QStringLiteral("1.004 Opis.pdf"));
+        QCOMPARE(odswiezenia.mid(1), (QList<int>{4, 8, 10}));
+        QCOMPARE(stan.numeracja.size(), 10);
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("opis-instalacji"))->text(),
+                 QStringLiteral("Typ instalacji (z nazwy folderu): EL"));
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("stan-ustawien"))->text(),
+                 QStringLiteral("ustawienia-projektu.json — brak w folderze"));
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("tytul-folderu"))->text(), folder);
+        QVERIFY(okno.findChild<QToolButton *>(QStringLiteral("przycisk-odswiez"))->isEnabled());
+    }
+
+    void refreshReadsOnlyChangedFiles()
+    {
+        QTemporaryDir dir;
+        const QString folder = projekt(dir, 3);
+        TkmShell okno;
+        TkmShellState &stan = okno.stan();
+        stan._otworzFolder(folder);
+        QVERIFY(czekajNaKoniecSkanu(stan));
+        const QString pierwszy = folder + QStringLiteral("/1 Dokumentacja/1.001 Opis.pdf");
+        const QString drugi = folder + QStringLiteral("/1 Dokumentacja/1.002 Opis.pdf");
+        QCOMPARE(stan.infoPdf.value(pierwszy).strony, 2);
+
+        // Same size and time, other bytes: the cache answers, the file is not read.
+        const QDateTime czas = QFileInfo(pierwszy).lastModified();
+        const qint64 rozmiar = QFileInfo(pierwszy).size();
+        {
+            QFile f(pierwszy);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(rozmiar, 'x'));
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(czas, QFileDevice::FileModificationTime));
+        }
+        // A changed size: only that file is parsed again.
+        testy::zapiszPlik(drugi, testy::pdfA4(5));
+        const int odczytyPrzed = stan.odczytanePliki;
+        stan._odswiez();
+        QVERIFY(czekajNaKoniecSkanu(stan));
+        QCOMPARE(stan.odczytanePliki - odczytyPrzed, 1);
+        QCOMPARE(stan.infoPdf.value(pierwszy).strony, 2);
+        QVERIFY(!stan.infoPdf.value(pierwszy).blad);
+        QCOMPARE(stan.infoPdf.value(drugi).strony, 5);
+    }
+
+    void manualEntriesSurviveOnlyARereadOfTheSameFolder()
+    {
+        QTemporaryDir dir;
+        const QString folder = projekt(dir, 1);
+        TkmShell okno;
+        TkmShellState &stan = okno.stan();
+        stan._otworzFolder(folder);
+        stan.reczneNr.insert(QStringLiteral("x"), QStringLiteral("007"));
+        stan.reczneSegr.insert(QStringLiteral("x"), QStringLiteral("II"));
+        stan._odswiez();
+        QCOMPARE(stan.reczneNr.size(), 1);
+        QCOMPARE(stan.reczneSegr.size(), 1);
+        stan._otworzFolder(folder + QStringLiteral("/"));
+        QVERIFY(stan.reczneNr.isEmpty());
+        QVERIFY(stan.reczneSegr.isEmpty());
+        QVERIFY(czekajNaKoniecSkanu(stan));
+    }
+
+    void aNewerScanSupersedesTheOld()
+    {
+        QTemporaryDir dir;
+        const QString a = projekt(dir, 12, QStringLiteral("A"));
+        const QString b = projekt(dir, 2, QStringLiteral("B"));
+        TkmShell okno;
+        TkmShellState &stan = okno.stan();
+        stan._otworzFolder(a);
+        stan._otworzFolder(b);
+        QVERIFY(czekajNaKoniecSkanu(stan));
+        QTest::qWait(50);
+        QCOMPARE(stan.infoPdf.size(), 2);
+        for (auto it = stan.infoPdf.cbegin(); it != stan.infoPdf.cend(); ++it)
+            QVERIFY(it.key().startsWith(b));
+    }
+
+    void whichFilesAreScanned()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Projekt"));
+        QDir().mkpath(folder + QStringLiteral("/DWG"));
+        QDir().mkpath(folder + QStringLiteral("/2 Schematy"));
+        testy::zapiszPlik(folder + QStringLiteral("/DWG/rys.pdf"), testy::pdfA4(1));
+        testy::zapiszPlik(folder + QStringLiteral("/2 Schematy/x.PDF"), testy::pdfA4(2));
+        testy::zapiszPlik(folder + QStringLiteral("/2 Schematy/x.pdf.bak"), testy::pdfA4(2));
+        testy::zapiszPlik(folder + QStringLiteral("/2 Schematy/nie-pdf.pdf"), "to nie jest PDF");
+
+        TkmShell okno;
+        TkmShellState &stan = okno.stan();
+        stan.zwinniete.insert(folder + QStringLiteral("/2 Schematy"));
+        stan._otworzFolder(folder);
+        QVERIFY(czekajNaKoniecSkanu(stan));
+        QVERIFY(stan.infoPdf.isEmpty()); // the collapsed folder's files are not in the tree
+
+        stan.filtrZawiera = QStringLiteral("x");
+        stan._odswiez(); // while filtering every folder is read expanded
+        QVERIFY(czekajNaKoniecSkanu(stan));
+        QCOMPARE(QSet<QString>(stan.infoPdf.keyBegin(), stan.infoPdf.keyEnd()),
+                 (QSet<QString>{folder + QStringLiteral("/2 Schematy/x.PDF"),
+                                folder + QStringLiteral("/2 Schematy/nie-pdf.pdf")}));
+        QCOMPARE(stan.infoPdf.value(folder + QStringLiteral("/2 Schematy/nie-pdf.pdf")).blad,
+                 QStringLiteral("nie jest plikiem PDF"));
+        QCOMPARE(stan.numeracja.size(), 1);
+    }
+
+    void anUnreadableFolderShowsTheErrorView()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("brak"));
+        TkmShell okno;
+        okno.show();
+        TkmShellState &stan = okno.stan();
+        stan._otworzFolder(folder);
+        QVERIFY(stan.blad.has_value());
+        QVERIFY(stan.blad->startsWith(QStringLiteral("Nie można odczytać folderu: ")));
+        QCOMPARE(stan.folder, folder);
+        QVERIFY(!stan.postepSkanu);
+        auto *widok = okno.findChild<QWidget *>(QStringLiteral("widok-bledu"));
+        QVERIFY(widok->isVisible());
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("tekst-bledu"))->text(), *stan.blad);
+        QTRY_COMPARE(okno.findChild<QLabel *>(QStringLiteral("komunikat"))->text(), *stan.blad);
+
+        auto *ponow = okno.findChild<QPushButton *>(QStringLiteral("sprobuj-ponownie"));
+        QCOMPARE(ponow->text(), QStringLiteral("Spróbuj ponownie"));
+        projekt(dir, 1, QStringLiteral("brak"));
+        QTest::mouseClick(ponow, Qt::LeftButton);
+        QVERIFY(!stan.blad);
+        QVERIFY(okno.findChild<QWidget *>(QStringLiteral("lista"))->isVisible());
+        QVERIFY(czekajNaKoniecSkanu(stan));
+    }
+
+    void aFolderArgumentOpensAtStart()
+    {
+        QTemporaryDir dir;
+        const QString folder = projekt(dir, 1);
+        TkmShell okno({folder});
+        QTRY_COMPARE(okno.stan().folder, folder);
+        QVERIFY(czekajNaKoniecSkanu(okno.stan()));
+    }
+};
+
+QTEST_MAIN(TestTkmShell)
+#include "test_tkm_shell.moc"
