@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+// A small layer of our own over qpdf: what the footer, cleaning, fitting and splitting
+// commands need of a PDF document, and nothing more. Every position it takes or returns is
+// in points in the top-left, y-down space of a page's visible box (the CropBox clipped to the
+// MediaBox), whatever the page's own coordinates are; the layer does the conversion to the
+// PDF's bottom-left, y-up user space in one place.
+namespace tkm::pdf {
+
+class CzcionkaPdf;
+class GrafikaPdf;
+
+// A failure the user must read: the text is Polish and complete.
+struct BladPdf : std::runtime_error
+{
+    explicit BladPdf(const QString &tekst);
+    QString tekst() const;
+};
+
+struct Rozmiar
+{
+    double szerokosc = 0;
+    double wysokosc = 0;
+};
+
+// Top-left corner, width and height, in points, y downwards.
+struct Prostokat
+{
+    double x = 0;
+    double y = 0;
+    double szerokosc = 0;
+    double wysokosc = 0;
+    double prawa() const { return x + szerokosc; }
+    double dol() const { return y + wysokosc; }
+};
+
+// 0..255 per channel, as the program's colours are given.
+struct Kolor
+{
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    bool operator==(const Kolor &) const = default;
+};
+
+enum class Wyrownanie { doLewej, doSrodka, doPrawej };
+enum class WyrownaniePionowe { doGory, doSrodka, doDolu };
+
+// A page's content as a form XObject that can be drawn any number of times on pages of the
+// same or another document. Its size is the source page's visible box, without rotation.
+struct SzablonStrony
+{
+    QPDFObjectHandle forma;
+    const QPDF *zrodlo = nullptr;
+    Rozmiar rozmiar;
+};
+
+// One document, owned by one operation: the QPDF object and the bytes it reads from live and
+// die together with this object, on every path.
+class DokumentPdf
+{
+public:
+    // Reads a PDF; damaged files are repaired the way qpdf repairs them. An encrypted file
+    // that needs a user password, or bytes that are no PDF at all, throw BladPdf.
+    static DokumentPdf zBajtow(const QByteArray &bajty);
+    // A document without pages.
+    static DokumentPdf pusty();
+
+    DokumentPdf(DokumentPdf &&) noexcept;
+    DokumentPdf &operator=(DokumentPdf &&) noexcept;
+    ~DokumentPdf();
+
+    int liczbaStron() const;
+    // Pages are counted from 0 in this layer.
+    Rozmiar rozmiarStrony(int strona) const;
+    // 0, 90, 180 or 270 (clockwise, as a viewer turns the page).
+    int obrotStrony(int strona) const;
+    // None when the page's content cannot be read.
+    std::optional<SzablonStrony> szablonStrony(int strona);
+    // Adds a page of exactly this size (points); returns its index.
+    int nowaStrona(Rozmiar rozmiar);
+    // Drawing on top of the page's content; the page keeps what it showed.
+    GrafikaPdf grafika(int strona);
+
+    // The whole document as a PDF file. Fonts are embedded (as subsets) at this point, so
+    // the document may be changed and saved again afterwards.
+    QByteArray zapisz();
+
+    bool zaszyfrowany() const;
+
+    // For the other parts of the layer.
+    QPDF &qpdf();
+    QPDFObjectHandle stronaObiekt(int strona) const;
+    // The visible box in PDF user space: llx, lly, urx, ury.
+    QPDFObjectHandle::Rectangle widocznePole(int strona) const;
+    // Appends content to the page in the page's default user space, the old content first
+    // wrapped in q/Q so that its graphics state cannot leak into what is drawn.
+    void dopiszTresc(int strona, const std::string &tresc);
+    // The name under which a resource is known in the page's resources (added when missing).
+    std::string zasobStrony(int strona, const char *rodzaj, QPDFObjectHandle obiekt);
+    // The font dictionary for a font (created once per document and font program).
+    QPDFObjectHandle obiektCzcionki(const CzcionkaPdf &czcionka);
+    // The bytes of the text in the font's encoding, for Tj; the glyphs become part of the subset.
+    std::string kodujTekst(const CzcionkaPdf &czcionka, const QString &tekst);
+    // A stable resource name for a font (the same name in every page and in /DR).
+    std::string nazwaCzcionki(const CzcionkaPdf &czcionka);
+    // A form XObject of this document for a template (copied once when it is foreign).
+    QPDFObjectHandle formaSzablonu(const SzablonStrony &szablon);
+    // The page index of a page object, or -1.
+    int indeksStrony(QPDFObjectHandle strona) const;
+
+    struct Stan;
+
+private:
+    DokumentPdf();
+    void osadzCzcionki();
+    std::unique_ptr<Stan> stan;
+};
+
+} // namespace tkm::pdf

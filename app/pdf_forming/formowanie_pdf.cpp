@@ -1,0 +1,297 @@
+#include "app/pdf_forming/formowanie_pdf.h"
+
+#include "app/pdf_forming/arkusze_pdf.h"
+#include "app/pdf_forming/auto_pliki.h"
+#include "app/pdf_forming/czcionki_pdf.h"
+#include "app/pdf_forming/pola_pdf.h"
+
+#include <QRegularExpression>
+
+namespace tkm::formowanie_pdf {
+
+using pdf::Prostokat;
+using pdf::Wyrownanie;
+
+namespace {
+
+// The footer geometry is given in millimetres with this factor of its own (not 72/25.4):
+// existing documents were stamped with it and must line up.
+constexpr double mm = 2.835714286;
+constexpr pdf::Kolor niebieski{0, 0, 255};
+constexpr pdf::Kolor bialy{255, 255, 255};
+
+QString trzyCyfry(int n)
+{
+    if (n < 0)
+        return QLatin1Char('-') +
+               QString::number(-static_cast<qint64>(n)).rightJustified(3, QLatin1Char('0'));
+    return QString::number(n).rightJustified(3, QLatin1Char('0'));
+}
+
+QString opisBledu(const std::exception &e)
+{
+    return QString::fromUtf8(e.what()).trimmed();
+}
+
+pdf::CzcionkaPdf czcionkaZBajtow(const std::optional<QByteArray> &bajty, double stopien)
+{
+    if (bajty) {
+        try {
+            return pdf::CzcionkaPdf::zTrueType(*bajty, stopien);
+        } catch (const pdf::BladPdf &) {
+            // An unreadable font gives the standard one, as when there is no font at all.
+        }
+    }
+    return pdf::CzcionkaPdf::helvetica(stopien);
+}
+
+} // namespace
+
+QString WynikStopki::opis() const
+{
+    if (utworzone + uzupelnione < 1)
+        return QStringLiteral("Pola stopki: nic nie zapisano");
+    return QStringLiteral("Pola stopki: utworzone %1, uzupełnione %2 (stron: %3)")
+        .arg(utworzone)
+        .arg(uzupelnione)
+        .arg(strony);
+}
+
+QString RaportCzyszczenia::opis() const
+{
+    QStringList czesci;
+    if (warstwy > 0)
+        czesci << QStringLiteral("znak wodny (warstwy: %1)").arg(warstwy);
+    if (adnotacje > 0)
+        czesci << QStringLiteral("adnotacje/pieczątki: %1").arg(adnotacje);
+    if (pola > 0)
+        czesci << QStringLiteral("pola formularzy: %1").arg(pola);
+    return czesci.isEmpty() ? QStringLiteral("nie było czego usuwać") : czesci.join(QStringLiteral(", "));
+}
+
+bool czyPoleStopki(const std::optional<QString> &nazwa)
+{
+    if (!nazwa)
+        return false;
+    const QString n = nazwa->trimmed().toLower();
+    if (n.isEmpty())
+        return false;
+    static const QStringList rdzenie{QStringLiteral("polerezerwowe"), QStringLiteral("polepliku"),
+                                     QStringLiteral("polestrony"),    QStringLiteral("polerozdzialu"),
+                                     QStringLiteral("opis"),          QStringLiteral("poleopis")};
+    for (const QString &r : rdzenie)
+        if (n == r || (r != QLatin1String("opis") && n.startsWith(r)))
+            return true;
+    return false;
+}
+
+bool maObroty(const pdf::DokumentPdf &dokument)
+{
+    for (int i = 0; i < dokument.liczbaStron(); ++i)
+        if (dokument.obrotStrony(i) != 0)
+            return true;
+    return false;
+}
+
+QByteArray zapiszDokument(pdf::DokumentPdf &dokument)
+{
+    const QByteArray zapisane = dokument.zapisz();
+    // In an encrypted file the field names are encrypted too, so the byte edit cannot tell
+    // page-number fields apart and would strip their white background; the fields written
+    // by this program already carry no border colour.
+    if (dokument.zaszyfrowany())
+        return zapisane;
+    const QByteArray bajty = czcionki_pdf::bezKolorowPola(zapisane);
+    if (bajty.size() == zapisane.size())
+        return bajty;
+    // A /MK too short for the white background made the file longer, and the offsets of
+    // the cross-reference table no longer hold: let qpdf rebuild them.
+    pdf::DokumentPdf naprawiany = pdf::DokumentPdf::zBajtow(bajty);
+    return naprawiany.zapisz();
+}
+
+WynikStopki wpiszPolaStopki(pdf::DokumentPdf &dokument, const ParametryStopki &p)
+{
+    WynikStopki wynik;
+    const int n = dokument.liczbaStron();
+    wynik.strony = n;
+    pdf::FormularzPdf formularz(dokument);
+    const bool spis = p.opisStopki.nazwa.toUpper().contains(QStringLiteral("SPIS TREŚCI"));
+
+    for (int i = 1; i <= n; ++i) {
+        const pdf::Rozmiar strona = dokument.rozmiarStrony(i - 1);
+        const double w = strona.szerokosc;
+        const double h = strona.wysokosc;
+        const bool lustro = p.dwustronnie && i % 2 == 0 && !spis;
+
+        auto wpisz = [&](const QString &nazwa, Prostokat prostokat, const QString &tekst,
+                         Wyrownanie wyrownanie, double stopien, std::optional<pdf::Kolor> tlo) {
+            if (prostokat.prawa() > w) {
+                wynik.uwagi << QStringLiteral(
+                                   "Strona %1: %2 szersze niż strona — docięte do prawej krawędzi.")
+                                   .arg(i)
+                                   .arg(nazwa);
+                prostokat.x = w - prostokat.szerokosc;
+            }
+            if (prostokat.x < 0) {
+                wynik.uwagi << QStringLiteral("Strona %1: %2 szersze niż strona — docięte do lewej krawędzi.")
+                                   .arg(i)
+                                   .arg(nazwa);
+                prostokat.x = 0;
+            }
+            const double dopasowany =
+                czcionki_pdf::dopasujStopien({prostokat.szerokosc, prostokat.wysokosc}, tekst, stopien);
+            pdf::WygladPola wyglad;
+            wyglad.tekst = tekst;
+            wyglad.wyrownanie = wyrownanie;
+            wyglad.czcionka = czcionkaZBajtow(p.czcionka, dopasowany);
+            wyglad.kolorTekstu = niebieski;
+            wyglad.tlo = tlo;
+            std::optional<pdf::PoleFormularza> istniejace = formularz.znajdz(nazwa);
+            if (istniejace && !istniejace->tekstowe) {
+                wynik.uwagi << QStringLiteral(
+                                   "Strona %1: pole %2 istnieje, ale nie jest tekstowe — pominięte.")
+                                   .arg(i)
+                                   .arg(nazwa);
+                return;
+            }
+            if (istniejace) {
+                try {
+                    formularz.ustawTekstowe(*istniejace, i - 1, prostokat, wyglad);
+                    ++wynik.uzupelnione;
+                } catch (const std::exception &e) {
+                    wynik.uwagi << QStringLiteral("Strona %1: nie udało się uzupełnić pola %2 (%3).")
+                                       .arg(i)
+                                       .arg(nazwa, opisBledu(e));
+                }
+                return;
+            }
+            try {
+                formularz.dodajTekstowe(i - 1, nazwa, prostokat, wyglad);
+                ++wynik.utworzone;
+            } catch (const std::exception &e) {
+                wynik.uwagi << QStringLiteral("Strona %1: nie udało się dodać pola %2 (%3).")
+                                   .arg(i)
+                                   .arg(nazwa, opisBledu(e));
+            }
+        };
+
+        if (p.numer) {
+            const Prostokat r{lustro ? 5 * mm : w - 20 * mm, h - 14 * mm, 14 * mm, 9 * mm};
+            wpisz(QStringLiteral("PoleStrony%1").arg(i), r, trzyCyfry(p.pierwszyNumer + i - 1),
+                  Wyrownanie::doSrodka, 14.0, bialy);
+        }
+        if (p.stopka) {
+            const Prostokat r{lustro ? w - 186 * mm : 5 * mm, h - 9 * mm, 180 * mm, 4 * mm};
+            wpisz(QStringLiteral("PolePliku%1").arg(i), r, p.opisStopki.tresc(i, n),
+                  lustro ? Wyrownanie::doPrawej : Wyrownanie::doLewej, 6.5, std::nullopt);
+        }
+    }
+
+    if (p.rezerwa && !p.rezerwa->trimmed().isEmpty()) {
+        for (const pdf::PoleFormularza &pole : formularz.pola()) {
+            if (!pole.nazwa.toLower().startsWith(QLatin1String("polerezerwowe")) || !pole.tekstowe)
+                continue;
+            if (auto_pliki::czyAutomatycznyTekstRezerwy(pdf::FormularzPdf::tekst(pole))) {
+                try {
+                    const QString tekst = p.rezerwa->trimmed();
+                    pdf::PoleFormularza doZmiany = pole;
+                    double stopien = pdf::FormularzPdf::stopienDa(pole).value_or(0);
+                    if (stopien <= 0)
+                        stopien = 12;
+                    if (!pole.widgety.empty()) {
+                        QPDFObjectHandle rect = QPDFObjectHandle(pole.widgety.front()).getKey("/Rect");
+                        if (rect.isRectangle()) {
+                            const auto r = rect.getArrayAsRectangle();
+                            stopien = czcionki_pdf::dopasujStopien(
+                                {std::abs(r.urx - r.llx), std::abs(r.ury - r.lly)}, tekst, stopien);
+                        }
+                    }
+                    formularz.ustawTekst(doZmiany, tekst, czcionkaZBajtow(p.czcionka, stopien));
+                    ++wynik.uzupelnione;
+                } catch (const std::exception &e) {
+                    wynik.uwagi << QStringLiteral("Pole rezerwy: nie udało się wpisać zakresu (%1).")
+                                       .arg(opisBledu(e));
+                }
+            }
+            break;
+        }
+    }
+    return wynik;
+}
+
+WynikFormatu wpiszStopkeZZrodla(const QByteArray &zrodlo, const ParametryStopki &parametry)
+{
+    return wpiszStopkeZeSzczegolami(zrodlo, parametry).format;
+}
+
+WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry)
+{
+    pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
+    QStringList uwagi;
+    if (maObroty(dokument)) {
+        dokument = arkusze_pdf::wyprostujObrot(dokument);
+        uwagi << QStringLiteral(
+            "Strony obrócone (/Rotate) wyprostowane — pola stopki trafiają przy krawędzi arkusza.");
+    }
+    const WynikStopki stopka = wpiszPolaStopki(dokument, parametry);
+    WynikFormatu wynik;
+    wynik.bajty = zapiszDokument(dokument);
+    wynik.strony = stopka.strony;
+    wynik.uwagi = uwagi + stopka.uwagi;
+    return {wynik, stopka};
+}
+
+int usunPolaStopki(pdf::DokumentPdf &dokument)
+{
+    int usuniete = 0;
+    try {
+        pdf::FormularzPdf formularz(dokument);
+        const std::vector<pdf::PoleFormularza> pola = formularz.pola();
+        for (auto it = pola.rbegin(); it != pola.rend(); ++it) {
+            if (!czyPoleStopki(it->nazwa))
+                continue;
+            try {
+                formularz.splaszcz(*it);
+                formularz.usun(*it);
+                ++usuniete;
+            } catch (const std::exception &) {
+                // This field stays; the others are still removed.
+            }
+        }
+    } catch (const std::exception &) {
+        // What was removed so far stays removed.
+    }
+    return usuniete;
+}
+
+WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo)
+{
+    pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
+    const int usuniete = usunPolaStopki(dokument);
+    WynikFormatu wynik;
+    wynik.strony = dokument.liczbaStron();
+    wynik.bajty = zapiszDokument(dokument);
+    wynik.raport.pola = usuniete;
+    if (usuniete == 0)
+        wynik.uwagi << QStringLiteral("W tym pliku nie ma pól stopki — dokument bez zmian.");
+    return wynik;
+}
+
+QString nazwaWynikuPdf(const QString &baza, const QString &przyrostek, const QString &rozszerzenie,
+                       const QSet<QString> &zajete)
+{
+    static const QRegularExpression zakazane(QStringLiteral(R"([/\\:*?"<>|])"));
+    static const QRegularExpression biale(QStringLiteral(R"(\s+)"));
+    QString b = baza;
+    b.replace(zakazane, QStringLiteral("_"));
+    b = b.replace(biale, QStringLiteral(" ")).trimmed();
+    if (b.isEmpty())
+        b = QStringLiteral("dokument");
+    QString kandydat = b + przyrostek + rozszerzenie;
+    for (int n = 2; zajete.contains(kandydat.toLower()); ++n)
+        kandydat = b + przyrostek + QStringLiteral(" (%1)").arg(n) + rozszerzenie;
+    return kandydat;
+}
+
+} // namespace tkm::formowanie_pdf

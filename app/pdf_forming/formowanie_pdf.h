@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/pdf_forming/dokument_pdf.h"
+#include "app/pdf_info/kontrola_pliku.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Writing and removing the footer and page-number form fields, and the results every PDF
+// command returns.
+namespace tkm::formowanie_pdf {
+
+// The result of writing the fields into one document.
+struct WynikStopki
+{
+    int strony = 0;
+    int utworzone = 0;
+    int uzupelnione = 0; // existing fields filled, the reserve field included
+    QStringList uwagi;
+
+    QString opis() const;
+};
+
+// What was removed before or during an operation.
+struct RaportCzyszczenia
+{
+    int warstwy = 0;
+    int adnotacje = 0;
+    int pola = 0;
+
+    QString opis() const;
+};
+
+// What every PDF command gets back: the new file and what to tell the user.
+struct WynikFormatu
+{
+    QByteArray bajty;
+    int strony = 0;
+    int arkusze = 0; // printed sheets of a split, else 0
+    RaportCzyszczenia raport;
+    QStringList uwagi;
+};
+
+// What to write: which fields, from which number, with which footer.
+struct ParametryStopki
+{
+    std::optional<QByteArray> czcionka; // TrueType field font; none: standard Helvetica
+    bool dwustronnie = false;           // mirror even pages for two-sided printing
+    bool numer = true;                  // page-number fields (PoleStrony{i})
+    int pierwszyNumer = 1;              // running number of the document's first page
+    kontrola_pliku::OpisStopki opisStopki;
+    bool stopka = true;             // footer fields (PolePliku{i})
+    std::optional<QString> rezerwa; // range text for a reserve-page file's field
+};
+
+// The footer command: load, straighten rotated pages, write the fields, save.
+WynikFormatu wpiszStopkeZZrodla(const QByteArray &zrodlo, const ParametryStopki &parametry);
+// The same, with the counts of the fields written (for a report that shows them).
+struct WynikWpisaniaStopki
+{
+    WynikFormatu format;
+    WynikStopki stopka;
+};
+WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry);
+// Writes the fields into a loaded document.
+WynikStopki wpiszPolaStopki(pdf::DokumentPdf &dokument, const ParametryStopki &parametry);
+
+// Removes every footer field, leaving what it showed drawn on the page.
+WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo);
+int usunPolaStopki(pdf::DokumentPdf &dokument);
+
+// Whether a field name belongs to the footer vocabulary (PoleStrony…, PolePliku…, Opis, …).
+bool czyPoleStopki(const std::optional<QString> &nazwa);
+
+// Saves the document and strips the field colours (bezKolorowPola) from the bytes.
+QByteArray zapiszDokument(pdf::DokumentPdf &dokument);
+
+// Some page carries a rotation other than 0.
+bool maObroty(const pdf::DokumentPdf &dokument);
+
+// The name of a new result file next to the source: "{base}{suffix}{ext}", then
+// "{base}{suffix} (2){ext}" and so on while the lower-case name is in `zajete`.
+QString nazwaWynikuPdf(const QString &baza, const QString &przyrostek,
+                       const QString &rozszerzenie = QStringLiteral(".pdf"),
+                       const QSet<QString> &zajete = {});
+
+} // namespace tkm::formowanie_pdf
