@@ -33,6 +33,39 @@ qsizetype _pierwszaSpacja(const QString &nazwa)
     return nazwa.indexOf(QLatin1Char(' '));
 }
 
+// Cleans a name the caller owns without a second buffer: "[" and "]" become parentheses,
+// runs of spaces one space, and the ends are trimmed.
+void _oczyscWMiejscu(QString &tekst)
+{
+    QChar *znaki = tekst.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < tekst.size(); ++i) {
+        const QChar znak = znaki[i];
+        if (znak == QLatin1Char(' ') && n > 0 && znaki[n - 1] == QLatin1Char(' '))
+            continue;
+        if (znak == QLatin1Char('['))
+            znaki[n++] = QLatin1Char('(');
+        else if (znak == QLatin1Char(']'))
+            znaki[n++] = QLatin1Char(')');
+        else
+            znaki[n++] = znak;
+    }
+    tekst.truncate(n);
+    tekst = std::move(tekst).trimmed();
+}
+
+QStringView _rodzic(QStringView sciezka)
+{
+    qsizetype i = sciezka.size() - 1;
+    while (i >= 0 && !_separatorSciezki(sciezka.at(i)))
+        --i;
+    if (i <= 0)
+        return sciezka;
+    if (i == 2 && sciezka.at(1) == QLatin1Char(':'))
+        return sciezka.left(3); // a drive root such as C:\ keeps its separator
+    return sciezka.left(i);
+}
+
 } // namespace
 
 namespace detail {
@@ -108,53 +141,12 @@ QString grupaZFolderu(const QString &nazwaFolderu, const QString &separator)
     return slowo + poprawnySeparator(separator);
 }
 
-namespace {
-
-// Cleans a name the caller owns without a second buffer: "[" and "]" become parentheses,
-// runs of spaces one space, and the ends are trimmed.
-void _oczyscWMiejscu(QString &tekst)
-{
-    QChar *znaki = tekst.data();
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < tekst.size(); ++i) {
-        const QChar znak = znaki[i];
-        if (znak == QLatin1Char(' ') && n > 0 && znaki[n - 1] == QLatin1Char(' '))
-            continue;
-        if (znak == QLatin1Char('['))
-            znaki[n++] = QLatin1Char('(');
-        else if (znak == QLatin1Char(']'))
-            znaki[n++] = QLatin1Char(')');
-        else
-            znaki[n++] = znak;
-    }
-    tekst.truncate(n);
-    tekst = std::move(tekst).trimmed();
-}
-
-} // namespace
-
 QString oczyscNazwe(const QString &tekst)
 {
     QString wynik = tekst;
     _oczyscWMiejscu(wynik);
     return wynik;
 }
-
-namespace {
-
-QStringView _rodzic(QStringView sciezka)
-{
-    qsizetype i = sciezka.size() - 1;
-    while (i >= 0 && !_separatorSciezki(sciezka.at(i)))
-        --i;
-    if (i <= 0)
-        return sciezka;
-    if (i == 2 && sciezka.at(1) == QLatin1Char(':'))
-        return sciezka.left(3); // a drive root keeps its separator: C:\ .
-    return sciezka.left(i);
-}
-
-} // namespace
 
 QString sciezkaRodzica(const QString &sciezka)
 {
@@ -311,6 +303,11 @@ NazwaPliku policzNazwe(std::optional<QDate> dataOdniesienia, const QString &grup
 
     const QList<Uwaga> oceny = ocenyNazwy(dataOdniesienia, typInstalacji, limitDlugosci, nazwa,
                                           wynik.nowaNazwa, wynik.numer, numerWNazwie, poprzedniePdf);
+    if (!oceny.isEmpty()) {
+        wynik.oznaczenia.reserve(oceny.size());
+        wynik.uwagi.reserve(oceny.size());
+        wynik.znaczniki.reserve(oceny.size());
+    }
     for (const Uwaga &uwaga : oceny) {
         wynik.oznaczenia.append(uwaga.oznaczenie);
         const QString tekst = uwaga.tresc.isEmpty() ? uwaga.oznaczenie : uwaga.tresc;

@@ -284,6 +284,7 @@ TEST(NazwyPlikowReguly, EachRuleWithItsRanges)
         {"3.001 A   B.pdf", {"2spacja;"}, {"2spacja; 8-9", "2spacja; 9-10"}},
         // 6: number as written differs from the target number.
         {"3.5 Opis.pdf", {"NrPlik;"}, {"NrPlik; 2-3"}},
+        {"3.5 Opis.pDF", {"NrPlik;"}, {"NrPlik; 2-3"}}, // a PDF name in any letter case
         {"3.5 Opis.pdf", {}, {}, "kzm"},
         {"3.5 Opis.dwg", {}, {}},
         // 8: length of the target name against the limit.
