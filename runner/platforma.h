@@ -17,7 +17,7 @@ public:
     Proces &operator=(const Proces &) = delete;
 
 private:
-    bool comUruchomiony = false;
+    [[maybe_unused]] bool comUruchomiony = false;
 };
 
 // Called once the main window's native window exists and before it is shown (on Windows:

@@ -67,27 +67,25 @@ class TestUruchomienie : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void argumentyBezSciezkiProgramu_data()
+    {
+        QTest::addColumn<QStringList>("wiersz");
+        QTest::addColumn<QStringList>("oczekiwane");
+        QTest::newRow("sam program") << QStringList{"teczkomat"} << QStringList{};
+        QTest::newRow("pusty wiersz") << QStringList{} << QStringList{};
+        QTest::newRow("folder i opcja")
+            << QStringList{"C:\\Program Files\\Teczkomat\\teczkomat.exe", "D:\\Budowa\\3 Rozdzielnice", "--x"}
+            << QStringList{"D:\\Budowa\\3 Rozdzielnice", "--x"};
+        QTest::newRow("argument równy programowi zostaje")
+            << QStringList{"teczkomat", "teczkomat"} << QStringList{"teczkomat"};
+        QTest::newRow("pusty argument zostaje") << QStringList{"teczkomat", "", "b"} << QStringList{"", "b"};
+    }
+
     void argumentyBezSciezkiProgramu()
     {
-        const struct
-        {
-            const char *nazwa;
-            QStringList wiersz;
-            QStringList oczekiwane;
-        } przypadki[] = {
-            {"sam program", {"teczkomat"}, {}},
-            {"pusty wiersz", {}, {}},
-            {"folder i opcja",
-             {"C:\\Program Files\\Teczkomat\\teczkomat.exe", "D:\\Budowa\\3 Rozdzielnice", "--x"},
-             {"D:\\Budowa\\3 Rozdzielnice", "--x"}},
-            {"argument równy programowi zostaje", {"teczkomat", "teczkomat"}, {"teczkomat"}},
-            {"pusty argument zostaje", {"teczkomat", "", "b"}, {"", "b"}},
-        };
-        for (const auto &p : przypadki) {
-            QCOMPARE_EQ(argumentyAplikacji(p.wiersz), p.oczekiwane);
-            if (QTest::currentTestFailed())
-                qWarning() << "przypadek:" << p.nazwa;
-        }
+        QFETCH(QStringList, wiersz);
+        QFETCH(QStringList, oczekiwane);
+        QCOMPARE(argumentyAplikacji(wiersz), oczekiwane);
     }
 
     // The process's real command line reaches the window unchanged, Polish letters included.
@@ -138,6 +136,7 @@ private Q_SLOTS:
         QVERIFY(okno);
         okno.reset();
         QCoreApplication::processEvents();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     void nieudaneOknoKonczyKodem1_data()
