@@ -250,6 +250,17 @@ void Czytnik::pomin()
     }
 }
 
+Wartosc Czytnik::wartosc()
+{
+    // Too deep a nesting unwinds by returning (an exception through hundreds of frames per
+    // object is slow enough to matter on hostile files) and is reported once here.
+    zaGleboko = false;
+    Wartosc w = wartoscNa(0);
+    if (zaGleboko)
+        throw BladStruktury("zbyt głęboko zagnieżdżone tablice lub słowniki");
+    return w;
+}
+
 std::optional<std::string_view> Czytnik::slowo()
 {
     pomin();
@@ -313,10 +324,12 @@ Wartosc Czytnik::wartoscNa(int glebokosc)
 
 Tablica Czytnik::tablica(int glebokosc)
 {
-    if (glebokosc > maksZagniezdzenie)
-        throw BladStruktury("zbyt głęboko zagnieżdżone tablice lub słowniki");
     ++poz;
     Tablica t;
+    if (glebokosc > maksZagniezdzenie) {
+        zaGleboko = true;
+        return t;
+    }
     for (;;) {
         pomin();
         if (poz >= tekst.size())
@@ -326,14 +339,18 @@ Tablica Czytnik::tablica(int glebokosc)
             return t;
         }
         t.elementy.push_back(wartoscNa(glebokosc));
+        if (zaGleboko)
+            return t;
     }
 }
 
 Slownik Czytnik::slownik(int glebokosc)
 {
-    if (glebokosc > maksZagniezdzenie)
-        throw BladStruktury("zbyt głęboko zagnieżdżone tablice lub słowniki");
     Slownik s;
+    if (glebokosc > maksZagniezdzenie) {
+        zaGleboko = true;
+        return s;
+    }
     const std::size_t n = tekst.size();
     for (;;) {
         pomin();
@@ -344,8 +361,12 @@ Slownik Czytnik::slownik(int glebokosc)
             return s;
         }
         Wartosc klucz = wartoscNa(glebokosc);
+        if (zaGleboko)
+            return s;
         if (auto *nazwa = std::get_if<Nazwa>(&klucz.v)) {
             s.ustaw(std::move(nazwa->nazwa), wartoscNa(glebokosc));
+            if (zaGleboko)
+                return s;
         } else if (klucz.pusta()) {
             if (poz < n)
                 ++poz;

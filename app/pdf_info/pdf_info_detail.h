@@ -74,7 +74,7 @@ public:
     void ustaw(std::string klucz, Wartosc wartosc);
     std::size_t rozmiar() const { return klucze.size(); }
     const std::string &klucz(std::size_t i) const { return klucze[i]; }
-    const Wartosc &wartosc(std::size_t i) const { return wartosci[i]; }
+    const Wartosc &wartosc(std::size_t i) const;
 
 private:
     static constexpr std::size_t brak = std::size_t(-1);
@@ -106,6 +106,11 @@ struct Wartosc
     std::optional<double> liczba() const;
 };
 
+inline const Wartosc &Slownik::wartosc(std::size_t i) const
+{
+    return wartosci[i];
+}
+
 // Token reader over a text from a position; `poz` ends behind what was consumed.
 class Czytnik
 {
@@ -119,13 +124,14 @@ public:
     void pomin();
     std::optional<std::string_view> slowo();
     // Throws BladStruktury when arrays and dictionaries nest too deeply.
-    Wartosc wartosc() { return wartoscNa(0); }
+    Wartosc wartosc();
 
     std::string_view tekst;
     std::size_t poz;
 
 private:
     Wartosc wartoscNa(int glebokosc);
+    bool zaGleboko = false;
     Slownik slownik(int glebokosc);
     Tablica tablica(int glebokosc);
     Napis napisOkragly();

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the PDF reader's fuzz target with clang and runs it for SECONDS (default 60) over
+# the seed corpus. Exits non-zero when the fuzzer finds a crash, a leak, undefined behaviour
+# or a time-out; the input that did it is left in the build folder (crash-*, timeout-*).
+# Needs clang and libclang-rt-14-dev (tools/debian-packages.txt); installs nothing itself.
+set -euo pipefail
+sekundy="${1:-60}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bud="${TKM_FUZZ_BUILD:-$root/build-fuzz}"
+
+if ! command -v clang++ >/dev/null; then
+    echo "fuzz/run.sh: brak clang++ (pakiety clang i libclang-rt-14-dev)" >&2
+    exit 1
+fi
+cmake -S "$root/fuzz" -B "$bud" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$bud" --target fuzz_pdf_info
+
+# The working corpus grows in the build folder; the committed seeds stay as they are.
+mkdir -p "$bud/korpus"
+cd "$bud"
+./fuzz_pdf_info -max_total_time="$sekundy" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$bud/" "$bud/korpus" "$root/fuzz/seeds"

@@ -1,0 +1,365 @@
+// PDF facts of whole files built byte by byte, and of files rewritten by qpdf.
+#include "app/pdf_info/pdf_info.h"
+
+#include "budowa_pdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using tkm::pdf_info::czytajPdf;
+using tkm::pdf_info::czytajPlikPdf;
+using tkm::pdf_info::formatStrony;
+using tkm::pdf_info::InfoPdf;
+
+namespace {
+
+InfoPdf fakty(const std::string &bajty)
+{
+    const auto info = czytajPdf(std::string_view(bajty));
+    EXPECT_TRUE(info);
+    return info.value_or(InfoPdf{});
+}
+
+// A catalog with a page tree given as text; objects from 3 on are the caller's.
+std::string zKatalogiem(const std::string &katalogDodatki, const std::vector<std::string> &obiekty,
+                        const std::string &pages = "<< /Type /Pages /Kids [3 0 R] >>")
+{
+    BudowaPdf pdf;
+    pdf.obiekt("<< /Type /Catalog /Pages 2 0 R " + katalogDodatki + " >>");
+    pdf.obiekt(pages);
+    for (const std::string &o : obiekty)
+        pdf.obiekt(o);
+    return pdf.bajty("<< /Root 1 0 R >>");
+}
+
+std::string utf16(const QString &tekst)
+{
+    std::string hex = "<FEFF";
+    for (const QChar c : tekst)
+        hex += QString::asprintf("%04X", c.unicode()).toStdString();
+    return hex + ">";
+}
+
+} // namespace
+
+TEST(Fakty, FormatyStron)
+{
+    const struct
+    {
+        double w, h;
+        const char *etykieta;
+    } przypadki[] = {
+        {0, 297, "—"},         {210, -1, "—"},   {105, 241, "PRZEK"},       {108, 244, "PRZEK"},
+        {210, 297, "A4"},      {212, 299, "A4"}, {212.1, 297, "212x297"},   {297, 210, "A4 POZ"},
+        {297, 420, "A3 PION"}, {420, 297, "A3"}, {215.9, 279.4, "216x279"}, {594, 841, "594x841"},
+        {0.5, 0.5, "1x1"},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.etykieta);
+        EXPECT_EQ(formatStrony(p.w, p.h), QString::fromUtf8(p.etykieta));
+    }
+}
+
+TEST(Fakty, NieWygladaNaPdf)
+{
+    EXPECT_FALSE(czytajPdf(std::string_view(std::string(1024, ' ') + "%PDF-1.4 1 0 obj 1 endobj")));
+    EXPECT_TRUE(czytajPdf(std::string_view(std::string(1019, ' ') + "%PDF-1.4 1 0 obj 1 endobj")));
+    EXPECT_FALSE(czytajPdf(std::string_view("")));
+    const InfoPdf pusty = fakty("%PDF-1.4\n nic tu nie ma");
+    EXPECT_EQ(pusty.blad, QStringLiteral("brak obiektów — plik uszkodzony lub niepełny"));
+    EXPECT_EQ(pusty.strony, 0);
+    EXPECT_EQ(pusty.format(), QStringLiteral("—"));
+    std::string nieDomkniete = "%PDF-1.4\n";
+    for (int i = 1; i <= 100000; ++i)
+        nieDomkniete += std::to_string(i) + " 0 obj ( ";
+    const InfoPdf uszkodzony = fakty(nieDomkniete);
+    ASSERT_TRUE(uszkodzony.blad);
+    EXPECT_TRUE(uszkodzony.blad->startsWith(QStringLiteral("uszkodzona struktura: ")))
+        << uszkodzony.blad->toStdString();
+}
+
+TEST(Fakty, DziedziczonePudloIObrot)
+{
+    const struct
+    {
+        const char *opis;
+        std::string pages;
+        std::vector<std::string> strony;
+        int liczba;
+        int obrot;
+        QString format;
+    } przypadki[] = {
+        {"pudlo i obrot rodzica",
+         "<< /Type /Pages /Kids [3 0 R] /MediaBox [0 0 595.276 841.89] /Rotate 90 >>",
+         {"<< /Type /Page >>"},
+         1,
+         90,
+         QStringLiteral("A4 POZ")},
+        {"obrot 45 ignorowany",
+         "<< /Type /Pages /Kids [3 0 R] /Rotate 180 >>",
+         {"<< /Type /Page /MediaBox [0 0 595.276 841.89] /Rotate 45 >>"},
+         1,
+         180,
+         QStringLiteral("A4")},
+        {"obrot -90 to 270",
+         "<< /Type /Pages /Kids [3 0 R] >>",
+         {"<< /Type /Page /MediaBox [0 0 841.89 1190.55] /Rotate -90.4 >>"},
+         1,
+         270,
+         QStringLiteral("A3")},
+        {"CropBox gdy brak MediaBox",
+         "<< /Type /Pages /Kids [3 0 R] >>",
+         {"<< /Type /Page /MediaBox [0 0 1] /CropBox [10 10 307.638 851.89] >>"},
+         1,
+         0,
+         QStringLiteral("105x297")},
+        {"odwolania w pudle",
+         "<< /Type /Pages /Kids [3 0 R] >>",
+         {"<< /Type /Page /MediaBox [0 0 4 0 R 841.89] >>", "595.276"},
+         1,
+         0,
+         QStringLiteral("A4")},
+        {"ta sama strona dwa razy i petla do przodka",
+         "<< /Type /Pages /Kids [3 0 R 3 0 R 2 0 R 4 0 R] >>",
+         {"<< /Type /Page /MediaBox [0 0 595.276 841.89] >>", "<< /Type /Pages /Kids [2 0 R 5 0 R] >>",
+          "<< /Type /Page /MediaBox [0 0 601 841.89] >>"},
+         2,
+         0,
+         QStringLiteral("A4!")},
+        {"1.4 mm to nie inny format",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R] >>",
+         {"<< /Type /Page /MediaBox [0 0 595.276 841.89] >>",
+          "<< /Type /Page /MediaBox [0 0 599.244 841.89] >>"},
+         2,
+         0,
+         QStringLiteral("A4")},
+        {"strona bez pudla liczy sie bez rozmiaru",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R] >>",
+         {"<< /Type /Page /Rotate 90 >>", "<< /Type /Page /MediaBox [0 0 841.89 1190.55] >>"},
+         2,
+         90,
+         QStringLiteral("A3 PION")},
+        {"liscie bez typu, wezel z Kids",
+         "<< /Kids [3 0 R] >>",
+         {"<< /Type /Page /Kids [4 0 R] >>", "<< /MediaBox [0 0 297.638 683.15] >>"},
+         1,
+         0,
+         QStringLiteral("PRZEK")},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        const InfoPdf info = fakty(zKatalogiem("", p.strony, p.pages));
+        EXPECT_EQ(info.strony, p.liczba);
+        EXPECT_EQ(info.obrot, p.obrot);
+        EXPECT_EQ(info.format(), p.format);
+        EXPECT_FALSE(info.blad);
+    }
+}
+
+TEST(Fakty, BezDrzewaStronLiczySieTypPage)
+{
+    BudowaPdf pdf;
+    pdf.obiekt("<< /Type /Page /MediaBox [0 0 595.276 841.89] /Rotate 450 >>");
+    pdf.obiekt("<< /Type /Page /MediaBox [0 0 595.276 841.89] >>");
+    pdf.obiekt(strumien("/Type /Page", "x")); // a stream is not a page dictionary
+    const InfoPdf info = fakty(pdf.bajty("<< >>", false));
+    EXPECT_EQ(info.strony, 2);
+    EXPECT_EQ(info.obrot, 90);
+    EXPECT_EQ(info.format(), QStringLiteral("A4 POZ!")); // the second page is not turned
+}
+
+TEST(Fakty, ZbytGlebokieDrzewoStronJestBledem)
+{
+    BudowaPdf pdf;
+    pdf.obiekt("<< /Type /Catalog /Pages 2 0 R >>");
+    const int poziomow = 5000;
+    for (int i = 0; i < poziomow; ++i)
+        pdf.obiekt("<< /Type /Pages /Kids [" + std::to_string(i + 3) + " 0 R] >>");
+    pdf.obiekt("<< /Type /Page >>");
+    const std::string bajty = pdf.bajty("<< /Root 1 0 R >>");
+    EXPECT_THROW(czytajPdf(std::string_view(bajty)), std::runtime_error);
+
+    QTemporaryDir katalog;
+    const QString sciezka = katalog.filePath(QStringLiteral("gleboki.pdf"));
+    QFile plik(sciezka);
+    ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+    plik.write(qb(bajty));
+    plik.close();
+    EXPECT_EQ(czytajPlikPdf(sciezka).blad,
+              QStringLiteral("nie można odczytać: drzewo stron jest zbyt głębokie"));
+}
+
+TEST(Fakty, PolaFormularza)
+{
+    const std::string pola = "/AcroForm << /Fields [4 0 R 5 0 R 6 0 R 8 0 R 11 0 R] >>";
+    const InfoPdf info = fakty(zKatalogiem(
+        pola, {"<< /Type /Page /MediaBox [0 0 595.276 841.89] >>",
+               "<< /T (PoleStrony10) /V (10) >>", // 4: not page-number
+               "<< /T (Strona) /Kids [7 0 R] >>", // 5
+               "<< /T (Polepliku_2) /V " + utf16(QStringLiteral("EL | Łódź (strona 1 z 1)")) + " >>", // 6
+               "<< /T (PoleStrony1) >>", // 7: Strona.PoleStrony1, no /V
+               "<< /T " + utf16(QStringLiteral("Rozdział")) + " /Kids [9 0 R 10 0 R] >>", // 8
+               "<< /T (PoleRozdzialu#1) /V /Rozdzia#b3 >>",                               // 9: name as value
+               "<< /T (PoleRezerwoweX) /V 12 >>",    // 10: a number is no text
+               "<< /T (PolePliku) /V (drugi) >>"})); // 11: found after the first
+    EXPECT_EQ(info.numerStrony, QString(""));
+    EXPECT_EQ(info.polePliku, QStringLiteral("EL | Łódź (strona 1 z 1)"));
+    EXPECT_EQ(info.poleRozdzialu, QStringLiteral("Rozdzia³")); // names are one char per byte
+    EXPECT_EQ(info.poleRezerwowe, QString(""));
+
+    const InfoPdf bez = fakty(zKatalogiem("", {"<< /Type /Page >>"}));
+    EXPECT_EQ(bez.numerStrony, std::nullopt);
+    EXPECT_EQ(bez.polePliku, std::nullopt);
+
+    // PoleStrony1 in exact mode: the full name may end with ".polestrony1" in any case.
+    const InfoPdf wielkie = fakty(
+        zKatalogiem("/AcroForm << /Fields [4 0 R] >>",
+                    {"<< /Type /Page >>", "<< /T (A) /Kids [5 0 R] >>", "<< /T (POLESTRONY1) /V (  7 ) >>"}));
+    EXPECT_EQ(wielkie.numerStrony, QStringLiteral("  7 "));
+}
+
+TEST(Fakty, WspolnePolaNieMnozaWyszukiwania)
+{
+    // Eight levels, each naming the next one ten times: 10^8 paths without the memo.
+    BudowaPdf pdf;
+    std::vector<std::string> obiekty = {"<< /Type /Page >>"};
+    for (int poziom = 0; poziom < 9; ++poziom) {
+        std::string kids;
+        for (int i = 0; i < 10; ++i)
+            kids += std::to_string(5 + poziom) + " 0 R ";
+        obiekty.push_back("<< /T (W" + std::to_string(poziom) + ") /Kids [" + kids + "] >>");
+    }
+    const InfoPdf info = fakty(zKatalogiem("/AcroForm << /Fields [4 0 R] >>", obiekty));
+    EXPECT_EQ(info.polePliku, std::nullopt);
+}
+
+TEST(Fakty, WarstwyIZnakWodny)
+{
+    const struct
+    {
+        std::string ocgs;
+        QStringList warstwy;
+        bool znakWodny;
+    } przypadki[] = {
+        {"[4 0 R 5 0 R]", {QStringLiteral(" Watermark "), QStringLiteral("Lime Green")}, true},
+        {"[5 0 R 6 0 R 7 0 R]", {QStringLiteral("Lime Green"), QStringLiteral("watermark")}, false},
+        {"4 0 R", {}, false},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.ocgs);
+        const InfoPdf info = fakty(zKatalogiem("/OCProperties << /OCGs " + p.ocgs + " >>",
+                                               {"<< /Type /Page >>", "<< /Type /OCG /Name ( Watermark ) >>",
+                                                "<< /Type /OCG /Name /Lime#20Green >>", "<< /Name () >>",
+                                                "<< /Name " + utf16(QStringLiteral("watermark")) + " >>"}));
+        EXPECT_EQ(info.warstwy, p.warstwy);
+        EXPECT_EQ(info.znakWodny, p.znakWodny);
+    }
+}
+
+TEST(Fakty, AktualizacjaPrzyrostowaIStrumienieObiektow)
+{
+    BudowaPdf pdf;
+    stronyA4(pdf, 2);
+    std::string bajty = pdf.bajty("<< /Root 1 0 R >>");
+    // A second revision turns page 1 into A3 and adds a third page to the tree.
+    bajty += "4 0 obj\n<< /Type /Page /MediaBox [0 0 1190.55 841.89] >>\nendobj\n"
+             "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Count 3 >>\nendobj\n"
+             "6 0 obj\n<< /Type /Page /MediaBox [0 0 595.276 841.89] >>\nendobj\n"
+             "trailer\n<< /Root 1 0 R /Prev 9 >>\n%%EOF\n";
+    const InfoPdf info = fakty(bajty);
+    EXPECT_EQ(info.strony, 3);
+    EXPECT_TRUE(info.rozneFormaty);
+    EXPECT_EQ(info.format(), QStringLiteral("A4!"));
+
+    // The whole structure inside an object stream, a direct object overriding one of them,
+    // and no trailer keyword at all (as with cross-reference streams).
+    BudowaPdf os;
+    os.obiekt(1, strumienObiektow({{10, "<< /Type /Catalog /Pages 11 0 R >>"},
+                                   {11, "<< /Type /Pages /Kids [12 0 R 13 0 R] >>"},
+                                   {12, "<< /Type /Page /MediaBox [0 0 100 100] >>"},
+                                   {13, "<< /Type /Page /MediaBox [0 0 595.276 841.89] >>"}}));
+    os.obiekt(12, "<< /Type /Page /MediaBox [0 0 841.89 1190.55] >>");
+    std::string bezTrailera = os.bajty("", false);
+    bezTrailera.resize(bezTrailera.find("trailer"));
+    const InfoPdf zeStrumienia = fakty(bezTrailera);
+    EXPECT_EQ(zeStrumienia.strony, 2);
+    EXPECT_EQ(zeStrumienia.format(), QStringLiteral("A3 PION!"));
+}
+
+TEST(Fakty, ZaszyfrowanyIZlaDlugosc)
+{
+    BudowaPdf pdf;
+    stronyA4(pdf);
+    pdf.obiekt("<< /Length 5000 >>\nstream\n4 0 obj << /Type /Page >> endobj\r\nendstream");
+    pdf.obiekt("<< /Filter /Standard /V 2 >>");
+    const InfoPdf info = fakty(pdf.bajty("<< /Root 1 0 R /Encrypt 5 0 R >>"));
+    EXPECT_TRUE(info.zaszyfrowany);
+    EXPECT_EQ(info.strony, 1);
+    EXPECT_EQ(info.format(), QStringLiteral("A4"));
+}
+
+// Real files from qpdf: the same document rewritten with object streams and encrypted.
+TEST(Fakty, PlikiZapisanePrzezQpdf)
+{
+    QTemporaryDir katalog;
+    BudowaPdf pdf;
+    const int stron = 3;
+    stronyA4(pdf, stron);
+    const QString zrodlo = katalog.filePath(QStringLiteral("zrodlo.pdf"));
+    QFile plik(zrodlo);
+    ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+    plik.write(qb(pdf.bajty("<< /Root 1 0 R /Size 6 >>")));
+    plik.close();
+    const struct
+    {
+        const char *nazwa;
+        QStringList argumenty;
+        bool zaszyfrowany;
+        int strony;
+    } przypadki[] = {
+        {"strumienie.pdf", {QStringLiteral("--object-streams=generate")}, false, stron},
+        {"zaszyfrowany.pdf",
+         {QStringLiteral("--encrypt"), QStringLiteral("u"), QStringLiteral("o"), QStringLiteral("256"),
+          QStringLiteral("--")},
+         true,
+         stron},
+        // Encrypted object streams cannot be read without decrypting: their pages are missing.
+        {"zaszyfrowane_strumienie.pdf",
+         {QStringLiteral("--object-streams=generate"), QStringLiteral("--encrypt"), QStringLiteral("u"),
+          QStringLiteral("o"), QStringLiteral("256"), QStringLiteral("--")},
+         true,
+         0},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        const QString cel = katalog.filePath(QString::fromLatin1(p.nazwa));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), p.argumenty + QStringList{zrodlo, cel}), 0);
+        const InfoPdf info = czytajPlikPdf(cel);
+        EXPECT_FALSE(info.blad);
+        EXPECT_EQ(info.strony, p.strony);
+        EXPECT_EQ(info.zaszyfrowany, p.zaszyfrowany);
+    }
+}
+
+TEST(Fakty, PodstawieniaSkanu)
+{
+    QTemporaryDir katalog;
+    const QString tekst = katalog.filePath(QStringLiteral("tekst.pdf"));
+    QFile plik(tekst);
+    ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+    plik.write("to nie jest PDF");
+    plik.close();
+    EXPECT_EQ(czytajPlikPdf(tekst), tkm::pdf_info::nieJestPdf());
+    EXPECT_EQ(czytajPlikPdf(tekst).blad, QStringLiteral("nie jest plikiem PDF"));
+    const InfoPdf brak = czytajPlikPdf(katalog.filePath(QStringLiteral("brak.pdf")));
+    ASSERT_TRUE(brak.blad);
+    EXPECT_TRUE(brak.blad->startsWith(QStringLiteral("nie można odczytać: ")));
+    EXPECT_EQ(brak.strony, 0);
+    const InfoPdf folder = czytajPlikPdf(katalog.path());
+    ASSERT_TRUE(folder.blad);
+    EXPECT_TRUE(folder.blad->startsWith(QStringLiteral("nie można odczytać: ")));
+}
