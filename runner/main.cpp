@@ -1,6 +1,7 @@
 #include "runner/platforma.h"
 #include "runner/uruchomienie.h"
 
+#include "app/shell/tkm_app.h"
 #include "app/shell/tkm_shell.h"
 
 #include <QApplication>
@@ -10,6 +11,6 @@ int main(int argc, char *argv[])
     // Console and COM are set up before Qt starts, so Qt finds them as they will stay.
     const tkm::runner::Proces proces;
     QApplication aplikacja(argc, argv);
-    return tkm::runner::uruchom(
-        [](const QStringList &argumenty) { return std::make_unique<tkm::TkmShell>(argumenty); });
+    tkm::TkmApp::przygotuj(aplikacja);
+    return tkm::runner::uruchom([](const QStringList &argumenty) { return tkm::TkmApp::utworzEkran(argumenty); });
 }
