@@ -66,7 +66,9 @@ QString KontrolaPliku::opis() const
 
 QString zwienBiale(const QString &tekst)
 {
-    static const QRegularExpression biale(QStringLiteral("\\s+"));
+    // Unicode white space: a footer typed in a word processor may carry no-break spaces.
+    static const QRegularExpression biale(QStringLiteral("\\s+"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     QString wynik = tekst;
     wynik.replace(biale, QStringLiteral(" "));
     return wynik.trimmed();

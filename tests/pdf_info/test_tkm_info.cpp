@@ -1,0 +1,82 @@
+// `tkm info` as a script would run it: one JSON object per argument, in order.
+#include "budowa_pdf.h"
+#include "uruchom_tkm.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString zapisz(const QTemporaryDir &katalog, const QString &nazwa, const QByteArray &bajty)
+{
+    const QString sciezka = katalog.filePath(nazwa);
+    QFile plik(sciezka);
+    plik.open(QIODevice::WriteOnly);
+    plik.write(bajty);
+    return sciezka;
+}
+
+} // namespace
+
+TEST(TkmInfo, JedenObiektNaArgumentWKolejnosci)
+{
+    QTemporaryDir katalog;
+    BudowaPdf pdf;
+    pdf.obiekt("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>");
+    pdf.obiekt("<< /Type /Pages /Kids [3 0 R] /Rotate 90 >>");
+    pdf.obiekt("<< /Type /Page /MediaBox [0 0 595.276 841.89] >>");
+    pdf.obiekt("<< /T (PolePliku) /V <FEFF0141> >>");
+    const QString dobry = zapisz(katalog, QStringLiteral("Łódź.pdf"), qb(pdf.bajty("<< /Root 1 0 R >>")));
+    const QString tekst = zapisz(katalog, QStringLiteral("tekst.pdf"), "abc");
+
+    const WynikTkm wynik =
+        uruchomTkm({QStringLiteral("info"), dobry, tekst, QStringLiteral("brak.pdf")}, katalog.path());
+    ASSERT_EQ(wynik.kod, 0) << wynik.bledy.toStdString();
+    const QJsonArray tablica = QJsonDocument::fromJson(wynik.wyjscie.toUtf8()).array();
+    ASSERT_EQ(tablica.size(), 3);
+
+    // Key order is part of the output format.
+    const QString pierwszy = wynik.wyjscie.section(u'}', 0, 0);
+    const char *klucze[] = {"plik",          "strony",        "szerokosc",    "wysokosc",    "obrot",
+                            "rozneFormaty",  "znakWodny",     "warstwy",      "numerStrony", "polePliku",
+                            "poleRozdzialu", "poleRezerwowe", "zaszyfrowany", "blad",        "format"};
+    qsizetype poprzedni = -1;
+    for (const char *klucz : klucze) {
+        SCOPED_TRACE(klucz);
+        const qsizetype poz = pierwszy.indexOf(QStringLiteral("\"%1\":").arg(QLatin1String(klucz)));
+        EXPECT_GT(poz, poprzedni);
+        poprzedni = poz;
+    }
+
+    const QJsonObject a = tablica[0].toObject();
+    EXPECT_EQ(a[QStringLiteral("plik")].toString(), dobry);
+    EXPECT_EQ(a[QStringLiteral("strony")].toInt(), 1);
+    EXPECT_NEAR(a[QStringLiteral("szerokosc")].toDouble(), 297, 0.01);
+    EXPECT_NEAR(a[QStringLiteral("wysokosc")].toDouble(), 210, 0.01);
+    EXPECT_EQ(a[QStringLiteral("obrot")].toInt(), 90);
+    EXPECT_EQ(a[QStringLiteral("polePliku")].toString(), QStringLiteral("Ł"));
+    EXPECT_TRUE(a[QStringLiteral("numerStrony")].isNull());
+    EXPECT_TRUE(a[QStringLiteral("blad")].isNull());
+    EXPECT_EQ(a[QStringLiteral("format")].toString(), QStringLiteral("A4 POZ"));
+    EXPECT_TRUE(a[QStringLiteral("warstwy")].isArray());
+
+    const QJsonObject b = tablica[1].toObject();
+    EXPECT_EQ(b[QStringLiteral("blad")].toString(), QStringLiteral("nie jest plikiem PDF"));
+    EXPECT_EQ(b[QStringLiteral("format")].toString(), QStringLiteral("—"));
+    const QJsonObject c = tablica[2].toObject();
+    EXPECT_EQ(c[QStringLiteral("plik")].toString(), QStringLiteral("brak.pdf"));
+    EXPECT_TRUE(c[QStringLiteral("blad")].toString().startsWith(QStringLiteral("nie można odczytać: ")));
+    EXPECT_EQ(c[QStringLiteral("strony")].toInt(), 0);
+}
+
+TEST(TkmInfo, BezPlikowToZleUzycie)
+{
+    const WynikTkm wynik = uruchomTkm({QStringLiteral("info")});
+    EXPECT_EQ(wynik.kod, 2);
+    EXPECT_TRUE(wynik.wyjscie.isEmpty());
+}
