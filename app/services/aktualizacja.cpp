@@ -1,0 +1,374 @@
+#include "app/services/aktualizacja.h"
+
+#include "app/services/platforma_uslugi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <memory>
+
+namespace tkm::aktualizacja {
+
+namespace {
+
+QList<qint64> _segmenty(const QString &tekst)
+{
+    static const QRegularExpression nieCyfry(QStringLiteral("[^0-9]+"));
+    QList<qint64> segmenty;
+    for (const QString &kawalek : tekst.split(nieCyfry, Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 liczba = kawalek.toLongLong(&ok);
+        segmenty.append(ok ? liczba : 0);
+    }
+    if (segmenty.size() >= 3 && segmenty.first() < 100)
+        segmenty.first() += 2000;
+    return segmenty;
+}
+
+bool adresHttp(const QString &tekst)
+{
+    return tekst.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           tekst.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// One HTTP GET with the time-outs of its three phases. The network client lives and dies
+// with the transfer, so its connections are dropped in every case. Owned by the caller's
+// context object: when that goes, the transfer is aborted and no callback runs.
+class Transfer : public QObject
+{
+public:
+    // `kawalek` gets every piece of a 200 response's body and may refuse it (a write failed,
+    // too large); `koniec` gets the outcome once.
+    std::function<bool(QNetworkReply *, const QByteArray &)> kawalek;
+    std::function<void(bool)> koniec;
+    // For a download a pause between pieces restarts the body time-out; for the manifest the
+    // whole body must come within it.
+    bool przerwaMiedzyKawalkami = false;
+
+    Transfer(const QString &adres, CzasyOczekiwania czasy, QObject *kontekst, bool bezKompresji)
+        : QObject(kontekst)
+        , czasy(czasy)
+    {
+        auto *klient = new QNetworkAccessManager(this);
+        QNetworkRequest zadanie{QUrl(adres)};
+        // The length check compares the bytes received with the announced length; a body the
+        // client decompresses on the fly would never match.
+        if (bezKompresji)
+            zadanie.setRawHeader("Accept-Encoding", "identity");
+        odpowiedz = klient->get(zadanie);
+        zegar.setSingleShot(true);
+        connect(&zegar, &QTimer::timeout, this, [this] {
+            if (odpowiedz)
+                odpowiedz->abort();
+        });
+        zegar.start(czasy.polaczenie);
+        connect(odpowiedz, &QNetworkReply::requestSent, this, [this] { zegar.start(this->czasy.naglowek); });
+        connect(odpowiedz, &QNetworkReply::metaDataChanged, this, [this] { _poczatekTresci(); });
+        connect(odpowiedz, &QNetworkReply::readyRead, this, [this] { _czytaj(); });
+        connect(odpowiedz, &QNetworkReply::finished, this, [this] { _zakoncz(); });
+    }
+
+private:
+    bool _status200() const
+    {
+        return odpowiedz->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    }
+
+    void _poczatekTresci()
+    {
+        if (trescTrwa)
+            return;
+        trescTrwa = true;
+        zegar.start(czasy.tresc);
+    }
+
+    void _czytaj()
+    {
+        _poczatekTresci();
+        if (przerwaMiedzyKawalkami)
+            zegar.start(czasy.tresc);
+        if (odrzucona)
+            return;
+        if (!_status200()) {
+            _odrzuc();
+            return;
+        }
+        const QByteArray bajty = odpowiedz->readAll();
+        if (!bajty.isEmpty() && !kawalek(odpowiedz, bajty))
+            _odrzuc();
+    }
+
+    // Stops the transfer; aborting from inside the reply's own signal would re-enter it, so
+    // the abort waits for the next turn of the event loop.
+    void _odrzuc()
+    {
+        odrzucona = true;
+        QTimer::singleShot(0, this, [this] {
+            if (odpowiedz && !zakonczony)
+                odpowiedz->abort();
+        });
+    }
+
+    void _zakoncz()
+    {
+        if (zakonczony)
+            return;
+        zakonczony = true;
+        zegar.stop();
+        if (!odrzucona && odpowiedz->error() == QNetworkReply::NoError && _status200()) {
+            const QByteArray reszta = odpowiedz->readAll();
+            if (!reszta.isEmpty() && !kawalek(odpowiedz, reszta))
+                odrzucona = true;
+        }
+        const bool ok = !odrzucona && odpowiedz->error() == QNetworkReply::NoError && _status200();
+        odpowiedz->deleteLater();
+        deleteLater();
+        koniec(ok);
+    }
+
+    CzasyOczekiwania czasy;
+    QPointer<QNetworkReply> odpowiedz;
+    QTimer zegar;
+    bool trescTrwa = false;
+    bool odrzucona = false;
+    bool zakonczony = false;
+};
+
+// The state of one file download: the partial file and the counts for the length check.
+class Pobieranie : public QObject
+{
+public:
+    Pobieranie(const QString &plik, QObject *rodzic)
+        : QObject(rodzic)
+        , plik(plik)
+        , czesciowy(plik + QStringLiteral(".czesciowy"))
+    {
+    }
+
+    // Stopped before its end (the caller's context went away): nothing half-written stays.
+    ~Pobieranie() override
+    {
+        if (!zakonczone)
+            _usunCzesciowy();
+    }
+
+    bool kawalek(QNetworkReply *odpowiedz, const QByteArray &bajty)
+    {
+        if (!czesciowy.isOpen()) {
+            const QVariant dlugosc = odpowiedz->header(QNetworkRequest::ContentLengthHeader);
+            if (dlugosc.isValid())
+                zapowiedziane = dlugosc.toLongLong();
+            if (!czesciowy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return false;
+        }
+        if (czesciowy.write(bajty) != bajty.size())
+            return false;
+        odebrane += bajty.size();
+        if (zapowiedziane && *zapowiedziane > 0 && postep)
+            postep(std::min(1.0, static_cast<double>(odebrane) / static_cast<double>(*zapowiedziane)));
+        return true;
+    }
+
+    std::optional<QString> zakoncz(bool ok)
+    {
+        zakonczone = true;
+        if (!ok) {
+            _usunCzesciowy();
+            return std::nullopt;
+        }
+        if (!czesciowy.isOpen() && !czesciowy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            _usunCzesciowy();
+            return std::nullopt; // an empty body still needs its (empty) file
+        }
+        if (!czesciowy.flush()) {
+            _usunCzesciowy();
+            return std::nullopt;
+        }
+        czesciowy.close();
+        if (zapowiedziane && odebrane != *zapowiedziane)
+            return std::nullopt; // the partial file stays until the next download empties it
+        if (QFile::exists(plik))
+            QFile::remove(plik);
+        if (!czesciowy.rename(plik)) {
+            _usunCzesciowy();
+            return std::nullopt;
+        }
+        if (postep)
+            postep(1.0);
+        return plik;
+    }
+
+    std::function<void(double)> postep;
+
+private:
+    void _usunCzesciowy()
+    {
+        czesciowy.close();
+        QFile::remove(czesciowy.fileName());
+    }
+
+    QString plik;
+    QFile czesciowy;
+    std::optional<qint64> zapowiedziane;
+    qint64 odebrane = 0;
+    bool zakonczone = false;
+};
+
+} // namespace
+
+std::optional<Wydanie> Wydanie::zJson(const QString &tekst)
+{
+    QJsonParseError blad{};
+    const QJsonDocument dokument = QJsonDocument::fromJson(tekst.toUtf8(), &blad);
+    if (blad.error != QJsonParseError::NoError || !dokument.isObject())
+        return std::nullopt;
+    const QJsonObject obiekt = dokument.object();
+    const auto pole = [&obiekt](const char *klucz) -> std::optional<QString> {
+        const QJsonValue wartosc = obiekt.value(QLatin1String(klucz));
+        if (!wartosc.isString())
+            return std::nullopt;
+        const QString przyciety = wartosc.toString().trimmed();
+        if (przyciety.isEmpty())
+            return std::nullopt;
+        return przyciety;
+    };
+    const std::optional<QString> wersja = pole("wersja");
+    if (!wersja)
+        return std::nullopt;
+    return Wydanie{*wersja, pole("data"), pole("opis"), pole("instalator"), pole("strona")};
+}
+
+QString adresManifestu(const QString &serwer)
+{
+    QString baza = serwer.trimmed();
+    while (baza.endsWith(QLatin1Char('/')))
+        baza.chop(1);
+    return baza + QStringLiteral("/files/update/teczkomat.json");
+}
+
+void pobierzWydanie(QObject *kontekst, std::function<void(std::optional<Wydanie>)> gotowe,
+                    const QString &adres, CzasyOczekiwania czasy)
+{
+    auto *transfer = new Transfer(adres, czasy, kontekst, false);
+    auto tresc = std::make_shared<QByteArray>();
+    transfer->kawalek = [tresc](QNetworkReply *, const QByteArray &bajty) {
+        tresc->append(bajty);
+        return true;
+    };
+    transfer->koniec = [tresc, gotowe](bool ok) {
+        if (!ok) {
+            gotowe(std::nullopt);
+            return;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString tekst = utf8.decode(*tresc);
+        if (utf8.hasError()) {
+            gotowe(std::nullopt);
+            return;
+        }
+        gotowe(Wydanie::zJson(tekst));
+    };
+}
+
+bool czyNowsza(const QString &wersja, const QString &wlasna)
+{
+    const QList<qint64> a = _segmenty(wersja);
+    const QList<qint64> b = _segmenty(wlasna);
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const qint64 x = a.value(i, 0);
+        const qint64 y = b.value(i, 0);
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}
+
+QString adresPliku(const QString &tekst, const QString &manifest)
+{
+    const QString wpis = tekst.trimmed();
+    if (adresHttp(wpis))
+        return wpis;
+    const QUrl baza = QUrl(manifest).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const QString serwer = baza.adjusted(QUrl::RemovePath).toString(QUrl::FullyEncoded);
+    if (wpis.startsWith(QLatin1Char('/')))
+        return serwer + wpis;
+    // Resolved in the manifest's folder: its path up to the last slash stays.
+    const QString sciezka = baza.path(QUrl::FullyEncoded);
+    const qsizetype ostatni = sciezka.lastIndexOf(QLatin1Char('/'));
+    return serwer + (ostatni < 0 ? QStringLiteral("/") : sciezka.left(ostatni + 1)) + wpis;
+}
+
+std::optional<QString> nazwaPlikuZAdresu(const QString &adres)
+{
+    const QUrl url(adres.trimmed());
+    const QString sciezka = url.path(QUrl::FullyEncoded);
+    const QString ostatni = sciezka.section(QLatin1Char('/'), -1);
+    const QString nazwa = QUrl::fromPercentEncoding(ostatni.toUtf8());
+    if (nazwa.isEmpty() || nazwa == QLatin1String(".") || nazwa == QLatin1String("..") ||
+        nazwa.contains(QLatin1Char('/')) || nazwa.contains(QLatin1Char('\\')) || nazwa.contains(QChar(0)))
+        return std::nullopt;
+    return nazwa;
+}
+
+std::optional<QString> katalogAktualizacji()
+{
+    const QString folder = platforma::folderAktualizacji();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return std::nullopt;
+    return folder;
+}
+
+void pobierzPlik(const QString &adres, const QString &plik, QObject *kontekst,
+                 std::function<void(double)> postep, std::function<void(std::optional<QString>)> gotowe,
+                 CzasyOczekiwania czasy)
+{
+    auto *transfer = new Transfer(adres, czasy, kontekst, true);
+    transfer->przerwaMiedzyKawalkami = true;
+    auto *pobieranie = new Pobieranie(plik, transfer);
+    pobieranie->postep = std::move(postep);
+    transfer->kawalek = [pobieranie](QNetworkReply *odpowiedz, const QByteArray &bajty) {
+        return pobieranie->kawalek(odpowiedz, bajty);
+    };
+    transfer->koniec = [pobieranie, gotowe](bool ok) { gotowe(pobieranie->zakoncz(ok)); };
+}
+
+void pobierzMalyPlik(const QString &adres, qint64 limit, QObject *kontekst,
+                     std::function<void(std::optional<QByteArray>)> gotowe, CzasyOczekiwania czasy)
+{
+    auto *transfer = new Transfer(adres, czasy, kontekst, true);
+    auto tresc = std::make_shared<QByteArray>();
+    transfer->kawalek = [tresc, limit](QNetworkReply *, const QByteArray &bajty) {
+        tresc->append(bajty);
+        return tresc->size() <= limit;
+    };
+    transfer->koniec = [tresc, gotowe](bool ok) {
+        gotowe(ok ? std::optional<QByteArray>(*tresc) : std::nullopt);
+    };
+}
+
+bool uruchomInstalator(const QString &sciezka)
+{
+    return platforma::uruchomOdlaczony(sciezka);
+}
+
+bool otworzStrone(const QString &adres)
+{
+    const QString wpis = adres.trimmed();
+    if (!adresHttp(wpis) || !QUrl(wpis, QUrl::StrictMode).isValid())
+        return false;
+    return platforma::otworzWSystemie(wpis);
+}
+
+} // namespace tkm::aktualizacja
