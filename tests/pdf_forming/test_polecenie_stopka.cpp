@@ -1,0 +1,110 @@
+#include "pdf_forming/wzorce_pdf.h"
+#include "uruchom_tkm.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray czytaj(const QString &sciezka)
+{
+    QFile f(sciezka);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(PolecenieStopka, WritesANewFileNextToTheSourceAndReadsBack)
+{
+    QTemporaryDir katalog;
+    const QString zrodlo = wzorce::doPliku(katalog, QStringLiteral("Schemat łącza.pdf"), wzorce::a4(2));
+    const QByteArray przed = czytaj(zrodlo);
+
+    const WynikTkm pierwszy =
+        uruchomTkm({QStringLiteral("stopka"), zrodlo, QStringLiteral("--typ"), QStringLiteral("EL"),
+                    QStringLiteral("--od"), QStringLiteral("12")});
+    ASSERT_EQ(pierwszy.kod, 0) << pierwszy.bledy.toStdString();
+    EXPECT_EQ(
+        pierwszy.wyjscie,
+        QStringLiteral("Plik źródłowy: Schemat łącza.pdf\nZapisano jako: Schemat łącza_STOPKA.pdf\n"
+                       "Pola stopki: utworzone 4, uzupełnione 0 (stron: 2)\nZapisano: %1\n")
+            .arg(QDir::toNativeSeparators(katalog.filePath(QStringLiteral("Schemat łącza_STOPKA.pdf")))));
+    EXPECT_EQ(czytaj(zrodlo), przed);
+    const WynikTkm drugi = uruchomTkm({QStringLiteral("stopka"), zrodlo, QStringLiteral("--tylko-numer")});
+    EXPECT_TRUE(drugi.wyjscie.contains(QStringLiteral("Zapisano jako: Schemat łącza_STOPKA (2).pdf")))
+        << drugi.wyjscie.toStdString();
+
+    // What `tkm info` reads back from the stamped file.
+    const WynikTkm info =
+        uruchomTkm({QStringLiteral("info"), katalog.filePath(QStringLiteral("Schemat łącza_STOPKA.pdf"))});
+    ASSERT_EQ(info.kod, 0) << info.bledy.toStdString();
+    EXPECT_TRUE(info.wyjscie.contains(QStringLiteral("\"numerStrony\": \"012\"")))
+        << info.wyjscie.toStdString();
+    EXPECT_TRUE(
+        info.wyjscie.contains(QStringLiteral("\"polePliku\": \"EL | Schemat łącza.pdf (strona 1 z 2)\"")));
+
+    // Overwriting and removing, with the report lines of the table's command.
+    ASSERT_EQ(uruchomTkm({QStringLiteral("stopka"), zrodlo, QStringLiteral("--nadpisz")}).kod, 0);
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, czytaj(zrodlo)), 0);
+    const QString wyjscie = katalog.filePath(QStringLiteral("bez.pdf"));
+    const WynikTkm usun =
+        uruchomTkm({QStringLiteral("usun-stopke"), zrodlo, QStringLiteral("--wyjscie"), wyjscie});
+    ASSERT_EQ(usun.kod, 0);
+    EXPECT_EQ(usun.wyjscie,
+              QStringLiteral("Plik źródłowy: Schemat łącza.pdf\nStron w wyniku: 2\nUsunięte pola stopki: 4\n"
+                             "Zapisano: %1\n")
+                  .arg(QDir::toNativeSeparators(wyjscie)));
+    EXPECT_TRUE(wzorce::nazwyPol(czytaj(wyjscie)).isEmpty());
+    const WynikTkm nic = uruchomTkm({QStringLiteral("usun-stopke"), wyjscie, QStringLiteral("--nadpisz")});
+    EXPECT_TRUE(nic.wyjscie.contains(QStringLiteral("Pola stopki: nie było czego usuwać\n"
+                                                    "W tym pliku nie ma pól stopki — dokument bez zmian.")));
+}
+
+TEST(PolecenieStopka, FailuresLeaveTheSourceAndReportInPolish)
+{
+    QTemporaryDir katalog;
+    const QString haslo = wzorce::doPliku(katalog, QStringLiteral("tajny.pdf"),
+                                          wzorce::przezQpdf(wzorce::a4(1), false, "u", "w"));
+    const QString zly = wzorce::doPliku(katalog, QStringLiteral("zly.pdf"), QByteArray("%PDF-1.4\nśmieci"));
+    for (const QString &plik : {haslo, zly}) {
+        SCOPED_TRACE(plik.toStdString());
+        const QByteArray przed = czytaj(plik);
+        for (const QString &tryb : {QStringLiteral("--nadpisz"), QString()}) {
+            QStringList a{QStringLiteral("stopka"), plik};
+            if (!tryb.isEmpty())
+                a << tryb;
+            const WynikTkm w = uruchomTkm(a);
+            EXPECT_EQ(w.kod, 1);
+            EXPECT_TRUE(w.bledy.startsWith(QStringLiteral("Wpisz stopkę i numer strony — błąd\nPlik: ")));
+            EXPECT_EQ(czytaj(plik), przed);
+        }
+    }
+    EXPECT_TRUE(uruchomTkm({QStringLiteral("stopka"), haslo}).bledy.contains(QStringLiteral("hasła")));
+    EXPECT_EQ(QDir(katalog.path()).entryList(QDir::Files).size(), 2); // no result file appeared
+
+    struct Zle
+    {
+        QStringList argumenty;
+    };
+    const Zle zle[] = {
+        {{QStringLiteral("stopka")}},
+        {{QStringLiteral("stopka"), haslo, QStringLiteral("--tylko-stopka"),
+          QStringLiteral("--tylko-numer")}},
+        {{QStringLiteral("stopka"), haslo, QStringLiteral("--nadpisz"), QStringLiteral("--wyjscie"),
+          QStringLiteral("x.pdf")}},
+        {{QStringLiteral("stopka"), haslo, QStringLiteral("--data"), QStringLiteral("2026-13-01")}},
+        {{QStringLiteral("stopka"), haslo, QStringLiteral("--od"), QStringLiteral("abc")}}};
+    for (const Zle &z : zle) {
+        SCOPED_TRACE(z.argumenty.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(uruchomTkm(z.argumenty).kod, 2);
+    }
+    const WynikTkm brak =
+        uruchomTkm({QStringLiteral("stopka"), katalog.filePath(QStringLiteral("nie ma.pdf"))});
+    EXPECT_EQ(brak.kod, 1);
+    EXPECT_TRUE(brak.bledy.contains(QStringLiteral("nie ma pliku nie ma.pdf")));
+}
