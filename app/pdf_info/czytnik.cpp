@@ -2,7 +2,13 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#define TKM_SSE2 1
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -164,22 +170,46 @@ bool bialy(char c)
 
 std::size_t znajdz(std::string_view tekst, std::string_view wzorzec, std::size_t od)
 {
-    if (wzorzec.empty() || od > tekst.size() || tekst.size() - od < wzorzec.size())
+    const std::size_t k = wzorzec.size();
+    const std::size_t n = tekst.size();
+    if (k == 0 || od > n || n - od < k)
         return std::string_view::npos;
-    // memchr on the last character runs at memory speed over binary stream data; the rest
-    // of the pattern is compared only at its candidates.
-    const std::size_t ostatni = wzorzec.size() - 1;
-    const char znak = wzorzec[ostatni];
-    const char *poczatek = tekst.data();
-    const char *p = poczatek + od + ostatni;
-    const char *koniec = poczatek + tekst.size();
+    const char *s = tekst.data();
+    std::size_t i = od;
+#ifdef TKM_SSE2
+    // 16 candidate positions at a time: the first and the last character of the pattern
+    // must both match, which rules out almost every position of binary stream data; only
+    // the survivors are compared in full.
+    if (k >= 2) {
+        const __m128i pierwszy = _mm_set1_epi8(wzorzec.front());
+        const __m128i ostatni = _mm_set1_epi8(wzorzec.back());
+        while (n - i >= k - 1 + 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + k - 1));
+            auto maska = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, pierwszy), _mm_cmpeq_epi8(b, ostatni))));
+            while (maska != 0) {
+                const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(maska));
+                if (std::memcmp(s + p + 1, wzorzec.data() + 1, k - 2) == 0)
+                    return p;
+                maska &= maska - 1;
+            }
+            i += 16;
+        }
+    }
+#endif
+    // memchr on the last character runs at memory speed; the rest of the pattern is
+    // compared only at its candidates.
+    const std::size_t ostatni = k - 1;
+    const char *p = s + i + ostatni;
+    const char *koniec = s + n;
     while (p < koniec) {
-        const void *traf = std::memchr(p, znak, static_cast<std::size_t>(koniec - p));
+        const void *traf = std::memchr(p, wzorzec[ostatni], static_cast<std::size_t>(koniec - p));
         if (!traf)
             return std::string_view::npos;
         const char *q = static_cast<const char *>(traf);
         if (std::memcmp(q - ostatni, wzorzec.data(), ostatni) == 0)
-            return static_cast<std::size_t>(q - ostatni - poczatek);
+            return static_cast<std::size_t>(q - ostatni - s);
         p = q + 1;
     }
     return std::string_view::npos;
@@ -592,54 +622,72 @@ void Dokument::wstaw(std::int64_t numer, Wartosc wartosc)
 
 void Dokument::wczytajObiekty()
 {
+    // One sweep over the file in blocks that stay in the cache: the object headers, the
+    // encryption marker and the trailer keywords are searched while a block is hot.
     const std::size_t n = tekst.size();
+    constexpr std::size_t blok = std::size_t(1) << 20;
     std::size_t od = 0;
-    for (;;) {
-        const std::size_t traf = znajdz(tekst, "obj", od);
-        if (traf == std::string_view::npos)
-            break;
-        od = traf + 3;
-        // "{numer} {generacja} obj", each part separated by white space; "endobj" and
-        // digits glued to letters are no header.
-        if (traf == 0 || !bialy(tekst[traf - 1]))
-            continue;
-        std::size_t i = traf;
-        while (i > 0 && bialy(tekst[i - 1]))
-            --i;
-        const std::size_t koniecGeneracji = i;
-        while (i > 0 && cyfra(tekst[i - 1]))
-            --i;
-        if (i == koniecGeneracji || i == 0 || !bialy(tekst[i - 1]))
-            continue;
-        while (i > 0 && bialy(tekst[i - 1]))
-            --i;
-        const std::size_t koniecNumeru = i;
-        while (i > 0 && cyfra(tekst[i - 1]))
-            --i;
-        if (i == koniecNumeru || (i > 0 && !bialy(tekst[i - 1])))
-            continue;
-        std::int64_t numer = 0;
-        const auto [koniec, blad] = std::from_chars(tekst.data() + i, tekst.data() + koniecNumeru, numer);
-        if (blad != std::errc() || koniec != tekst.data() + koniecNumeru)
-            continue;
-
-        Czytnik czytnik(tekst, traf + 3);
-        Wartosc wartosc;
-        try {
-            wartosc = czytnik.wartosc();
-        } catch (const BladStruktury &) {
-            policzPrace(czytnik.poz - traf);
-            continue;
+    for (std::size_t b = 0; b < n; b += blok) {
+        const std::size_t e = std::min(n, b + blok);
+        // A window a little past the block catches a pattern that starts in it but ends after.
+        const auto okno = [&](std::size_t dlugosc) { return tekst.substr(0, std::min(n, e + dlugosc - 1)); };
+        while (od < e) {
+            const std::size_t traf = znajdz(okno(3), "obj", od);
+            if (traf == std::string_view::npos)
+                break;
+            od = traf + 3;
+            wczytajNaglowek(traf);
         }
-        policzPrace(czytnik.poz - traf);
-        czytnik.pomin();
-        if (tekst.substr(std::min(czytnik.poz, n)).starts_with("stream")) {
-            if (auto s = strumien(wartosc, czytnik.poz + 6))
-                wartosc = Wartosc{std::move(*s)};
-        }
-        wstaw(numer, std::move(wartosc));
+        od = std::max(od, e);
+        if (!szyfr)
+            szyfr = znajdz(okno(8), "/Encrypt", b) != std::string_view::npos;
+        for (std::size_t t = b; (t = znajdz(okno(7), "trailer", t)) != std::string_view::npos; t += 7)
+            trailery.push_back(t);
     }
-    szyfr = znajdz(tekst, "/Encrypt") != std::string_view::npos;
+}
+
+void Dokument::wczytajNaglowek(std::size_t traf)
+{
+    const std::size_t n = tekst.size();
+    // "{numer} {generacja} obj", each part separated by white space; "endobj" and digits
+    // glued to letters are no header.
+    if (traf == 0 || !bialy(tekst[traf - 1]))
+        return;
+    std::size_t i = traf;
+    while (i > 0 && bialy(tekst[i - 1]))
+        --i;
+    const std::size_t koniecGeneracji = i;
+    while (i > 0 && cyfra(tekst[i - 1]))
+        --i;
+    if (i == koniecGeneracji || i == 0 || !bialy(tekst[i - 1]))
+        return;
+    while (i > 0 && bialy(tekst[i - 1]))
+        --i;
+    const std::size_t koniecNumeru = i;
+    while (i > 0 && cyfra(tekst[i - 1]))
+        --i;
+    if (i == koniecNumeru || (i > 0 && !bialy(tekst[i - 1])))
+        return;
+    std::int64_t numer = 0;
+    const auto [koniec, blad] = std::from_chars(tekst.data() + i, tekst.data() + koniecNumeru, numer);
+    if (blad != std::errc() || koniec != tekst.data() + koniecNumeru)
+        return;
+
+    Czytnik czytnik(tekst, traf + 3);
+    Wartosc wartosc;
+    try {
+        wartosc = czytnik.wartosc();
+    } catch (const BladStruktury &) {
+        policzPrace(czytnik.poz - traf);
+        return;
+    }
+    policzPrace(czytnik.poz - traf);
+    czytnik.pomin();
+    if (tekst.substr(std::min(czytnik.poz, n)).starts_with("stream")) {
+        if (auto s = strumien(wartosc, czytnik.poz + 6))
+            wartosc = Wartosc{std::move(*s)};
+    }
+    wstaw(numer, std::move(wartosc));
 }
 
 std::size_t Dokument::szukajEndstream(std::size_t od) const
@@ -831,17 +879,12 @@ const Slownik *Dokument::katalog() const
     katalogSzukany = true;
     // The last trailer of an incrementally updated file may lack /Root or name a missing
     // object; the first trailer that names a usable catalog wins.
-    for (std::size_t od = 0;;) {
-        const std::size_t traf = znajdz(tekst, "trailer", od);
-        if (traf == std::string_view::npos)
-            break;
-        od = traf + 7;
-        std::size_t p = od;
+    for (const std::size_t traf : trailery) {
+        std::size_t p = traf + 7;
         while (p < tekst.size() && bialyRegex(static_cast<unsigned char>(tekst[p])))
             ++p;
         if (!tekst.substr(p).starts_with("<<"))
             continue;
-        od = p + 2;
         Czytnik czytnik(tekst, p);
         Wartosc trailer;
         try {

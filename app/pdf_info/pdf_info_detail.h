@@ -193,6 +193,7 @@ public:
     std::vector<std::int64_t> numery() const;
 
 private:
+    void wczytajNaglowek(std::size_t pozycjaObj);
     std::optional<Strumien> strumien(const Wartosc &slownik, std::size_t poz) const;
     std::size_t szukajEndstream(std::size_t od) const;
     void wstaw(std::int64_t numer, Wartosc wartosc);
@@ -204,6 +205,7 @@ private:
     std::vector<std::pair<std::int64_t, Wartosc>> obiekty;
     std::unordered_map<std::int64_t, std::size_t> indeks;
     bool szyfr = false;
+    std::vector<std::size_t> trailery; // positions of the keyword "trailer", found while loading
 
     // A hostile file can make every object header start a parse that runs to the end of
     // the text; the total parsed is bounded by a multiple of the file size.

@@ -354,3 +354,29 @@ TEST(Czytnik, TekstyNapisow)
         EXPECT_EQ(dekodujNapis(p.bajty), p.tekst);
     }
 }
+
+TEST(Czytnik, WzorceNaGranicyBlokuWyszukiwania)
+{
+    // The file is searched in blocks of 1 MiB; a header, the encryption marker or a trailer
+    // that straddles a block's end must still be found.
+    constexpr std::size_t granica = std::size_t(1) << 20;
+    for (int przesuniecie = -9; przesuniecie <= 1; ++przesuniecie) {
+        SCOPED_TRACE(przesuniecie);
+        const auto wstaw = [&](const std::string &wzorzec, std::size_t pozycjaWzorca,
+                               std::size_t koniecTekstu) {
+            std::string tekst(koniecTekstu, ' ');
+            tekst.replace(pozycjaWzorca, wzorzec.size(), wzorzec);
+            return tekst;
+        };
+        const std::size_t p = granica + static_cast<std::size_t>(przesuniecie);
+        const std::string naglowek = wstaw("7 0 obj << /Type /Catalog >> endobj", p - 4, granica + 64);
+        const Dokument d = wczytany(naglowek);
+        ASSERT_TRUE(d.obiekt(7));
+        EXPECT_TRUE(d.katalog());
+        EXPECT_TRUE(wczytany(wstaw("1 0 obj 1 endobj /Encrypt", p - 17, granica + 64)).zaszyfrowany());
+        const Dokument t =
+            wczytany(wstaw("1 0 obj << /Nr 5 >> endobj trailer <</Root 1 0 R>>", p - 27, granica + 64));
+        ASSERT_TRUE(t.katalog());
+        EXPECT_TRUE(t.katalog()->ma("Nr"));
+    }
+}
