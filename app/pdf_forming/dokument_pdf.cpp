@@ -8,7 +8,9 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -497,6 +499,39 @@ QByteArray DokumentPdf::zapisz()
     } catch (const std::exception &e) {
         throw BladPdf(QStringLiteral("Nie udało się zapisać dokumentu PDF (%1).").arg(opisBledu(e)));
     }
+}
+
+namespace {
+
+struct PominTresc : QPDFObjectHandle::ParserCallbacks
+{
+    void handleObject(QPDFObjectHandle) override {}
+    void handleEOF() override {}
+};
+
+} // namespace
+
+std::optional<QString> problemPdf(const QByteArray &bajty)
+{
+    try {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        q.processMemoryFile("wynik.pdf", bajty.constData(), static_cast<size_t>(bajty.size()));
+        QPDFWriter pisarz(q);
+        Pl_Discard nicosc;
+        pisarz.setOutputPipeline(&nicosc);
+        pisarz.setDecodeLevel(qpdf_dl_all);
+        pisarz.write();
+        PominTresc pomin;
+        for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(q).getAllPages())
+            strona.parseContents(&pomin);
+        const auto ostrzezenia = q.getWarnings();
+        if (!ostrzezenia.empty())
+            return QString::fromStdString(ostrzezenia.front().what());
+    } catch (const std::exception &e) {
+        return opisBledu(e);
+    }
+    return std::nullopt;
 }
 
 } // namespace tkm::pdf

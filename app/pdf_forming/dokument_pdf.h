@@ -130,4 +130,8 @@ private:
     std::unique_ptr<Stan> stan;
 };
 
+// The first problem the checks of `qpdf --check` would report for these bytes (structure,
+// every stream decoded, every page's content parsed); none when there is none.
+std::optional<QString> problemPdf(const QByteArray &bajty);
+
 } // namespace tkm::pdf

@@ -20,6 +20,23 @@ constexpr double mm = 2.835714286;
 constexpr pdf::Kolor niebieski{0, 0, 255};
 constexpr pdf::Kolor bialy{255, 255, 255};
 
+QByteArray zapiszBezKontroli(pdf::DokumentPdf &dokument)
+{
+    const QByteArray zapisane = dokument.zapisz();
+    // In an encrypted file the field names are encrypted too, so the byte edit cannot tell
+    // page-number fields apart and would strip their white background; the fields written
+    // by this program already carry no border colour.
+    if (dokument.zaszyfrowany())
+        return zapisane;
+    const QByteArray bajty = czcionki_pdf::bezKolorowPola(zapisane);
+    if (bajty.size() == zapisane.size())
+        return bajty;
+    // A /MK too short for the white background made the file longer, and the offsets of
+    // the cross-reference table no longer hold: let qpdf rebuild them.
+    pdf::DokumentPdf naprawiany = pdf::DokumentPdf::zBajtow(bajty);
+    return naprawiany.zapisz();
+}
+
 QString trzyCyfry(int n)
 {
     if (n < 0)
@@ -95,19 +112,16 @@ bool maObroty(const pdf::DokumentPdf &dokument)
 
 QByteArray zapiszDokument(pdf::DokumentPdf &dokument)
 {
-    const QByteArray zapisane = dokument.zapisz();
-    // In an encrypted file the field names are encrypted too, so the byte edit cannot tell
-    // page-number fields apart and would strip their white background; the fields written
-    // by this program already carry no border colour.
-    if (dokument.zaszyfrowany())
-        return zapisane;
-    const QByteArray bajty = czcionki_pdf::bezKolorowPola(zapisane);
-    if (bajty.size() == zapisane.size())
-        return bajty;
-    // A /MK too short for the white background made the file longer, and the offsets of
-    // the cross-reference table no longer hold: let qpdf rebuild them.
-    pdf::DokumentPdf naprawiany = pdf::DokumentPdf::zBajtow(bajty);
-    return naprawiany.zapisz();
+    QByteArray wynik = zapiszBezKontroli(dokument);
+    // Damage carried over from the source (streams that do not decode, broken content,
+    // encryption data qpdf cannot write back) would make a file that fails every check;
+    // such a result is not handed out.
+    if (const auto problem = pdf::problemPdf(wynik))
+        throw pdf::BladPdf(
+            QStringLiteral("Plik ma uszkodzone dane, których nie da się poprawnie przepisać (%1). "
+                           "Wyniku nie zapisano.")
+                .arg(*problem));
+    return wynik;
 }
 
 WynikStopki wpiszPolaStopki(pdf::DokumentPdf &dokument, const ParametryStopki &p)

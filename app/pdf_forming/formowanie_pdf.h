@@ -82,6 +82,24 @@ QByteArray zapiszDokument(pdf::DokumentPdf &dokument);
 // Some page carries a rotation other than 0.
 bool maObroty(const pdf::DokumentPdf &dokument);
 
+// --- Cleaning and fitting to a sheet ------------------------------------------------------
+
+// The sheet every page is fitted onto; both are 841.89 points (297 mm) high.
+enum class ArkuszDocelowy { a4Pion, a3Poziom };
+pdf::Rozmiar rozmiarArkusza(ArkuszDocelowy arkusz);
+QString przyrostekArkusza(ArkuszDocelowy arkusz); // "_A4", "_A3"
+
+// A layer name that marks a watermark ("watermark", "znak wodny", "znak_wodny", "wodny").
+bool czyWarstwaWodna(const std::optional<QString> &nazwa);
+// Removes watermark layers with their content, flattens and drops the form fields, removes
+// annotations. Never throws: each pass stops at its first failure with what it counted.
+RaportCzyszczenia oczyscDokument(pdf::DokumentPdf &dokument);
+// The watermark command: load, clean, save.
+WynikFormatu usunWodnyZZrodla(const QByteArray &zrodlo);
+// Every page, cleaned and straightened, on the target sheet: turned when its orientation
+// differs, scaled to fit, centred. Content stays vector content (form XObjects).
+WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo);
+
 // The name of a new result file next to the source: "{base}{suffix}{ext}", then
 // "{base}{suffix} (2){ext}" and so on while the lower-case name is in `zajete`.
 QString nazwaWynikuPdf(const QString &baza, const QString &przyrostek,

@@ -175,6 +175,17 @@ TEST(FormowaniePdf, PasswordProtectedFileFailsWithAPolishReason)
         EXPECT_TRUE(e.tekst().contains(QStringLiteral("hasła"))) << e.what();
     }
     EXPECT_THROW(wpiszStopkeZZrodla("to nie jest PDF", parametry()), pdf::BladPdf);
+    // Content that does not decode would be carried into a file that fails every check.
+    const QByteArray uszkodzony =
+        wzorce::zObiektow({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                           "<< /Length 10 /Filter /FlateDecode >>\nstream\nxxxxxxxxxx\nendstream"});
+    try {
+        wpiszStopkeZZrodla(uszkodzony, parametry());
+        FAIL() << "no error";
+    } catch (const pdf::BladPdf &e) {
+        EXPECT_TRUE(e.tekst().startsWith(QStringLiteral("Plik ma uszkodzone dane"))) << e.what();
+    }
     EXPECT_THROW(usunStopkeZZrodla(zaszyfrowany), pdf::BladPdf);
 }
 
