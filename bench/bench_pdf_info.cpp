@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -88,16 +89,22 @@ void zapiszWieleObiektow(const QString &sciezka, int stron)
     plik.write(pdf.data(), static_cast<qint64>(pdf.size()));
 }
 
-// Best wall time of a few runs, in seconds.
-template <class F> double najlepszyCzas(int powtorzen, F &&f)
+// Best wall time of a few runs, in seconds; `procesor` gets the best CPU time of this
+// process (on a shared, busy machine the wall time also counts time spent waiting for a core).
+template <class F> double najlepszyCzas(int powtorzen, F &&f, double *procesor = nullptr)
 {
     double najlepszy = 1e30;
+    double najlepszyProcesor = 1e30;
     for (int i = 0; i < powtorzen; ++i) {
         QElapsedTimer t;
+        const std::clock_t c = std::clock();
         t.start();
         f();
         najlepszy = std::min(najlepszy, t.nsecsElapsed() / 1e9);
+        najlepszyProcesor = std::min(najlepszyProcesor, double(std::clock() - c) / CLOCKS_PER_SEC);
     }
+    if (procesor)
+        *procesor = najlepszyProcesor;
     return najlepszy;
 }
 
@@ -128,8 +135,9 @@ void zmierz(const QString &nazwa, const QString &sciezka, const QString &program
     plik.close();
     const int powtorzen = mb > 200 ? 3 : mb > 20 ? 5 : 20;
     int strony = 0;
-    const double wPamieci =
-        najlepszyCzas(powtorzen, [&] { strony = tkm::pdf_info::czytajPdf(bajty)->strony; });
+    double wPamieciProcesor = 0;
+    const double wPamieci = najlepszyCzas(
+        powtorzen, [&] { strony = tkm::pdf_info::czytajPdf(bajty)->strony; }, &wPamieciProcesor);
     const double zPliku = najlepszyCzas(powtorzen, [&] { tkm::pdf_info::czytajPlikPdf(sciezka); });
 
     QProcess dziecko;
@@ -141,9 +149,9 @@ void zmierz(const QString &nazwa, const QString &sciezka, const QString &program
 
     const double pdfinfo = czasNarzedzia(QStringLiteral("pdfinfo"), {sciezka});
     const double qpdf = czasNarzedzia(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), sciezka});
-    std::printf("%-22s %8.1f %6d %10.2f %10.2f %9.1f %9.1f %10.1f %10.1f %10.1f\n", qPrintable(nazwa), mb,
-                strony, mb / 1024 / wPamieci, mb / 1024 / zPliku, wPamieci * 1000, szczyt, szczyt - start,
-                pdfinfo * 1000, qpdf * 1000);
+    std::printf("%-20s %7.1f %6d %9.2f %9.2f %9.2f %8.1f %8.1f %8.1f %10.1f %9.1f\n", qPrintable(nazwa), mb,
+                strony, mb / 1024 / wPamieci, mb / 1024 / std::max(wPamieciProcesor, 1e-6),
+                mb / 1024 / zPliku, wPamieci * 1000, szczyt, szczyt - start, pdfinfo * 1000, qpdf * 1000);
     std::fflush(stdout);
 }
 
@@ -163,10 +171,13 @@ int main(int argc, char *argv[])
         rozmiary = {1, 10, 100, 500};
 
     QTemporaryDir katalog;
-    std::printf("czytajPdf on warm-cache files; peak = VmHWM of a process that reads the file once "
-                "(czytajPlikPdf), growth = peak minus the process's peak before reading\n");
-    std::printf("%-22s %8s %6s %10s %10s %9s %9s %10s %10s %10s\n", "plik", "MB", "stron", "GB/s mem",
-                "GB/s plik", "ms mem", "peak MB", "growth MB", "pdfinfo ms", "qpdf ms");
+    std::printf(
+        "czytajPdf on warm-cache files. GB/s mem: bytes already in memory, wall time; GB/s CPU: the same by\n"
+        "CPU time; GB/s plik: czytajPlikPdf (read + facts), wall time. peak: VmHWM in MB of a process that\n"
+        "reads the file once; growth: peak minus that process's peak before reading. pdfinfo and\n"
+        "qpdf --show-npages: wall time of the whole program, best of 3.\n");
+    std::printf("%-20s %7s %6s %9s %9s %9s %8s %8s %8s %10s %9s\n", "plik", "MB", "stron", "GB/s mem",
+                "GB/s CPU", "GB/s plik", "ms mem", "peak MB", "growth", "pdfinfo ms", "qpdf ms");
     for (const int mb : rozmiary) {
         const QString sciezka = katalog.filePath(QStringLiteral("duzy_%1MB.pdf").arg(mb));
         zapiszDuzy(sciezka, qint64(mb) << 20);

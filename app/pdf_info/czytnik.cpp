@@ -586,7 +586,7 @@ Dokument::Dokument(std::string_view tekst)
 {
     // Generous for any real file (each byte is parsed about once, plus the object streams),
     // small enough that a file of repeated unterminated objects cannot take hours.
-    limitPracy = 8 * tekst.size() + (std::size_t(16) << 20);
+    limitPracy = 8 * tekst.size() + (std::size_t(4) << 20);
 }
 
 void Dokument::policzPrace(std::size_t znakow) const
