@@ -1,5 +1,11 @@
 #pragma once
 
+#include "app/project/dane_projektu.h"
+#include "app/project/zmiana_nazw.h"
+#include "app/shell/wpisy.h"
+
+#include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +44,56 @@ public:
         QString blad;
     };
     virtual WyborFolderu wybierzFolder() = 0;
+
+    // The questions of renaming, the project data and the manual entries. A front end that
+    // cannot show them leaves them unanswered, which counts as cancelled: nothing changes.
+
+    // A pop-up menu at the pointer (screen coordinates); an entry without a key is a divider.
+    // The key of the entry chosen, none when the menu was dismissed.
+    struct WpisMenu
+    {
+        QString klucz;
+        QString tytul;
+        bool wlaczony = true;
+    };
+    virtual std::optional<QString> menuPodreczne(const QList<WpisMenu> &wpisy, const QPoint &pozycja)
+    {
+        Q_UNUSED(wpisy);
+        Q_UNUSED(pozycja);
+        return std::nullopt;
+    }
+    // Confirmation of a batch rename that lists every change; true for "Zmień nazwy".
+    virtual bool potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany)
+    {
+        Q_UNUSED(zmiany);
+        return false;
+    }
+    // The files a batch did not rename, one line each.
+    virtual void pokazBledyNazw(const QStringList &bledy) { Q_UNUSED(bledy); }
+    // A new name typed by hand (checked with `zmiana_nazw::bladNazwy`), none when cancelled.
+    virtual std::optional<QString> nowaNazwa(const QString &nazwa, bool czyFolder)
+    {
+        Q_UNUSED(nazwa);
+        Q_UNUSED(czyFolder);
+        return std::nullopt;
+    }
+    // The project data edited, none when cancelled.
+    virtual std::optional<dane_projektu::DaneProjektu> daneProjektu(const dane_projektu::DaneProjektu &start)
+    {
+        Q_UNUSED(start);
+        return std::nullopt;
+    }
+    // A page range or an entry: the value, "" for back to automatic, none when cancelled.
+    virtual std::optional<QString> wpisNr(const wpisy::OknoNr &okno)
+    {
+        Q_UNUSED(okno);
+        return std::nullopt;
+    }
+    virtual std::optional<QString> wpisOpisu(const wpisy::OknoWpisu &okno)
+    {
+        Q_UNUSED(okno);
+        return std::nullopt;
+    }
 };
 
 } // namespace tkm

@@ -35,6 +35,14 @@ public:
     int oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst,
                  const QString &tytul) override;
     WyborFolderu wybierzFolder() override;
+    // The questions of renaming, the project data and the manual entries (tkm_shell_okna.cpp).
+    std::optional<QString> menuPodreczne(const QList<WpisMenu> &wpisy, const QPoint &pozycja) override;
+    bool potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany) override;
+    void pokazBledyNazw(const QStringList &bledy) override;
+    std::optional<QString> nowaNazwa(const QString &nazwa, bool czyFolder) override;
+    std::optional<dane_projektu::DaneProjektu> daneProjektu(const dane_projektu::DaneProjektu &start) override;
+    std::optional<QString> wpisNr(const wpisy::OknoNr &okno) override;
+    std::optional<QString> wpisOpisu(const wpisy::OknoWpisu &okno) override;
 
 protected:
     void resizeEvent(QResizeEvent *zdarzenie) override;

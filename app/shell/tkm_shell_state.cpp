@@ -388,6 +388,10 @@ void TkmShellState::wybierzZMenu(const QString &klucz)
 {
     if (klucz == QLatin1String("odswiez")) {
         _odswiez();
+    } else if (klucz == QLatin1String("dane")) {
+        _edytujDaneProjektu();
+    } else if (klucz == QLatin1String("nazwy")) {
+        _zmienNazwy();
     } else if (klucz == QLatin1String("nowanazwa")) {
         _przelaczKolumne(15);
     } else if (klucz == QLatin1String("bezpl")) {

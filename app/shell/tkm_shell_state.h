@@ -131,6 +131,31 @@ public:
     QString _podpowiedzStron(const drzewo::PozycjaListy &wiersz) const;
     QString _podpowiedzKartek() const;
 
+    // Renaming: all files to their targets, one file to its target, one entry by hand, and
+    // the row menu of the name cell.
+    QList<zmiana_nazw::Zmiana> _doZmianyNazwy() const;
+    void _zmienNazwy();
+    void _poprawNazwePozycji(const drzewo::PozycjaListy &wiersz);
+    void _zmienNazwePozycji(const drzewo::PozycjaListy &wiersz);
+    void _pokazBledyNazw(const QStringList &bledy);
+    void _menuNazwy(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+
+    // The project data dialog and storing its result.
+    void _edytujDaneProjektu();
+
+    // Manual entries of the "NR", "SEGR", "GR" and "NR PLIKU" cells.
+    void _edytujNr(const drzewo::PozycjaListy &wiersz);
+    QList<drzewo::PozycjaListy> _celEdycjiNr(const drzewo::PozycjaListy &wiersz) const;
+    QList<drzewo::PozycjaListy> _celWpisuOpisu(const drzewo::PozycjaListy &wiersz) const;
+    void _menuWpisu(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    std::optional<QString> _dialogWpisu(const wpisy::OknoWpisu &okno);
+    void _wpiszSegregator(const drzewo::PozycjaListy &wiersz, const QList<drzewo::PozycjaListy> &cele);
+    void _wpiszGrupe(const drzewo::PozycjaListy &wiersz, const QList<drzewo::PozycjaListy> &cele);
+    void _wpiszNrPliku(const drzewo::PozycjaListy &wiersz, const QList<drzewo::PozycjaListy> &cele);
+    QString _segrWartosc(const drzewo::PozycjaListy &wiersz) const;
+    QString _grupaWartosc(const drzewo::PozycjaListy &wiersz) const;
+    QString _nrPlikuWartosc(const drzewo::PozycjaListy &wiersz) const;
+
     // What the window frame shows, derived from the state.
     QList<PozycjaMenu> pozycjeMenu() const;
     QList<PrzyciskPaska> przyciskiPaska() const;
