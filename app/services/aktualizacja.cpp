@@ -366,7 +366,7 @@ bool uruchomInstalator(const QString &sciezka)
 bool otworzStrone(const QString &adres)
 {
     const QString wpis = adres.trimmed();
-    if (!adresHttp(wpis) || !QUrl(wpis, QUrl::StrictMode).isValid())
+    if (!adresHttp(wpis) || !QUrl(wpis).isValid())
         return false;
     return platforma::otworzWSystemie(wpis);
 }

@@ -41,6 +41,16 @@ struct CzasyOczekiwania
 inline constexpr CzasyOczekiwania czasyManifestu{8000, 8000, 8000};
 inline constexpr CzasyOczekiwania czasyPobierania{15000, 600000, 600000};
 
+// Where updates come from, what installers must be signed with and how long to wait: the
+// build's settings unless a test says otherwise.
+struct UstawieniaAktualizacji
+{
+    QString serwer = QString::fromUtf8(serwerAktualizacji);
+    QByteArray kluczPodpisu = QByteArray(kluczPodpisuInstalatora); // Ed25519, hexadecimal
+    CzasyOczekiwania manifest = czasyManifestu;
+    CzasyOczekiwania pobieranie = czasyPobierania;
+};
+
 // The manifest's address on the update server (a build setting unless given).
 QString adresManifestu(const QString &serwer = QString::fromUtf8(serwerAktualizacji));
 
