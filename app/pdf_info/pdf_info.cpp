@@ -150,6 +150,17 @@ struct SpacerStron
     }
 };
 
+// A name's text (one char per byte) or a string decoded as a text string; none otherwise.
+std::optional<QString> tekstWartosci(const Dokument &dok, const Wartosc &wartosc)
+{
+    const Wartosc &w = dok.rozw(wartosc);
+    if (const auto *n = w.jako<Nazwa>())
+        return QString::fromLatin1(n->nazwa.data(), static_cast<qsizetype>(n->nazwa.size()));
+    if (const auto *s = w.jako<Napis>())
+        return dekodujNapis(s->bajty);
+    return std::nullopt;
+}
+
 // Form-field search: the first field, depth-first in /Fields and /Kids order, whose full
 // name matches.
 struct SzukaniePola
@@ -165,7 +176,6 @@ struct SzukaniePola
     // Distinct names along every path could still multiply; past this the file is refused.
     static constexpr int maksOdwiedzinPol = 1'000'000;
     int odwiedzin = 0;
-    std::optional<QString> (*tekst)(const Dokument &, const Wartosc &);
 
     bool pasuje(const QString &pelna) const
     {
@@ -192,13 +202,13 @@ struct SzukaniePola
             return std::nullopt;
         QString pelna = rodzic;
         if (const Wartosc *t = s->znajdz("T")) {
-            const QString nazwa = tekst(dok, *t).value_or(QString());
+            const QString nazwa = tekstWartosci(dok, *t).value_or(QString());
             if (!nazwa.isEmpty())
                 pelna = rodzic.isEmpty() ? nazwa : rodzic + u'.' + nazwa;
         }
         if (pasuje(pelna)) {
             const Wartosc *v = s->znajdz("V");
-            return v ? tekst(dok, *v).value_or(QString()) : QString();
+            return v ? tekstWartosci(dok, *v).value_or(QString()) : QString();
         }
         const Wartosc *kids = s->znajdz("Kids");
         const auto *t = kids ? dok.rozw(*kids).jako<Tablica>() : nullptr;
@@ -210,16 +220,6 @@ struct SzukaniePola
         return std::nullopt;
     }
 };
-
-std::optional<QString> tekstWartosci(const Dokument &dok, const Wartosc &wartosc)
-{
-    const Wartosc &w = dok.rozw(wartosc);
-    if (const auto *n = w.jako<Nazwa>())
-        return QString::fromLatin1(n->nazwa.data(), static_cast<qsizetype>(n->nazwa.size()));
-    if (const auto *s = w.jako<Napis>())
-        return dekodujNapis(s->bajty);
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -300,11 +300,6 @@ QStringList Dokument::nazwyWarstw() const
     return wynik;
 }
 
-std::optional<QString> Dokument::tekstNapis(const Wartosc &wartosc) const
-{
-    return tekstWartosci(*this, wartosc);
-}
-
 std::optional<QString> Dokument::pole(const QString &nazwa, bool dokladnie) const
 {
     const Slownik *kat = katalog();
@@ -314,7 +309,7 @@ std::optional<QString> Dokument::pole(const QString &nazwa, bool dokladnie) cons
     const auto *t = fields ? rozw(*fields).jako<Tablica>() : nullptr;
     if (!t)
         return std::nullopt;
-    SzukaniePola szukanie{*this, nazwa.toLower(), nazwa, dokladnie, {}, 0, &tekstWartosci};
+    SzukaniePola szukanie{*this, nazwa.toLower(), nazwa, dokladnie, {}, 0};
     for (const Wartosc &e : t->elementy)
         if (auto wynik = szukanie.szukaj(e, QString(), 0))
             return wynik;

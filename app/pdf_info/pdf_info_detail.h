@@ -198,7 +198,6 @@ private:
     std::size_t szukajEndstream(std::size_t od) const;
     void wstaw(std::int64_t numer, Wartosc wartosc);
     void policzPrace(std::size_t znakow) const;
-    std::optional<QString> tekstNapis(const Wartosc &wartosc) const;
     std::optional<QString> pole(const QString &nazwa, bool dokladnie) const;
 
     std::string_view tekst;
