@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace tkm::formowanie_pdf {
 
@@ -28,11 +29,17 @@ QString przyrostekArkusza(ArkuszDocelowy arkusz)
 WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
 {
     RaportCzyszczenia raport;
+    std::set<int> bezTresci;
     // Straightening rebuilds every page from its content, so every page below is upright
     // and carries nothing but its content.
     pdf::DokumentPdf prosty = [&] {
         pdf::DokumentPdf wczytany = pdf::DokumentPdf::zBajtow(zrodlo);
         raport = oczyscDokument(wczytany);
+        // Straightening turns a page whose content cannot be read into a blank one without a
+        // word; the user must learn which pages came out blank.
+        for (int i = 0; i < wczytany.liczbaStron(); ++i)
+            if (!wczytany.szablonStrony(i))
+                bezTresci.insert(i);
         return arkusze_pdf::wyprostujObrot(wczytany);
     }();
 
@@ -44,7 +51,8 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
 
     const int stron = prosty.liczbaStron();
     for (int i = 0; i < stron; ++i) {
-        const std::optional<pdf::SzablonStrony> szablon = prosty.szablonStrony(i);
+        const std::optional<pdf::SzablonStrony> szablon =
+            bezTresci.count(i) ? std::nullopt : prosty.szablonStrony(i);
         if (!szablon)
             uwagi << QStringLiteral("strona %1: brak treści do przeniesienia").arg(i + 1);
         const pdf::Rozmiar s = prosty.rozmiarStrony(i);

@@ -187,11 +187,11 @@ private:
         if (!zasoby.isDictionary())
             return;
         if (QPDFObjectHandle w = zasoby.getKey("/Properties"); w.isDictionary())
-            for (const auto &[klucz, wartosc] : w.ditems())
+            for (auto [klucz, wartosc] : w.ditems())
                 if (dotyczyWarstwy(wartosc, warstwa))
                     wlasciwosci.insert(klucz);
         if (QPDFObjectHandle x = zasoby.getKey("/XObject"); x.isDictionary())
-            for (const auto &[klucz, wartosc] : x.ditems())
+            for (auto [klucz, wartosc] : x.ditems())
                 if (wartosc.isStream() && dotyczyWarstwy(wartosc.getDict().getKey("/OC"), warstwa))
                     xobiekty.insert(klucz);
     }
@@ -204,7 +204,7 @@ private:
         QPDFObjectHandle x = zasoby.getKey("/XObject");
         if (!x.isDictionary())
             return;
-        for (const auto &[klucz, forma] : x.ditems()) {
+        for (auto [klucz, forma] : x.ditems()) {
             if (!forma.isStream() || !forma.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
                 continue;
             if (forma.isIndirect() && !odwiedzone.insert(forma.getObjGen()).second)

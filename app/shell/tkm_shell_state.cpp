@@ -1,5 +1,6 @@
 #include "app/shell/tkm_shell_state.h"
 
+#include "app/pdf_forming/auto_pliki.h"
 #include "app/services/wersja.h"
 
 #include <QFileInfo>
@@ -91,9 +92,19 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
     QList<PozycjaListy> wiersze;
     std::optional<dane_projektu::DaneProjektu> wczytane;
     QHash<QString, nazwy_plikow::NazwaPliku> policzone;
+    auto_pliki::WynikAutoPlikow autoPliki;
     try {
         wczytane = dane_projektu::wczytajDaneProjektu(sciezka);
         const dane_projektu::DaneProjektu pelne = dane_projektu::uzupelnijInstalacje(wczytane, sciezka);
+
+        // Before the tree is read, so that the new files appear in it.
+        try {
+            autoPliki = auto_pliki::utworzAutoPliki(sciezka, pelne.autoPrzekladka, pelne.autoRezerwoweNumery,
+                                                    pelne.separator, pelne.wykluczoneFoldery);
+        } catch (const std::exception &e) {
+            // A divider that cannot be built must not keep the folder from opening.
+            autoPliki.bledy << QStringLiteral("%1: %2").arg(sciezka, QString::fromUtf8(e.what()));
+        }
 
         wiersze = drzewo::czytajDrzewo(sciezka, filtrAktywny() ? QSet<QString>() : zwinniete);
 
@@ -136,6 +147,13 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
     blad.reset();
     dane = std::move(wczytane);
     Q_EMIT zmieniono();
+
+    if (autoPliki.liczba() > 0)
+        _komunikat(QStringLiteral("Dopisano pliki automatyczne — %1").arg(autoPliki.podsumowanie()));
+    if (const qsizetype n = autoPliki.bledy.size(); n > 0)
+        _komunikat(QStringLiteral("Nie udało się dopisać %1 %2: %3")
+                       .arg(n)
+                       .arg(n == 1 ? QStringLiteral("pliku") : QStringLiteral("plików"), autoPliki.bledy.first()));
 
     _skanujPdf();
 }
