@@ -1,0 +1,48 @@
+// tkm zmien-nazwy on a temporary project: the planned changes, then the batch itself.
+#include "pdf_testowy.h"
+#include "uruchom_tkm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(TkmZmienNazwy, listsThenRenamesAndReportsCollisions)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("2026-EL-Hala"));
+    const QString grupa = folder + QStringLiteral("/3 Rozdzielnice");
+    ASSERT_TRUE(QDir().mkpath(grupa));
+    ASSERT_TRUE(testy::zapiszPlik(grupa + QStringLiteral("/3.005  Opis.pdf"), "1"));
+    ASSERT_TRUE(testy::zapiszPlik(grupa + QStringLiteral("/3.5 Opis.pdf"), "2"));
+    ASSERT_TRUE(testy::zapiszPlik(grupa + QStringLiteral("/Zażółć & O'Brien.pdf"), "3"));
+
+    const QString plan = QStringLiteral("3.005  Opis.pdf → 3.005 Opis.pdf\n"
+                                        "3.5 Opis.pdf → 3.005 Opis.pdf\n"
+                                        "Zażółć & O'Brien.pdf → 3.006 Zażółć & O'Brien.pdf\n");
+    WynikTkm w = uruchomTkm({QStringLiteral("zmien-nazwy"), folder});
+    EXPECT_EQ(w.kod, 0) << w.bledy.toStdString();
+    EXPECT_EQ(w.wyjscie, plan);
+    EXPECT_TRUE(QFile::exists(grupa + QStringLiteral("/3.5 Opis.pdf"))); // a listing renames nothing
+
+    w = uruchomTkm({QStringLiteral("zmien-nazwy"), folder, QStringLiteral("--tak")});
+    EXPECT_EQ(w.kod, 1);
+    EXPECT_EQ(w.wyjscie, plan + QStringLiteral("Zmieniono: 2, pominięto: 1\n"));
+    EXPECT_EQ(w.bledy, QStringLiteral("3.5 Opis.pdf — nazwa docelowa już istnieje\n"));
+    EXPECT_EQ(QDir(grupa).entryList(QDir::Files),
+              (QStringList{QStringLiteral("3.005 Opis.pdf"), QStringLiteral("3.006 Zażółć & O'Brien.pdf"),
+                           QStringLiteral("3.5 Opis.pdf")}));
+
+    // What is left collides for good; a project in order has nothing to change.
+    ASSERT_TRUE(QFile::remove(grupa + QStringLiteral("/3.5 Opis.pdf")));
+    w = uruchomTkm({QStringLiteral("zmien-nazwy"), folder, QStringLiteral("--tak")});
+    EXPECT_EQ(w.kod, 0);
+    EXPECT_EQ(w.wyjscie, QStringLiteral("Wszystkie nazwy są już zgodne z regułami\n"));
+
+    EXPECT_EQ(uruchomTkm({QStringLiteral("zmien-nazwy")}).kod, 2);
+    EXPECT_EQ(uruchomTkm({QStringLiteral("zmien-nazwy"), folder, QStringLiteral("--nie")}).kod, 2);
+    w = uruchomTkm({QStringLiteral("zmien-nazwy"), dir.filePath(QStringLiteral("brak"))});
+    EXPECT_EQ(w.kod, 1);
+    EXPECT_TRUE(w.bledy.startsWith(QStringLiteral("Nie można odczytać folderu: "))) << w.bledy.toStdString();
+}
