@@ -263,13 +263,26 @@ std::shared_ptr<const ProgramCzcionki> programDla(const QByteArray &ttf)
 {
     static std::mutex mutex;
     static std::unordered_map<QByteArray, std::shared_ptr<const ProgramCzcionki>> programy;
-    const QByteArray klucz = QCryptographicHash::hash(ttf, QCryptographicHash::Sha1);
+    // The same shared bytes come back on every call of the font cache: recognise them by
+    // their buffer before hashing 400 KB again. The kept copy holds the buffer alive.
+    struct Ostatni
+    {
+        QByteArray bajty;
+        std::shared_ptr<const ProgramCzcionki> program;
+    };
+    static std::vector<Ostatni> ostatnie;
     std::lock_guard blokada(mutex);
-    if (auto it = programy.find(klucz); it != programy.end())
-        return it->second;
-    auto program = std::make_shared<const ProgramFreeType>(ttf);
-    programy.emplace(klucz, program);
-    return program;
+    for (const Ostatni &o : ostatnie)
+        if (o.bajty.constData() == ttf.constData() && o.bajty.size() == ttf.size())
+            return o.program;
+    const QByteArray klucz = QCryptographicHash::hash(ttf, QCryptographicHash::Sha1);
+    auto it = programy.find(klucz);
+    if (it == programy.end())
+        it = programy.emplace(klucz, std::make_shared<const ProgramFreeType>(ttf)).first;
+    if (ostatnie.size() >= 8)
+        ostatnie.erase(ostatnie.begin());
+    ostatnie.push_back({ttf, it->second});
+    return it->second;
 }
 
 } // namespace

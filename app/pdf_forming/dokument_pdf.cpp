@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace tkm::pdf {
 
@@ -511,27 +512,60 @@ struct PominTresc : QPDFObjectHandle::ParserCallbacks
 
 } // namespace
 
-std::optional<QString> problemPdf(const QByteArray &bajty)
+namespace {
+
+std::unique_ptr<QPDF> otworzDoKontroli(const QByteArray &bajty)
+{
+    auto q = std::make_unique<QPDF>();
+    q->setSuppressWarnings(true);
+    q->processMemoryFile("wynik.pdf", bajty.constData(), static_cast<size_t>(bajty.size()));
+    return q;
+}
+
+// Every object reached and every stream decoded, as a writer sees them.
+std::optional<QString> problemStrumieni(const QByteArray &bajty)
 {
     try {
-        QPDF q;
-        q.setSuppressWarnings(true);
-        q.processMemoryFile("wynik.pdf", bajty.constData(), static_cast<size_t>(bajty.size()));
-        QPDFWriter pisarz(q);
+        auto q = otworzDoKontroli(bajty);
+        QPDFWriter pisarz(*q);
         Pl_Discard nicosc;
         pisarz.setOutputPipeline(&nicosc);
         pisarz.setDecodeLevel(qpdf_dl_all);
         pisarz.write();
-        PominTresc pomin;
-        for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(q).getAllPages())
-            strona.parseContents(&pomin);
-        const auto ostrzezenia = q.getWarnings();
-        if (!ostrzezenia.empty())
+        if (const auto ostrzezenia = q->getWarnings(); !ostrzezenia.empty())
             return QString::fromStdString(ostrzezenia.front().what());
     } catch (const std::exception &e) {
         return opisBledu(e);
     }
     return std::nullopt;
+}
+
+// Every page's content parsed as a viewer parses it.
+std::optional<QString> problemTresci(const QByteArray &bajty)
+{
+    try {
+        auto q = otworzDoKontroli(bajty);
+        PominTresc pomin;
+        for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(*q).getAllPages())
+            strona.parseContents(&pomin);
+        if (const auto ostrzezenia = q->getWarnings(); !ostrzezenia.empty())
+            return QString::fromStdString(ostrzezenia.front().what());
+    } catch (const std::exception &e) {
+        return opisBledu(e);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> problemPdf(const QByteArray &bajty)
+{
+    // The two halves read separate QPDF objects of the same bytes, so they may run side by
+    // side; on a large document this halves the wait.
+    auto tresc = std::async(std::launch::async, problemTresci, bajty);
+    const std::optional<QString> strumienie = problemStrumieni(bajty);
+    const std::optional<QString> wTresci = tresc.get();
+    return strumienie ? strumienie : wTresci;
 }
 
 } // namespace tkm::pdf

@@ -1,0 +1,133 @@
+// Stamping footer and page-number fields into a 1000-page A4 document, beside qpdf's own
+// overlay of a prepared 1000-page stamp onto the same document, both in this run.
+#include "app/pdf_forming/czcionki_pdf.h"
+#include "app/pdf_forming/dokument_pdf.h"
+#include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/grafika_pdf.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace tkm;
+
+namespace {
+
+constexpr int stron = 1000;
+
+// A document of A4 pages with a little text on each, the way office exports look.
+QByteArray dokument()
+{
+    pdf::DokumentPdf d = pdf::DokumentPdf::pusty();
+    const auto czcionka = czcionki_pdf::czcionkaPola(11);
+    for (int i = 0; i < stron; ++i) {
+        const int s = d.nowaStrona({595.28, 841.89});
+        pdf::GrafikaPdf g = d.grafika(s);
+        for (int w = 0; w < 40; ++w)
+            g.tekst(czcionka,
+                    QStringLiteral("Wiersz %1 strony %2: zażółć gęślą jaźń, protokół pomiarów izolacji.")
+                        .arg(w)
+                        .arg(i + 1),
+                    {60, 60.0 + w * 18, 480, 14}, {0, 0, 0});
+        g.zakoncz();
+    }
+    return d.zapisz();
+}
+
+// What an overlay tool would stamp: the same number and footer, drawn as page content.
+QByteArray stempel()
+{
+    pdf::DokumentPdf d = pdf::DokumentPdf::pusty();
+    const auto numer = czcionki_pdf::czcionkaPola(14);
+    const auto stopka = czcionki_pdf::czcionkaPola(6.5);
+    const double mm = 2.835714286;
+    for (int i = 0; i < stron; ++i) {
+        const int s = d.nowaStrona({595.28, 841.89});
+        pdf::GrafikaPdf g = d.grafika(s);
+        const pdf::Prostokat rn{595.28 - 20 * mm, 841.89 - 14 * mm, 14 * mm, 9 * mm};
+        g.prostokat(rn, std::nullopt, pdf::Kolor{255, 255, 255});
+        g.tekst(numer, QString::number(i + 1).rightJustified(3, QLatin1Char('0')), rn, {0, 0, 255},
+                pdf::Wyrownanie::doSrodka, pdf::WyrownaniePionowe::doSrodka);
+        g.tekst(stopka,
+                QStringLiteral("EL | 3.001 Schemat rozdzielnicy RG.pdf (strona %1 z %2) | 2026-03-04")
+                    .arg(i + 1)
+                    .arg(stron),
+                {5 * mm, 841.89 - 9 * mm, 180 * mm, 4 * mm}, {0, 0, 255}, pdf::Wyrownanie::doLewej,
+                pdf::WyrownaniePionowe::doSrodka);
+        g.zakoncz();
+    }
+    return d.zapisz();
+}
+
+void zapisz(const QString &sciezka, const QByteArray &bajty)
+{
+    QFile f(sciezka);
+    f.open(QIODevice::WriteOnly);
+    f.write(bajty);
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir katalog;
+    const QString wejscie = katalog.filePath(QStringLiteral("dokument.pdf"));
+    const QString stemplePlik = katalog.filePath(QStringLiteral("stempel.pdf"));
+    const QByteArray dok = dokument();
+    zapisz(wejscie, dok);
+    zapisz(stemplePlik, stempel());
+    std::printf("document: %d A4 pages, %.1f KB\n", stron, dok.size() / 1024.0);
+
+    constexpr int powtorzen = 5;
+    std::vector<double> qpdfCzasy;
+    std::vector<double> naszeCzasy;
+    std::vector<double> kontrolaCzasy;
+    qsizetype wynikRozmiar = 0;
+    for (int r = 0; r < powtorzen; ++r) {
+        QElapsedTimer t;
+        t.start();
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"),
+                   {wejscie, QStringLiteral("--overlay"), stemplePlik, QStringLiteral("--"),
+                    katalog.filePath(QStringLiteral("qpdf.pdf"))});
+        qpdf.waitForFinished(-1);
+        qpdfCzasy.push_back(t.nsecsElapsed() / 1e6);
+
+        t.restart();
+        QFile f(wejscie);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bajty = f.readAll();
+        formowanie_pdf::ParametryStopki p;
+        p.czcionka = czcionki_pdf::czcionkaPolTtf();
+        p.opisStopki = {QStringLiteral("EL"), QStringLiteral("3.001 Schemat rozdzielnicy RG.pdf"),
+                        QStringLiteral("2026-03-04")};
+        const formowanie_pdf::WynikFormatu w = formowanie_pdf::wpiszStopkeZZrodla(bajty, p);
+        zapisz(katalog.filePath(QStringLiteral("nasz.pdf")), w.bajty);
+        naszeCzasy.push_back(t.nsecsElapsed() / 1e6);
+        wynikRozmiar = w.bajty.size();
+
+        t.restart();
+        (void)pdf::problemPdf(w.bajty);
+        kontrolaCzasy.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double q = mediana(qpdfCzasy);
+    const double n = mediana(naszeCzasy);
+    std::printf("qpdf --overlay of a prepared stamp (process): %8.1f ms (median of %d)\n", q, powtorzen);
+    std::printf("footer + page-number fields (tkm, in-process): %8.1f ms (median of %d)\n", n, powtorzen);
+    std::printf("  of which the output check alone:              %8.1f ms\n", mediana(kontrolaCzasy));
+    std::printf("ratio tkm / qpdf: %.2f (target <= 1.5)\n", n / q);
+    std::printf("output: %.1f KB, growth %.1f KB (limit %.1f KB)\n", wynikRozmiar / 1024.0,
+                (wynikRozmiar - dok.size()) / 1024.0, 80.0 + 2.0 * stron);
+    return 0;
+}
