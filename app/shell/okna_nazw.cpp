@@ -14,7 +14,7 @@ namespace tkm::okna_nazw {
 
 namespace {
 
-constexpr char16_t ikonaZmianyNazwy = 0xe264; // drive_file_rename_outline
+constexpr char16_t ikonaZmianyNazwy = 0xe9a2; // drive_file_rename_outline
 
 // A scrolling list of lines in small type that can be selected and copied.
 QListWidget *lista(const QStringList &wiersze, const QString &identyfikator, QWidget *rodzic)
@@ -25,6 +25,8 @@ QListWidget *lista(const QStringList &wiersze, const QString &identyfikator, QWi
     font.setPointSizeF(font.pointSizeF() * 0.85);
     widok->setFont(font);
     widok->setUniformItemSizes(true);
+    widok->setSpacing(2);
+    widok->setAlternatingRowColors(true);
     widok->setWordWrap(false);
     widok->setTextElideMode(Qt::ElideMiddle);
     widok->setSelectionMode(QAbstractItemView::ExtendedSelection);
