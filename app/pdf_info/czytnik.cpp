@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -21,14 +22,23 @@ namespace {
 const Wartosc brakWartosci{};
 
 // A name ends at these as well as at white space.
-bool konczyNazwe(char c)
-{
-    return c == '/' || c == '(' || c == '[' || c == ']' || c == '<' || c == '>';
-}
+// Character classes of the tokenizer, one table lookup per character.
+enum : std::uint8_t { klasaBialy = 1, klasaKoniecNazwy = 2, klasaKoniecSlowa = 4 };
 
-bool konczySlowo(char c)
+constexpr std::array<std::uint8_t, 256> klasyZnakow = [] {
+    std::array<std::uint8_t, 256> k{};
+    for (const unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'})
+        k[c] = klasaBialy | klasaKoniecNazwy | klasaKoniecSlowa;
+    for (const unsigned char c : {'/', '(', '[', ']', '<', '>'})
+        k[c] = klasaKoniecNazwy | klasaKoniecSlowa;
+    for (const unsigned char c : {'{', '}'})
+        k[c] = klasaKoniecSlowa;
+    return k;
+}();
+
+inline bool klasa(char c, std::uint8_t k)
 {
-    return konczyNazwe(c) || c == '{' || c == '}';
+    return (klasyZnakow[static_cast<unsigned char>(c)] & k) != 0;
 }
 
 bool cyfra(char c)
@@ -165,7 +175,7 @@ std::optional<std::string> inflateZ(std::string_view dane, int bityOkna)
 
 bool bialy(char c)
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+    return klasa(c, klasaBialy);
 }
 
 std::size_t znajdz(std::string_view tekst, std::string_view wzorzec, std::size_t od)
@@ -269,7 +279,7 @@ void Czytnik::pomin()
     const std::size_t n = tekst.size();
     while (poz < n) {
         const char c = tekst[poz];
-        if (bialy(c)) {
+        if (klasa(c, klasaBialy)) {
             ++poz;
         } else if (c == '%') {
             while (poz < n && tekst[poz] != '\r' && tekst[poz] != '\n')
@@ -295,7 +305,7 @@ std::optional<std::string_view> Czytnik::slowo()
 {
     pomin();
     const std::size_t start = poz;
-    while (poz < tekst.size() && !bialy(tekst[poz]) && !konczySlowo(tekst[poz]))
+    while (poz < tekst.size() && !klasa(tekst[poz], klasaKoniecSlowa))
         ++poz;
     if (poz == start)
         return std::nullopt;
@@ -320,7 +330,7 @@ Wartosc Czytnik::wartoscNa(int glebokosc)
         return Wartosc{tablica(glebokosc + 1)};
     if (c == '/') {
         const std::size_t start = ++poz;
-        while (poz < n && !bialy(tekst[poz]) && !konczyNazwe(tekst[poz]))
+        while (poz < n && !klasa(tekst[poz], klasaKoniecNazwy))
             ++poz;
         return Wartosc{Nazwa{odkodujNazwe(tekst.substr(start, poz - start))}};
     }
@@ -584,9 +594,10 @@ std::string runLength(std::string_view dane)
 Dokument::Dokument(std::string_view tekst)
     : tekst(tekst)
 {
-    // Generous for any real file (each byte is parsed about once, plus the object streams),
+    // Generous for any real file (each byte is parsed about once, damaged files seen in the
+    // wild stay under three times, object streams count in addition),
     // small enough that a file of repeated unterminated objects cannot take hours.
-    limitPracy = 8 * tekst.size() + (std::size_t(4) << 20);
+    limitPracy = 6 * tekst.size() + (std::size_t(1) << 20);
 }
 
 void Dokument::policzPrace(std::size_t znakow) const
@@ -823,7 +834,7 @@ void Dokument::rozwiazStrumienieObiektow()
         const std::int64_t pierwszy = naCalkowita(first);
         const std::string_view t(*tekstStrumienia);
         // The decoded text is parsed like the file: it counts towards the same work bound.
-        limitPracy += 8 * t.size();
+        limitPracy += 6 * t.size();
 
         std::vector<std::pair<std::int64_t, std::int64_t>> pary;
         Czytnik naglowek(t);
