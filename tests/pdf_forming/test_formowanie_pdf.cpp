@@ -165,6 +165,33 @@ TEST(FormowaniePdf, FooterPassesTheQualityBarsForInputsOfEveryMake)
     }
 }
 
+TEST(FormowaniePdf, FieldFontIsASubsetThatStillWritesPolish)
+{
+    const WynikFormatu wynik = wpiszStopkeZZrodla(wzorce::a4(1), parametry(QStringLiteral("Plik.pdf")));
+    QPDF q;
+    q.processMemoryFile("wynik", wynik.bajty.constData(), static_cast<size_t>(wynik.bajty.size()));
+    std::vector<QByteArray> czcionki;
+    for (QPDFObjectHandle o : q.getAllObjects())
+        if (o.isStream() && o.getDict().hasKey("/Length1")) {
+            std::shared_ptr<Buffer> dane = o.getStreamData();
+            czcionki.emplace_back(reinterpret_cast<const char *>(dane->getBuffer()),
+                                  static_cast<qsizetype>(dane->getSize()));
+        }
+    ASSERT_EQ(czcionki.size(), 1u); // one font for all fields of the document
+    EXPECT_LT(czcionki[0].size(), czcionki_pdf::czcionkaPolTtf()->size() / 4);
+    const auto podzbior = pdf::CzcionkaPdf::zTrueType(czcionki[0], 10);
+    const auto &program = static_cast<const pdf::ProgramTrueType &>(*podzbior.program());
+    const auto &pelny = static_cast<const pdf::ProgramTrueType &>(
+        *pdf::CzcionkaPdf::zTrueType(*czcionki_pdf::czcionkaPolTtf(), 10).program());
+    // Not in the footer, yet kept for editing: Latin-1 and Latin Extended-A; Cyrillic is not.
+    for (char32_t z : {U'ę', U'Ź', U'ÿ', U'ſ', U'Ł'}) {
+        SCOPED_TRACE(static_cast<int>(z));
+        EXPECT_NE(program.glif(z), 0u);
+        EXPECT_EQ(program.glif(z), pelny.glif(z)); // codes already written stay valid
+    }
+    EXPECT_EQ(program.glif(U'Ж'), 0u);
+}
+
 TEST(FormowaniePdf, PasswordProtectedFileFailsWithAPolishReason)
 {
     const QByteArray zaszyfrowany = wzorce::przezQpdf(wzorce::a4(1), false, "haslo", "wlasciciel");
