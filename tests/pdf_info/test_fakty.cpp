@@ -363,3 +363,23 @@ TEST(Fakty, PodstawieniaSkanu)
     ASSERT_TRUE(folder.blad);
     EXPECT_TRUE(folder.blad->startsWith(QStringLiteral("nie można odczytać: ")));
 }
+
+TEST(Fakty, NakladajaceSieNiedomknieteObiektyToUszkodzonaStruktura)
+{
+    // Reduced from a fuzzer finding: objects whose strings never close each run to the end
+    // of the file, so a 200 kB file was parsed many times over. Such a file is refused;
+    // the same file with its strings closed reads normally.
+    const auto plik = [](const std::string &koniecNapisu) {
+        BudowaPdf pdf;
+        stronyA4(pdf);
+        for (int i = 0; i < 40; ++i)
+            pdf.obiekt("<< /Opis (" + std::string(5000, 'x') + koniecNapisu + " >>");
+        return pdf.bajty("<< /Root 1 0 R >>");
+    };
+    const InfoPdf uszkodzony = fakty(plik(""));
+    ASSERT_TRUE(uszkodzony.blad);
+    EXPECT_TRUE(uszkodzony.blad->startsWith(QStringLiteral("uszkodzona struktura: ")));
+    const InfoPdf dobry = fakty(plik(")"));
+    EXPECT_FALSE(dobry.blad);
+    EXPECT_EQ(dobry.strony, 1);
+}
