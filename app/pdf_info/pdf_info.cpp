@@ -406,21 +406,9 @@ InfoPdf czytajPlikPdf(const QString &sciezka)
         QFile plik(sciezka);
         if (!plik.open(QIODevice::ReadOnly))
             return nieMozna(plik.errorString());
-#ifdef Q_OS_WIN
-        // A mapped file cannot be truncated by another program on Windows, so the view
-        // stays valid while it is read.
-        if (plik.size() > 0) {
-            if (const uchar *mapa = plik.map(0, plik.size())) {
-                const std::string_view bajty(reinterpret_cast<const char *>(mapa),
-                                             static_cast<size_t>(plik.size()));
-                const std::optional<InfoPdf> info = czytajPdf(bajty);
-                plik.unmap(const_cast<uchar *>(mapa));
-                return info ? *info : nieJestPdf();
-            }
-        }
-#endif
-        // Elsewhere a mapped file truncated meanwhile by another program would kill the
-        // process (SIGBUS); one read into a buffer is the only copy of the bytes.
+        // One read into a buffer, the only copy of the bytes. A memory-mapped file would kill the
+        // process when it is truncated meanwhile (SIGBUS) or when a network share drops while a
+        // page is read in (an in-page error on Windows); a read reports either as an error.
         const QByteArray bajty = plik.readAll();
         if (plik.error() != QFileDevice::NoError)
             return nieMozna(plik.errorString());
