@@ -258,7 +258,7 @@ WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const Par
 
 int usunPolaStopki(pdf::DokumentPdf &dokument)
 {
-    int usuniete = 0;
+    std::vector<pdf::PoleFormularza> splaszczone;
     try {
         pdf::FormularzPdf formularz(dokument);
         const std::vector<pdf::PoleFormularza> pola = formularz.pola();
@@ -267,16 +267,17 @@ int usunPolaStopki(pdf::DokumentPdf &dokument)
                 continue;
             try {
                 formularz.splaszcz(*it);
-                formularz.usun(*it);
-                ++usuniete;
+                splaszczone.push_back(*it);
             } catch (const std::exception &) {
                 // This field stays; the others are still removed.
             }
         }
+        // Drawn first, removed together: what each field showed stays on its page.
+        formularz.usun(splaszczone);
     } catch (const std::exception &) {
-        // What was removed so far stays removed.
+        return 0;
     }
-    return usuniete;
+    return static_cast<int>(splaszczone.size());
 }
 
 WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo)

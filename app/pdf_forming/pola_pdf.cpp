@@ -428,38 +428,61 @@ bool FormularzPdf::splaszcz(const PoleFormularza &pole)
 
 void FormularzPdf::usun(const PoleFormularza &pole)
 {
-    for (QPDFObjectHandle widget : pole.widgety) {
-        const int strona = stronaWidgetu(widget);
-        if (strona < 0)
-            continue;
-        QPDFObjectHandle adnotacje = dokument.stronaObiekt(strona).getKey("/Annots");
-        if (!adnotacje.isArray())
-            continue;
-        for (int i = adnotacje.getArrayNItems() - 1; i >= 0; --i) {
-            QPDFObjectHandle a = adnotacje.getArrayItem(i);
-            if (a.isIndirect() && widget.isIndirect() && a.getObjGen() == widget.getObjGen())
-                adnotacje.eraseItem(i);
+    usun(std::vector<PoleFormularza>{pole});
+}
+
+void FormularzPdf::usun(const std::vector<PoleFormularza> &pola)
+{
+    // One pass per array touched, so that removing every field of a long document stays
+    // linear in its size.
+    std::set<QPDFObjGen> widgety;
+    std::set<QPDFObjGen> obiekty;
+    std::set<int> strony;
+    std::map<QPDFObjGen, QPDFObjectHandle> tablice; // arrays the fields sit in
+    QPDFObjectHandle formularz = acroForm(false);
+    for (const PoleFormularza &pole : pola) {
+        for (QPDFObjectHandle widget : pole.widgety) {
+            if (!widget.isIndirect())
+                continue;
+            widgety.insert(widget.getObjGen());
+            if (const int strona = stronaWidgetu(widget); strona >= 0)
+                strony.insert(strona);
         }
-        stronyAdnotacji.erase(widget.getObjGen());
+        QPDFObjectHandle obiekt = pole.obiekt;
+        if (!obiekt.isIndirect())
+            continue;
+        obiekty.insert(obiekt.getObjGen());
+        QPDFObjectHandle rodzic = obiekt.getKey("/Parent");
+        QPDFObjectHandle tablica = rodzic.isDictionary()      ? rodzic.getKey("/Kids")
+                                   : formularz.isDictionary() ? formularz.getKey("/Fields")
+                                                              : QPDFObjectHandle::newNull();
+        if (tablica.isArray())
+            tablice.emplace(rodzic.isDictionary() ? rodzic.getObjGen() : QPDFObjGen(), tablica);
     }
-    // Out of its parent's /Kids, or out of the form's /Fields for a top-level field.
-    QPDFObjectHandle obiektPola = pole.obiekt;
-    QPDFObjectHandle rodzic = obiektPola.getKey("/Parent");
-    QPDFObjectHandle tablica = rodzic.isDictionary()            ? rodzic.getKey("/Kids")
-                               : acroForm(false).isDictionary() ? acroForm(false).getKey("/Fields")
-                                                                : QPDFObjectHandle::newNull();
-    if (tablica.isArray())
-        for (int i = tablica.getArrayNItems() - 1; i >= 0; --i) {
-            QPDFObjectHandle p = tablica.getArrayItem(i);
-            if (p.isIndirect() && obiektPola.isIndirect() && p.getObjGen() == obiektPola.getObjGen())
-                tablica.eraseItem(i);
+    auto bezUsunietych = [](QPDFObjectHandle tablica, const std::set<QPDFObjGen> &usuwane) {
+        std::vector<QPDFObjectHandle> zostaja;
+        bool zmiana = false;
+        for (QPDFObjectHandle o : tablica.aitems()) {
+            if (o.isIndirect() && usuwane.count(o.getObjGen()))
+                zmiana = true;
+            else
+                zostaja.push_back(o);
         }
-    for (std::size_t i = 0; i < lista.size(); ++i)
-        if (lista[i].obiekt.isIndirect() && obiektPola.isIndirect() &&
-            lista[i].obiekt.getObjGen() == obiektPola.getObjGen()) {
-            lista.erase(lista.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-        }
+        if (zmiana)
+            tablica.setArrayFromVector(zostaja);
+    };
+    for (int strona : strony) {
+        QPDFObjectHandle adnotacje = dokument.stronaObiekt(strona).getKey("/Annots");
+        if (adnotacje.isArray())
+            bezUsunietych(adnotacje, widgety);
+    }
+    for (auto &[klucz, tablica] : tablice)
+        bezUsunietych(tablica, obiekty);
+    for (const QPDFObjGen &w : widgety)
+        stronyAdnotacji.erase(w);
+    std::erase_if(lista, [&](const PoleFormularza &p) {
+        return p.obiekt.isIndirect() && obiekty.count(QPDFObjectHandle(p.obiekt).getObjGen());
+    });
     indeks.clear();
     for (int i = static_cast<int>(lista.size()) - 1; i >= 0; --i)
         indeks.insert(lista[static_cast<std::size_t>(i)].nazwa.toLower(), i);

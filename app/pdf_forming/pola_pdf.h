@@ -66,6 +66,8 @@ public:
     bool splaszcz(const PoleFormularza &pole);
     // Removes the field from the form and its widgets from their pages.
     void usun(const PoleFormularza &pole);
+    // The same for many fields at once (one pass over each array they sit in).
+    void usun(const std::vector<PoleFormularza> &pola);
 
     // The rectangle of a widget in top-left, y-down points of its page, and its page (-1
     // when the widget is on no page).
