@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tkm::pdf_info {
@@ -115,11 +116,25 @@ struct SpacerStron
     const Dokument &dok;
     StronyDokumentu wynik;
     std::unordered_set<std::int64_t> odwiedzone;
+    // A /Kids array shared by many nodes would be gone through once per node. Once an array
+    // has been gone through, every reference in it is in `odwiedzone`, so a later pass can
+    // only reach its direct (non-reference) kids: those positions are all it looks at.
+    std::unordered_map<const Tablica *, std::vector<std::size_t>> bezposrednieDzieci;
+    // Direct kids shared that way would still multiply; past this the file is refused.
+    std::size_t krokow = 0;
+    std::size_t limitKrokow = 0;
+
+    void krok()
+    {
+        if (++krokow > limitKrokow)
+            throw BladStruktury("drzewo stron jest zbyt rozbudowane");
+    }
 
     void odwiedz(const Wartosc &wezel, std::optional<Rozmiar> pudlo, int obrot, int glebokosc)
     {
         if (glebokosc > maksGlebokoscStron)
             throw BladStruktury("drzewo stron jest zbyt głębokie");
+        krok();
         const Slownik *s = dok.slownik(wezel);
         if (!s)
             return;
@@ -140,13 +155,25 @@ struct SpacerStron
         const auto *t = kids ? dok.rozw(*kids).jako<Tablica>() : nullptr;
         if (!t)
             return;
-        for (const Wartosc &dziecko : t->elementy) {
+        if (const auto it = bezposrednieDzieci.find(t); it != bezposrednieDzieci.end()) {
+            const std::vector<std::size_t> pozycje = it->second;
+            for (const std::size_t i : pozycje)
+                odwiedz(t->elementy[i], pudlo, obrot, glebokosc + 1);
+            return;
+        }
+        std::vector<std::size_t> bezposrednie;
+        for (std::size_t i = 0; i < t->elementy.size(); ++i) {
+            krok();
+            const Wartosc &dziecko = t->elementy[i];
             if (const auto *ref = dziecko.jako<Ref>()) {
                 if (!odwiedzone.insert(ref->numer).second)
                     continue;
+            } else {
+                bezposrednie.push_back(i);
             }
             odwiedz(dziecko, pudlo, obrot, glebokosc + 1);
         }
+        bezposrednieDzieci.emplace(t, std::move(bezposrednie));
     }
 };
 
@@ -258,7 +285,9 @@ StronyDokumentu Dokument::strony() const
     const Slownik *kat = katalog();
     const Wartosc *pages = kat ? kat->znajdz("Pages") : nullptr;
     if (pages && slownik(*pages)) {
-        SpacerStron spacer{*this, {}, {}};
+        SpacerStron spacer{*this, {}, {}, {}, 0, 0};
+        // Every node and every /Kids entry of a sound tree is met once.
+        spacer.limitKrokow = 4 * obiekty.size() + 1'000'000;
         spacer.odwiedz(*pages, std::nullopt, 0, 0);
         return spacer.wynik;
     }

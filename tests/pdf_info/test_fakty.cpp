@@ -383,3 +383,31 @@ TEST(Fakty, NakladajaceSieNiedomknieteObiektyToUszkodzonaStruktura)
     EXPECT_FALSE(dobry.blad);
     EXPECT_EQ(dobry.strony, 1);
 }
+
+TEST(Fakty, WspolneTabliceKidsNieMnozaSpaceru)
+{
+    // Every intermediate node names the same /Kids array: gone through naively that is
+    // nodes x kids steps. References in it count once, as in any tree.
+    const auto plik = [](int wezlow, const std::string &dziecko) {
+        BudowaPdf pdf;
+        pdf.obiekt("<< /Type /Catalog /Pages 2 0 R >>");
+        std::string wezly;
+        for (int i = 0; i < wezlow; ++i)
+            wezly += std::to_string(4 + i) + " 0 R ";
+        pdf.obiekt("<< /Type /Pages /Kids [" + wezly + "] >>");
+        std::string dzieci;
+        for (int i = 0; i < wezlow; ++i)
+            dzieci += dziecko == "ref" ? std::to_string(4 + wezlow + i) + " 0 R " : dziecko;
+        pdf.obiekt("[" + dzieci + "]"); // 3: the shared array
+        for (int i = 0; i < wezlow; ++i)
+            pdf.obiekt("<< /Type /Pages /Kids 3 0 R >>");
+        for (int i = 0; i < wezlow; ++i)
+            pdf.obiekt("<< /Type /Page /MediaBox [0 0 595.276 841.89] >>");
+        return pdf.bajty("<< /Root 1 0 R >>");
+    };
+    EXPECT_EQ(fakty(plik(3000, "ref")).strony, 3000);
+    // Direct page dictionaries in a shared array would count once per node: millions of
+    // pages from a small file. Such a tree is refused.
+    const std::string bezposrednie = plik(3000, "<< /Type /Page >> ");
+    EXPECT_THROW(czytajPdf(std::string_view(bezposrednie)), std::runtime_error);
+}
