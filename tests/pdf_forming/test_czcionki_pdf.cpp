@@ -1,6 +1,9 @@
 #include "app/pdf_forming/czcionki_pdf.h"
 
 #include "app/pdf_forming/arkusze_pdf.h"
+#include "app/pdf_forming/grafika_pdf.h"
+
+#include "pdf_forming/wzorce_pdf.h"
 
 #include <QFile>
 
@@ -180,4 +183,38 @@ TEST(CzcionkiPdf, PrintFontComesFromTheProgramsResources)
     ASSERT_TRUE(czcionka);
     EXPECT_EQ(*czcionka, plik("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     EXPECT_EQ(arkusze_pdf::wczytajCzcionkeWydruku()->constData(), czcionka->constData());
+}
+
+// The drawing layer other commands build on: positions in the visible box, y downwards,
+// and Polish text that extracts, with the embedded font and with the standard one.
+TEST(CzcionkiPdf, DrawingPlacesShapesAndPolishTextInTheVisibleBox)
+{
+    QTemporaryDir katalog;
+    pdf::DokumentPdf d = pdf::DokumentPdf::zBajtow(
+        wzorce::zeStronami({{"100 200 695.28 1041.89", "/CropBox [110 210 680 1000]"}}));
+    {
+        pdf::GrafikaPdf g = d.grafika(0);
+        g.prostokat({100, 50, 40, 20}, std::nullopt, pdf::Kolor{255, 0, 0});
+        g.zapiszStan();
+        g.przesun(300, 300);
+        g.obroc(90); // clockwise: the bar now runs downwards from (300, 300)
+        g.prostokat({0, -5, 60, 10}, std::nullopt, pdf::Kolor{0, 160, 0});
+        g.przywrocStan();
+        g.tekst(czcionkaPola(12), QStringLiteral("Zażółć gęślą jaźń ŻÓŁW"), {50, 500, 400, 20}, {0, 0, 0});
+        g.tekst(pdf::CzcionkaPdf::helvetica(12), QStringLiteral("Łódź ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ"),
+                {50, 700, 400, 20}, {0, 0, 0});
+    }
+    const QByteArray wynik = d.zapisz();
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, wynik), 0);
+    const QString tekst = wzorce::pdfToText(katalog, wynik);
+    EXPECT_TRUE(tekst.contains(QStringLiteral("Zażółć gęślą jaźń ŻÓŁW"))) << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("Łódź ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ"))) << tekst.toStdString();
+    const wzorce::Obraz o = wzorce::renderuj(katalog, wynik, 1);
+    ASSERT_EQ(o.szerokosc, 570 * 2);
+    auto czerwony = [](const unsigned char *p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
+    auto zielony = [](const unsigned char *p) { return p[1] > 120 && p[0] < 60 && p[2] < 60; };
+    EXPECT_TRUE(czerwony(o.px(2 * 120, 2 * 60)));
+    EXPECT_FALSE(czerwony(o.px(2 * 120, 2 * 75)));
+    EXPECT_TRUE(zielony(o.px(2 * 300, 2 * 350)));  // below the origin after the turn
+    EXPECT_FALSE(zielony(o.px(2 * 330, 2 * 300))); // not to its right
 }
