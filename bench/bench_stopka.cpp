@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -71,6 +73,15 @@ void zapisz(const QString &sciezka, const QByteArray &bajty)
     f.write(bajty);
 }
 
+// CPU time (user + system) in ms of this process or of its finished children: unlike the
+// wall clock it does not depend on how busy the machine is.
+double procesor(int kto)
+{
+    rusage r{};
+    getrusage(kto, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
 double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -93,9 +104,12 @@ int main()
     std::vector<double> qpdfCzasy;
     std::vector<double> naszeCzasy;
     std::vector<double> kontrolaCzasy;
+    std::vector<double> qpdfProcesor;
+    std::vector<double> naszProcesor;
     qsizetype wynikRozmiar = 0;
     for (int r = 0; r < powtorzen; ++r) {
         QElapsedTimer t;
+        double p0 = procesor(RUSAGE_CHILDREN);
         t.start();
         QProcess qpdf;
         qpdf.start(QStringLiteral("qpdf"),
@@ -103,7 +117,9 @@ int main()
                     katalog.filePath(QStringLiteral("qpdf.pdf"))});
         qpdf.waitForFinished(-1);
         qpdfCzasy.push_back(t.nsecsElapsed() / 1e6);
+        qpdfProcesor.push_back(procesor(RUSAGE_CHILDREN) - p0);
 
+        p0 = procesor(RUSAGE_SELF);
         t.restart();
         QFile f(wejscie);
         f.open(QIODevice::ReadOnly);
@@ -115,6 +131,7 @@ int main()
         const formowanie_pdf::WynikFormatu w = formowanie_pdf::wpiszStopkeZZrodla(bajty, p);
         zapisz(katalog.filePath(QStringLiteral("nasz.pdf")), w.bajty);
         naszeCzasy.push_back(t.nsecsElapsed() / 1e6);
+        naszProcesor.push_back(procesor(RUSAGE_SELF) - p0);
         wynikRozmiar = w.bajty.size();
 
         t.restart();
@@ -126,7 +143,9 @@ int main()
     std::printf("qpdf --overlay of a prepared stamp (process): %8.1f ms (median of %d)\n", q, powtorzen);
     std::printf("footer + page-number fields (tkm, in-process): %8.1f ms (median of %d)\n", n, powtorzen);
     std::printf("  of which the output check alone:              %8.1f ms\n", mediana(kontrolaCzasy));
-    std::printf("ratio tkm / qpdf: %.2f (target <= 1.5)\n", n / q);
+    std::printf("ratio tkm / qpdf (wall clock): %.2f (target <= 1.5)\n", n / q);
+    std::printf("CPU time: qpdf %.1f ms, tkm %.1f ms (both threads of the check included), ratio %.2f\n",
+                mediana(qpdfProcesor), mediana(naszProcesor), mediana(naszProcesor) / mediana(qpdfProcesor));
     std::printf("output: %.1f KB, growth %.1f KB (limit %.1f KB)\n", wynikRozmiar / 1024.0,
                 (wynikRozmiar - dok.size()) / 1024.0, 80.0 + 2.0 * stron);
     return 0;
