@@ -4,6 +4,12 @@
 #include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/grafika_pdf.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Discard.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -13,6 +19,90 @@ namespace tkm::formowanie_pdf {
 namespace {
 
 constexpr double wysokoscArkusza = 841.89; // 297 mm, the same for both sheets
+
+// Every page brings a few small objects of its own (the page, its content streams, the
+// forms that carry the source page): in object streams and with one content stream per
+// page they cost little, so the result stays about as large as its source.
+QByteArray _zapiszZwarcie(pdf::DokumentPdf &dokument)
+{
+    try {
+        for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(dokument.qpdf()).getAllPages())
+            strona.coalesceContentStreams();
+        QPDFWriter pisarz(dokument.qpdf());
+        pisarz.setOutputMemory();
+        pisarz.setObjectStreamMode(qpdf_o_generate);
+        pisarz.write();
+        std::unique_ptr<Buffer> bufor(pisarz.getBuffer());
+        return QByteArray(reinterpret_cast<const char *>(bufor->getBuffer()),
+                          static_cast<qsizetype>(bufor->getSize()));
+    } catch (const std::exception &e) {
+        throw pdf::BladPdf(QStringLiteral("Nie udało się zapisać dokumentu PDF (%1).")
+                               .arg(QString::fromUtf8(e.what()).trimmed()));
+    }
+}
+
+// A page's content as a template. A page drawn by one content stream lends that stream
+// itself, which becomes the form XObject: its compressed bytes are carried over as they are,
+// neither inflated nor deflated again. Other pages get the layer's template. The content is
+// decoded once either way, so a page whose content cannot be read is known here.
+std::optional<pdf::SzablonStrony> _szablon(pdf::DokumentPdf &dokument, int i, std::set<QPDFObjGen> &uzyte)
+{
+    try {
+        QPDFObjectHandle strona = dokument.stronaObiekt(i);
+        QPDFObjectHandle tresc = strona.getKey("/Contents");
+        if (!tresc.isStream() || !tresc.isIndirect() || !uzyte.insert(tresc.getObjGen()).second)
+            return dokument.szablonStrony(i);
+        Pl_Discard nicosc;
+        if (!tresc.pipeStreamData(&nicosc, 0, qpdf_dl_generalized, true))
+            return std::nullopt;
+        QPDFPageObjectHelper s(strona);
+        const auto pole = dokument.widocznePole(i);
+        QPDFObjectHandle slownik = tresc.getDict();
+        slownik.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        slownik.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        slownik.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+        slownik.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(pole));
+        slownik.replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(
+                                          QPDFObjectHandle::Matrix(1, 0, 0, 1, -pole.llx, -pole.lly)));
+        QPDFObjectHandle zasoby = s.getAttribute("/Resources", false);
+        slownik.replaceKey("/Resources", zasoby.isDictionary() ? zasoby : QPDFObjectHandle::newDictionary());
+        if (QPDFObjectHandle grupa = strona.getKey("/Group"); grupa.isDictionary())
+            slownik.replaceKey("/Group", grupa);
+        return pdf::SzablonStrony{tresc, &dokument.qpdf(), {pole.urx - pole.llx, pole.ury - pole.lly}};
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// What `qpdf --check` looks at: every object, every stream decoded, every page's content
+// parsed. Streams are only decoded, not compressed again.
+std::optional<QString> _problemWyniku(const QByteArray &bajty)
+{
+    struct Pomin : QPDFObjectHandle::ParserCallbacks
+    {
+        void handleObject(QPDFObjectHandle) override {}
+        void handleEOF() override {}
+    };
+    try {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        q.processMemoryFile("wynik.pdf", bajty.constData(), static_cast<size_t>(bajty.size()));
+        QPDFWriter pisarz(q);
+        Pl_Discard nicosc;
+        pisarz.setOutputPipeline(&nicosc);
+        pisarz.setDecodeLevel(qpdf_dl_all);
+        pisarz.setCompressStreams(false);
+        pisarz.write();
+        Pomin pomin;
+        for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(q).getAllPages())
+            strona.parseContents(&pomin);
+        if (const auto ostrzezenia = q.getWarnings(); !ostrzezenia.empty())
+            return QString::fromStdString(ostrzezenia.front().what()).trimmed();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what()).trimmed();
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -28,20 +118,8 @@ QString przyrostekArkusza(ArkuszDocelowy arkusz)
 
 WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
 {
-    RaportCzyszczenia raport;
-    std::set<int> bezTresci;
-    // Straightening rebuilds every page from its content, so every page below is upright
-    // and carries nothing but its content.
-    pdf::DokumentPdf prosty = [&] {
-        pdf::DokumentPdf wczytany = pdf::DokumentPdf::zBajtow(zrodlo);
-        raport = oczyscDokument(wczytany);
-        // Straightening turns a page whose content cannot be read into a blank one without a
-        // word; the user must learn which pages came out blank.
-        for (int i = 0; i < wczytany.liczbaStron(); ++i)
-            if (!wczytany.szablonStrony(i))
-                bezTresci.insert(i);
-        return arkusze_pdf::wyprostujObrot(wczytany);
-    }();
+    pdf::DokumentPdf zrodlowy = pdf::DokumentPdf::zBajtow(zrodlo);
+    const RaportCzyszczenia raport = oczyscDokument(zrodlowy);
 
     pdf::DokumentPdf wynik = pdf::DokumentPdf::pusty();
     const pdf::Rozmiar cel = rozmiarArkusza(arkusz);
@@ -49,15 +127,21 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
     QStringList uwagi;
     double najwiekszaSkala = 0;
 
-    const int stron = prosty.liczbaStron();
+    // Every page is rebuilt from its content alone, straightened as a viewer shows it and then
+    // fitted. Both turns are composed into one placement of the page's content, so the
+    // content is carried once, as one form XObject, and nothing is drawn twice.
+    std::set<QPDFObjGen> uzyteStrumienie;
+    const int stron = zrodlowy.liczbaStron();
     for (int i = 0; i < stron; ++i) {
-        const std::optional<pdf::SzablonStrony> szablon =
-            bezTresci.count(i) ? std::nullopt : prosty.szablonStrony(i);
+        const std::optional<pdf::SzablonStrony> szablon = _szablon(zrodlowy, i, uzyteStrumienie);
         if (!szablon)
             uwagi << QStringLiteral("strona %1: brak treści do przeniesienia").arg(i + 1);
-        const pdf::Rozmiar s = prosty.rozmiarStrony(i);
-        const double w = s.szerokosc;
-        const double h = s.wysokosc;
+        const int obrot = zrodlowy.obrotStrony(i);
+        const pdf::Rozmiar s = zrodlowy.rozmiarStrony(i);
+        const bool poprzecznie = obrot == 90 || obrot == 270;
+        // The page as a viewer shows it.
+        const double w = poprzecznie ? s.wysokosc : s.szerokosc;
+        const double h = poprzecznie ? s.szerokosc : s.wysokosc;
         const bool pozioma = w > h; // a square page counts as portrait
         const bool obrocona = pozioma != celPoziomy;
         const double b = obrocona ? h : w;
@@ -69,14 +153,26 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
         if (!szablon)
             continue;
         pdf::GrafikaPdf g = wynik.grafika(strona);
-        // Top-left, y-down space: centring moves right and down.
+        // Top-left, y-down space, angles clockwise: centring moves right and down.
         g.przesun((cel.szerokosc - b * f) / 2, (cel.wysokosc - c * f) / 2);
         if (obrocona) {
             // A quarter turn clockwise; the page's top-left corner lands at the area's top-right.
             g.przesun(b * f, 0);
             g.obroc(90);
         }
-        g.rysujSzablon(*szablon, 0, 0, w * f, h * f);
+        g.skaluj(f, f);
+        // Straightening, as the footer command straightens (/Rotate turns clockwise).
+        if (obrot == 90) {
+            g.przesun(s.wysokosc, 0);
+            g.obroc(90);
+        } else if (obrot == 180) {
+            g.przesun(s.szerokosc, s.wysokosc);
+            g.obroc(180);
+        } else if (obrot == 270) {
+            g.przesun(0, s.szerokosc);
+            g.obroc(270);
+        }
+        g.rysujSzablon(*szablon, 0, 0, s.szerokosc, s.wysokosc);
         g.zakoncz();
     }
 
@@ -85,10 +181,10 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
                      .arg(std::lround(najwiekszaSkala * 100));
 
     WynikFormatu w;
-    w.bajty = wynik.zapisz();
+    w.bajty = _zapiszZwarcie(wynik);
     // Damage carried over from the source (a stream that does not decode) would make a file
     // that fails every check; such a result is not handed out.
-    if (const auto problem = pdf::problemPdf(w.bajty))
+    if (const auto problem = _problemWyniku(w.bajty))
         throw pdf::BladPdf(
             QStringLiteral("Plik ma uszkodzone dane, których nie da się poprawnie przepisać (%1). "
                            "Wyniku nie zapisano.")
