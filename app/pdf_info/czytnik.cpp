@@ -122,23 +122,30 @@ std::int64_t naCalkowita(const Wartosc &w)
 class Wyjscie
 {
 public:
+    explicit Wyjscie(std::size_t limit)
+        : limit(limit)
+    {
+    }
     bool dopisz(const char *dane, std::size_t ile)
     {
-        if (ile > maksZdekodowane - tekst.size())
+        if (ile > limit - tekst.size())
             return false;
         tekst.append(dane, ile);
         return true;
     }
     std::string tekst;
+
+private:
+    std::size_t limit;
 };
 
-std::optional<std::string> inflateZ(std::string_view dane, int bityOkna)
+std::optional<std::string> inflateZ(std::string_view dane, int bityOkna, std::size_t limit)
 {
     z_stream z{};
     if (inflateInit2(&z, bityOkna) != Z_OK)
         return std::nullopt;
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dane.data()));
-    Wyjscie wyjscie;
+    Wyjscie wyjscie(limit);
     char bufor[65536];
     std::size_t zostalo = dane.size();
     bool dobrze = true;
@@ -501,11 +508,11 @@ std::string odkodujNazwe(std::string_view nazwa)
 
 // --- Decoders -----------------------------------------------------------------------------
 
-std::optional<std::string> inflate(std::string_view dane)
+std::optional<std::string> inflate(std::string_view dane, std::size_t limit)
 {
-    if (auto wynik = inflateZ(dane, 15))
+    if (auto wynik = inflateZ(dane, 15, limit))
         return wynik;
-    return inflateZ(dane, -15);
+    return inflateZ(dane, -15, limit);
 }
 
 std::string asciiHex(std::string_view dane)
@@ -568,11 +575,11 @@ std::string ascii85(std::string_view dane)
     return wynik;
 }
 
-std::string runLength(std::string_view dane)
+std::string runLength(std::string_view dane, std::size_t limit)
 {
     std::string wynik;
     std::size_t i = 0;
-    while (i < dane.size() && wynik.size() < maksZdekodowane) {
+    while (i < dane.size() && wynik.size() <= limit) {
         const auto dlugosc = static_cast<unsigned char>(dane[i++]);
         if (dlugosc == 128)
             break;
@@ -598,6 +605,7 @@ Dokument::Dokument(std::string_view tekst)
     // wild stay under three times, object streams count in addition),
     // small enough that a file of repeated unterminated objects cannot take hours.
     limitPracy = 6 * tekst.size() + (std::size_t(1) << 20);
+    limitZdekodowanych = maksZdekodowane + 4 * tekst.size();
 }
 
 void Dokument::policzPrace(std::size_t znakow) const
@@ -785,10 +793,19 @@ std::optional<std::string> Dokument::odkoduj(const Strumien &strumien) const
                     filtry.push_back(en->nazwa);
         }
     }
+    // Real streams carry one to three filters; a longer chain only multiplies work.
+    constexpr std::size_t maksFiltrow = 16;
+    if (filtry.size() > maksFiltrow)
+        return std::nullopt;
     std::string dane(strumien.dane);
     for (const std::string_view f : filtry) {
+        // Each stage's input and output count towards the document's decoding allowance,
+        // so that many small bombs cannot add up to minutes of inflating.
+        zdekodowane += dane.size();
+        const std::size_t limit =
+            std::min(maksZdekodowane, limitZdekodowanych - std::min(zdekodowane, limitZdekodowanych));
         if (f == "FlateDecode" || f == "Fl") {
-            auto wynik = inflate(dane);
+            auto wynik = inflate(dane, limit);
             if (!wynik)
                 return std::nullopt;
             dane = std::move(*wynik);
@@ -797,12 +814,13 @@ std::optional<std::string> Dokument::odkoduj(const Strumien &strumien) const
         } else if (f == "ASCII85Decode" || f == "A85") {
             dane = ascii85(dane);
         } else if (f == "RunLengthDecode" || f == "RL") {
-            dane = runLength(dane);
-            if (dane.size() >= maksZdekodowane)
-                return std::nullopt;
+            dane = runLength(dane, limit);
         } else if (f != "Crypt") {
             return std::nullopt;
         }
+        if (dane.size() > limit)
+            return std::nullopt;
+        zdekodowane += dane.size();
     }
     return dane;
 }

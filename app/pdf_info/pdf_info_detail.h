@@ -29,7 +29,8 @@ inline constexpr int maksGlebokoscStron = 256;
 // Form-field nesting searched (deeper nodes are not looked at).
 inline constexpr int maksGlebokoscPol = 8;
 // A decoded stream larger than this counts as undecodable: a few kilobytes of deflate data
-// could otherwise expand to gigabytes.
+// could otherwise expand to gigabytes. All streams of one document together may decode this
+// much plus four times the file's size.
 inline constexpr std::size_t maksZdekodowane = std::size_t(128) << 20;
 
 // Thrown for input the reader refuses to walk any further (too deep, too much work).
@@ -142,10 +143,12 @@ std::string odkodujNazwe(std::string_view nazwa);
 bool bialy(char c);
 
 // The stream decoders; none when the data cannot be decoded.
-std::optional<std::string> inflate(std::string_view dane);
+// `limit`: the most output accepted; more makes the data undecodable.
+std::optional<std::string> inflate(std::string_view dane, std::size_t limit = maksZdekodowane);
 std::string asciiHex(std::string_view dane);
 std::string ascii85(std::string_view dane);
-std::string runLength(std::string_view dane);
+// Stops once the output passes `limit`.
+std::string runLength(std::string_view dane, std::size_t limit = maksZdekodowane);
 
 // First position of `wzorzec` in `tekst` at or after `od`, or npos.
 std::size_t znajdz(std::string_view tekst, std::string_view wzorzec, std::size_t od = 0);
@@ -210,6 +213,9 @@ private:
     // the text; the total parsed is bounded by a multiple of the file size.
     mutable std::size_t praca = 0;
     mutable std::size_t limitPracy = 0;
+
+    mutable std::size_t zdekodowane = 0;
+    std::size_t limitZdekodowanych = 0;
 
     mutable std::size_t endstreamOd = std::string_view::npos;
     mutable std::size_t endstreamPoz = std::string_view::npos;

@@ -75,12 +75,12 @@ inline std::string strumien(const std::string &slownik, const std::string &dane)
            "\nendstream";
 }
 
-inline std::string zlib(const std::string &dane)
+inline std::string zlib(const std::string &dane, int poziom = Z_DEFAULT_COMPRESSION)
 {
     uLongf rozmiar = compressBound(static_cast<uLong>(dane.size()));
     std::string wynik(rozmiar, '\0');
-    compress(reinterpret_cast<Bytef *>(wynik.data()), &rozmiar, reinterpret_cast<const Bytef *>(dane.data()),
-             static_cast<uLong>(dane.size()));
+    compress2(reinterpret_cast<Bytef *>(wynik.data()), &rozmiar, reinterpret_cast<const Bytef *>(dane.data()),
+              static_cast<uLong>(dane.size()), poziom);
     wynik.resize(rozmiar);
     return wynik;
 }

@@ -380,3 +380,36 @@ TEST(Czytnik, WzorceNaGranicyBlokuWyszukiwania)
         EXPECT_TRUE(t.katalog()->ma("Nr"));
     }
 }
+
+TEST(Czytnik, DekodowanieMaWspolnyLimitDokumentu)
+{
+    // Three object streams of a few kilobytes, each inflating to 60 MB: the first is read,
+    // the document's decoding allowance (128 MB plus four times the file) stops the third.
+    const auto strumien = [&](int numer) {
+        const std::string naglowek = std::to_string(numer) + " 0 ";
+        const std::string podwojnie = zlib(zlib(naglowek + std::string(60 << 20, ' ') + "(ok)", 1), 1);
+        return ::strumien("/Type /ObjStm /N 1 /First " + std::to_string(naglowek.size()) +
+                              " /Filter [/FlateDecode /Fl]",
+                          podwojnie);
+    };
+    BudowaPdf pdf;
+    pdf.obiekt(1, strumien(10));
+    pdf.obiekt(2, strumien(11));
+    pdf.obiekt(3, strumien(12));
+    const std::string b = pdf.bajty("<< >>");
+    ASSERT_LT(b.size(), 200000u);
+    const Dokument d = wczytany(b);
+    ASSERT_TRUE(d.obiekt(10) && d.obiekt(10)->jako<Napis>());
+    EXPECT_EQ(d.obiekt(10)->jako<Napis>()->bajty, "ok");
+    EXPECT_EQ(d.obiekt(12), nullptr);
+
+    std::string filtry;
+    for (int i = 0; i < 17; ++i)
+        filtry += "/Crypt ";
+    const Dokument dlugi =
+        wczytany("1 0 obj << /Filter [" + filtry + "] /Length 3 >> stream\nabc\nendstream");
+    EXPECT_EQ(dlugi.odkoduj(*dlugi.obiekt(1)->jako<Strumien>()), std::nullopt);
+    const Dokument krotki =
+        wczytany("1 0 obj << /Filter [/Crypt /AHx /Crypt] /Length 4 >> stream\n4142\nendstream");
+    EXPECT_EQ(krotki.odkoduj(*krotki.obiekt(1)->jako<Strumien>()), "AB");
+}
