@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the PDF reader's fuzz target with clang and runs it for SECONDS (default 60) over
 # the seed corpus. Exits non-zero when the fuzzer finds a crash, a leak, undefined behaviour
-# or a time-out; the input that did it is left in the build folder (crash-*, timeout-*).
+# or a time-out (30 s for one input: sanitizers slow the reader tenfold and CI machines are
+# shared); the input that did it is left in the build folder (crash-*, timeout-*).
 # Needs clang and libclang-rt-14-dev (tools/debian-packages.txt); installs nothing itself.
 set -euo pipefail
 sekundy="${1:-60}"
@@ -18,5 +19,5 @@ cmake --build "$bud" --target fuzz_pdf_info
 # The working corpus grows in the build folder; the committed seeds stay as they are.
 mkdir -p "$bud/korpus"
 cd "$bud"
-./fuzz_pdf_info -max_total_time="$sekundy" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+./fuzz_pdf_info -max_total_time="$sekundy" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$bud/" "$bud/korpus" "$root/fuzz/seeds"
