@@ -172,8 +172,11 @@ struct StronyDokumentu
 class Dokument
 {
 public:
+    // The text must outlive the document: stream data are views into it.
     explicit Dokument(std::string_view tekst);
 
+    // Both throw BladStruktury once the parsing allowance (six times the text plus 1 MiB,
+    // plus six times every decoded object stream) is spent; loading calls it a damaged file.
     void wczytajObiekty();
     void rozwiazStrumienieObiektow();
 
@@ -181,9 +184,11 @@ public:
     const Wartosc &rozw(const Wartosc &wartosc) const;
     const Slownik *slownik(const Wartosc &wartosc) const;
     std::optional<std::string_view> nazwa(const Wartosc &wartosc) const;
+    // Looked up once and kept; may throw BladStruktury like loading.
     const Slownik *katalog() const;
 
-    // Throws std::runtime_error when the page tree is too deep to walk.
+    // Throw BladStruktury when the page tree is too deep or too tangled to walk, or the
+    // field tree too large to search.
     StronyDokumentu strony() const;
     QStringList nazwyWarstw() const;
     std::optional<QString> numerStrony() const;
