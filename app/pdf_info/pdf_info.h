@@ -40,9 +40,10 @@ InfoPdf infoZBledem(const QString &blad);
 // What the scan stores for a file whose bytes do not look like a PDF.
 const InfoPdf &nieJestPdf();
 
-// The facts of the bytes, or none when they do not look like a PDF. Reading failures of the
-// structure come back as a record with `blad`; a page tree too deep to walk throws
-// std::runtime_error (the caller reports it as an unreadable file).
+// The facts of the bytes, or none when they do not look like a PDF. Failures while loading the
+// objects come back as a record with `blad`; a later step that refuses the file (a page tree
+// too deep or too tangled, a field tree too large) throws std::runtime_error, which the
+// caller reports as an unreadable file.
 std::optional<InfoPdf> czytajPdf(std::string_view bajty);
 inline std::optional<InfoPdf> czytajPdf(const QByteArray &bajty)
 {
