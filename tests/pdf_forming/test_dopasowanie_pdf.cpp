@@ -236,19 +236,22 @@ TEST(DopasowaniePdf, ImagesAreCarriedOverByteForByte)
         "/Filter /FlateDecode /Length " +
             QByteArray::number(spakowane.size()) + " >>\nstream\n" + spakowane + "\nendstream",
     });
-    const WynikFormatu w = dopasujDoArkusza(ArkuszDocelowy::a4Pion, zrodlo);
-    EXPECT_EQ(wzorce::qpdfCheck(katalog, w.bajty), 0);
-    pdf::DokumentPdf d = pdf::DokumentPdf::zBajtow(w.bajty);
-    int obrazy = 0;
-    for (QPDFObjectHandle o : d.qpdf().getAllObjects())
-        if (o.isStream() && o.getDict().getKey("/Subtype").isNameAndEquals("/Image")) {
-            ++obrazy;
-            const std::shared_ptr<Buffer> surowe = o.getRawStreamData();
-            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(surowe->getBuffer()),
-                                 static_cast<qsizetype>(surowe->getSize())),
-                      spakowane);
-        }
-    EXPECT_EQ(obrazy, 1);
+    // Fitting and cleaning alike.
+    for (const QByteArray &bajty :
+         {dopasujDoArkusza(ArkuszDocelowy::a4Pion, zrodlo).bajty, usunWodnyZZrodla(zrodlo).bajty}) {
+        EXPECT_EQ(wzorce::qpdfCheck(katalog, bajty), 0);
+        pdf::DokumentPdf d = pdf::DokumentPdf::zBajtow(bajty);
+        int obrazy = 0;
+        for (QPDFObjectHandle o : d.qpdf().getAllObjects())
+            if (o.isStream() && o.getDict().getKey("/Subtype").isNameAndEquals("/Image")) {
+                ++obrazy;
+                const std::shared_ptr<Buffer> surowe = o.getRawStreamData();
+                EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(surowe->getBuffer()),
+                                     static_cast<qsizetype>(surowe->getSize())),
+                          spakowane);
+            }
+        EXPECT_EQ(obrazy, 1);
+    }
 }
 
 TEST(DopasowaniePdf, UnreadablePageComesOutBlankWithARemark)
@@ -290,4 +293,27 @@ TEST(DopasowaniePdf, CleansBeforeFittingAndRefusesWhatIsNoPdf)
     EXPECT_EQ(w.raport.opis(), QStringLiteral("pola formularzy: 1"));
     EXPECT_TRUE(wzorce::nazwyPol(w.bajty).isEmpty());
     EXPECT_THROW(dopasujDoArkusza(ArkuszDocelowy::a4Pion, QByteArray("%PDF-1.4\nnic")), pdf::BladPdf);
+}
+
+TEST(DopasowaniePdf, PagesSharingOneContentStreamKeepTheirOwnBoxes)
+{
+    QTemporaryDir katalog;
+    const QByteArray zrodlo = wzorce::zObiektow({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << >> /Contents 4 0 R >>",
+        wzorce::strumien("0 0 1 rg 0 0 2000 2000 re f"),
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 595] /Resources << >> /Contents 4 0 R >>",
+    });
+    const WynikFormatu w = dopasujDoArkusza(ArkuszDocelowy::a4Pion, zrodlo);
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, w.bajty), 0);
+    for (int strona = 1; strona <= 2; ++strona) {
+        SCOPED_TRACE(strona);
+        const wzorce::Obraz o = wzorce::renderuj(katalog, w.bajty, strona, 36);
+        ASSERT_GT(o.szerokosc, 0);
+        // The whole sheet is covered: the second page's box is its own, not the first page's.
+        for (const auto &[x, y] :
+             {std::pair{2, 2}, {o.szerokosc - 3, 2}, {2, o.wysokosc - 3}, {o.szerokosc - 3, o.wysokosc - 3}})
+            EXPECT_TRUE(wzorce::niebieski(o.px(x, y))) << x << "," << y;
+    }
 }
