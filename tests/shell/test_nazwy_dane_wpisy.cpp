@@ -3,10 +3,12 @@
 #include "app/shell/okna_nazw.h"
 #include "app/shell/okna_wpisow.h"
 #include "app/shell/okno_danych_projektu.h"
+#include "app/shell/tkm_shell.h"
 #include "app/shell/tkm_shell_state.h"
 
 #include "pdf_testowy.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +137,32 @@ bool otworz(TkmShellState &stan, const QString &folder)
     stan._otworzFolder(folder);
     return QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000);
 }
+
+// Answers the window's modal dialogs as they appear: notes each one's identifier and presses
+// the next button of the list in it.
+class Odpowiadacz : public QObject
+{
+public:
+    explicit Odpowiadacz(QStringList przyciski)
+        : przyciski(std::move(przyciski))
+    {
+        connect(&zegar, &QTimer::timeout, this, [this] {
+            QWidget *okno = QApplication::activeModalWidget();
+            if (!okno || okno == ostatnie || this->przyciski.isEmpty())
+                return;
+            ostatnie = okno;
+            widziane << okno->objectName();
+            kliknij(okno, this->przyciski.takeFirst());
+        });
+        zegar.start(20);
+    }
+    QStringList widziane;
+
+private:
+    QStringList przyciski;
+    QTimer zegar;
+    QPointer<QWidget> ostatnie;
+};
 
 } // namespace
 
@@ -683,6 +712,30 @@ private Q_SLOTS:
         stan._menuWpisu(wiersz(stan, folder + QStringLiteral("/Pusty")), {});
         QVERIFY(!rozmowa.menu[0].wlaczony && !rozmowa.menu[1].wlaczony && !rozmowa.menu[2].wlaczony);
         QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Brak plików do wpisu w tym folderze"));
+    }
+
+    void theWindowAsksWithItsRealDialogs()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("P"));
+        QDir().mkpath(folder + QStringLiteral("/3 R"));
+        plik(folder + QStringLiteral("/3 R/3.005  Opis.pdf"));
+        plik(folder + QStringLiteral("/3 R/3.5 Opis.pdf"));
+        TkmShell okno;
+        okno.resize(1000, 800);
+        okno.show();
+        QVERIFY(otworz(okno.stan(), folder));
+
+        Odpowiadacz dane({QStringLiteral("dane-anuluj")});
+        okno.stan().wybierzZMenu(QStringLiteral("dane"));
+        QCOMPARE(dane.widziane, QStringList{QStringLiteral("okno-danych-projektu")});
+        QVERIFY(!okno.stan().dane);
+
+        Odpowiadacz nazwy({QStringLiteral("zmiana-nazw-zmien"), QStringLiteral("bledy-nazw-zamknij")});
+        okno.stan().wybierzZMenu(QStringLiteral("nazwy"));
+        QCOMPARE(nazwy.widziane,
+                 (QStringList{QStringLiteral("okno-zmiany-nazw"), QStringLiteral("okno-bledow-nazw")}));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/3 R/3.005 Opis.pdf")));
     }
 };
 
