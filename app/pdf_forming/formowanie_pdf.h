@@ -2,6 +2,7 @@
 
 #include "app/pdf_forming/dokument_pdf.h"
 #include "app/pdf_info/kontrola_pliku.h"
+#include "app/sheets/podzial_a3.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -99,6 +100,12 @@ WynikFormatu usunWodnyZZrodla(const QByteArray &zrodlo);
 // Every page, cleaned and straightened, on the target sheet: turned when its orientation
 // differs, scaled to fit, centred. Content stays vector content (form XObjects).
 WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo);
+
+// The split command: the drawing cleaned, then every page on the sheets of its own grid.
+// `czcionka`: the print font, none for Helvetica. A setting that cannot be planned throws
+// std::invalid_argument with the planning's message.
+WynikFormatu podzielNaArkusze(const std::optional<QByteArray> &czcionka, const QString &nazwa,
+                              const podzial_a3::UstawieniaPodzialu &ustawienia, const QByteArray &zrodlo);
 
 // The name of a new result file next to the source: "{base}{suffix}{ext}", then
 // "{base}{suffix} (2){ext}" and so on while the lower-case name is in `zajete`.
