@@ -52,9 +52,14 @@ std::optional<pdf::SzablonStrony> _szablon(pdf::DokumentPdf &dokument, int i, st
         QPDFObjectHandle tresc = strona.getKey("/Contents");
         if (!tresc.isStream() || !tresc.isIndirect() || !uzyte.insert(tresc.getObjGen()).second)
             return dokument.szablonStrony(i);
+        // A stream that decodes only with warnings (damaged, cut short) is not lent: the
+        // layer's template decodes what can be read and stores it afresh.
         Pl_Discard nicosc;
-        if (!tresc.pipeStreamData(&nicosc, 0, qpdf_dl_generalized, true))
-            return std::nullopt;
+        bool dekodowany = false;
+        const std::size_t ostrzezenia = dokument.qpdf().numWarnings();
+        if (!tresc.pipeStreamData(&nicosc, &dekodowany, 0, qpdf_dl_generalized, true) || !dekodowany ||
+            dokument.qpdf().numWarnings() != ostrzezenia)
+            return dokument.szablonStrony(i);
         QPDFPageObjectHelper s(strona);
         const auto pole = dokument.widocznePole(i);
         QPDFObjectHandle slownik = tresc.getDict();
@@ -72,36 +77,6 @@ std::optional<pdf::SzablonStrony> _szablon(pdf::DokumentPdf &dokument, int i, st
     } catch (const std::exception &) {
         return std::nullopt;
     }
-}
-
-// What `qpdf --check` looks at: every object, every stream decoded, every page's content
-// parsed. Streams are only decoded, not compressed again.
-std::optional<QString> _problemWyniku(const QByteArray &bajty)
-{
-    struct Pomin : QPDFObjectHandle::ParserCallbacks
-    {
-        void handleObject(QPDFObjectHandle) override {}
-        void handleEOF() override {}
-    };
-    try {
-        QPDF q;
-        q.setSuppressWarnings(true);
-        q.processMemoryFile("wynik.pdf", bajty.constData(), static_cast<size_t>(bajty.size()));
-        QPDFWriter pisarz(q);
-        Pl_Discard nicosc;
-        pisarz.setOutputPipeline(&nicosc);
-        pisarz.setDecodeLevel(qpdf_dl_all);
-        pisarz.setCompressStreams(false);
-        pisarz.write();
-        Pomin pomin;
-        for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(q).getAllPages())
-            strona.parseContents(&pomin);
-        if (const auto ostrzezenia = q.getWarnings(); !ostrzezenia.empty())
-            return QString::fromStdString(ostrzezenia.front().what()).trimmed();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what()).trimmed();
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -184,7 +159,7 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
     w.bajty = _zapiszZwarcie(wynik);
     // Damage carried over from the source (a stream that does not decode) would make a file
     // that fails every check; such a result is not handed out.
-    if (const auto problem = _problemWyniku(w.bajty))
+    if (const auto problem = pdf::problemPdf(w.bajty))
         throw pdf::BladPdf(
             QStringLiteral("Plik ma uszkodzone dane, których nie da się poprawnie przepisać (%1). "
                            "Wyniku nie zapisano.")
