@@ -295,8 +295,7 @@ WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, con
         // The per-plan limit keeps one page sane; the sum must stay a page count too.
         if (arkuszy > podzial_a3::najwiecejArkuszy)
             throw std::invalid_argument(
-                QStringLiteral("Wyszłoby ponad %1 arkuszy — zmień format, skalę albo zakładkę.")
-                    .arg(podzial_a3::najwiecejArkuszy)
+                QStringLiteral("Za dużo arkuszy (ponad 100 000) — zmniejsz skalę albo zakładkę.")
                     .toStdString());
     }
     if (arkuszy > 20)

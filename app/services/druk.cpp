@@ -52,25 +52,28 @@ void drukujPlik(const QString &sciezka, QObject *kontekst, std::function<void(st
     }
 
     const platforma::Polecenie polecenie = platforma::polecenieDruku(sciezka);
-    auto *proces = new QProcess(kontekst);
+    // The process is not the caller's child: a printout already handed over is not cut short
+    // when the screen closes; it only reports to nobody.
+    auto *proces = new QProcess;
     proces->setProgram(polecenie.program);
     proces->setArguments(polecenie.argumenty);
     proces->setStandardInputFile(QProcess::nullDevice());
     proces->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(proces, &QProcess::finished, proces, &QObject::deleteLater);
+    QObject::connect(proces, &QProcess::errorOccurred, proces, [proces](QProcess::ProcessError blad) {
+        if (blad == QProcess::FailedToStart)
+            proces->deleteLater();
+    });
 
-    QObject::connect(proces, &QProcess::errorOccurred, kontekst,
-                     [proces, gotowe](QProcess::ProcessError blad) {
-                         // Any other error is followed by `finished`, which reports it.
-                         if (blad != QProcess::FailedToStart)
-                             return;
-                         const QString powod = proces->errorString();
-                         proces->deleteLater();
-                         gotowe(QStringLiteral("Nie udało się wydrukować: %1").arg(powod));
-                     });
+    QObject::connect(
+        proces, &QProcess::errorOccurred, kontekst, [proces, gotowe](QProcess::ProcessError blad) {
+            // Any other error is followed by `finished`, which reports it.
+            if (blad == QProcess::FailedToStart)
+                gotowe(QStringLiteral("Nie udało się wydrukować: %1").arg(proces->errorString()));
+        });
     QObject::connect(
         proces, &QProcess::finished, kontekst, [proces, gotowe](int kod, QProcess::ExitStatus stan) {
             const QString bledy = QString::fromLocal8Bit(proces->readAllStandardError()).trimmed();
-            proces->deleteLater();
             if (kod == 0 && stan == QProcess::NormalExit) {
                 gotowe(std::nullopt);
                 return;

@@ -94,6 +94,27 @@ public:
         Q_UNUSED(okno);
         return std::nullopt;
     }
+
+    // The questions of the desktop services; unanswered, nothing is deleted or downloaded.
+
+    // The confirmation of a deletion that cannot be undone: "Anuluj" and the destructive
+    // action "Usuń"; true only when "Usuń" was chosen.
+    virtual bool potwierdzUsuniecie(const QString &tytul, const QString &tekst)
+    {
+        Q_UNUSED(tytul);
+        Q_UNUSED(tekst);
+        return false;
+    }
+    // The download dialog: fetches `adres` into `plik` showing its progress; the file, or
+    // none when the download failed or the user stopped it.
+    virtual std::optional<QString> pobierzInstalator(const QString &adres, const QString &plik)
+    {
+        Q_UNUSED(adres);
+        Q_UNUSED(plik);
+        return std::nullopt;
+    }
+    // The help dialog with the guide's text.
+    virtual void pokazPomoc(const QString &tekst) { Q_UNUSED(tekst); }
 };
 
 } // namespace tkm

@@ -1,9 +1,11 @@
 #include "app/shell/tkm_shell.h"
 
 #include "app/services/wersja.h"
+#include "app/services/wersja_etykieta.h"
 #include "app/shell/ikony.h"
 #include "app/shell/menu_glowne.h"
 #include "app/shell/okno_info.h"
+#include "app/shell/tkm_shell_uslugi.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -152,11 +154,7 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     uklad->addWidget(linia);
     uklad->addWidget(_liniaStatusu());
 
-    wersja = new QLabel(QString::fromLatin1(wersjaProgramu), this);
-    wersja->setObjectName(QStringLiteral("wersja"));
-    wersja->setFont(mniejszy(wersja->font(), 0.8));
-    wersja->setForegroundRole(QPalette::PlaceholderText);
-    wersja->adjustSize();
+    wersja = new WersjaEtykieta(QString::fromLatin1(wersjaProgramu), this);
 
     wiadomosc = new QLabel(this);
     wiadomosc->setObjectName(QStringLiteral("komunikat"));
@@ -173,7 +171,9 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     connect(&stanEkranu, &TkmShellState::zmieniono, this, &TkmShell::_odswiezWidok);
     connect(&stanEkranu, &TkmShellState::zmienionoPostep, this, &TkmShell::_odswiezStatus);
     connect(&stanEkranu, &TkmShellState::zakonczProgram, this, [] { QApplication::exit(0); });
+    connect(&stanEkranu, &TkmShellState::zmienionoWersje, this, &TkmShell::_odswiezWidok);
     _odswiezWidok();
+    uslugi_okna::poPierwszejKlatce(this, [this] { stanEkranu._sprawdzWersje(true); });
 
     const QString pierwszy = argumenty.value(0);
     if (!pierwszy.isEmpty() && QFileInfo(pierwszy).isDir()) {
@@ -335,6 +335,8 @@ void TkmShell::_odswiezWidok()
         przycisk->setCheckable(opisy[i].klucz == QLatin1String("filtr"));
         przycisk->setChecked(opisy[i].zaznaczony);
     }
+    uslugi_okna::ustawIkoneAktualizacji(findChild<QToolButton *>(QStringLiteral("przycisk-aktualizacja")),
+                                        stanEkranu.sprawdzamWersje, stanEkranu.noweWydanie.has_value());
 
     if (!stanEkranu.folder)
         cialo->setCurrentIndex(0);
@@ -399,7 +401,7 @@ Rozmowa::WyborFolderu TkmShell::wybierzFolder()
 void TkmShell::resizeEvent(QResizeEvent *zdarzenie)
 {
     QWidget::resizeEvent(zdarzenie);
-    wersja->move(4, height() - 30 - wersja->height());
+    wersja->move(0, height() - 30 - wersja->height());
     wersja->raise();
     if (wiadomosc->isVisible())
         _ustawKomunikat();

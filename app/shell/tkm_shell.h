@@ -17,6 +17,7 @@ namespace tkm {
 
 class MenuGlowne;
 class ModelListy;
+class WersjaEtykieta;
 
 // The program's only screen: title bar, body and status line. It draws `TkmShellState` and
 // answers its questions with real dialogs.
@@ -43,6 +44,10 @@ public:
     std::optional<dane_projektu::DaneProjektu> daneProjektu(const dane_projektu::DaneProjektu &start) override;
     std::optional<QString> wpisNr(const wpisy::OknoNr &okno) override;
     std::optional<QString> wpisOpisu(const wpisy::OknoWpisu &okno) override;
+    // The questions of the desktop services (tkm_shell_uslugi.cpp).
+    bool potwierdzUsuniecie(const QString &tytul, const QString &tekst) override;
+    std::optional<QString> pobierzInstalator(const QString &adres, const QString &plik) override;
+    void pokazPomoc(const QString &tekst) override;
 
 protected:
     void resizeEvent(QResizeEvent *zdarzenie) override;
@@ -73,7 +78,7 @@ private:
     QLabel *stanUstawien = nullptr;
     QLabel *wiadomosc = nullptr;
     QTimer czasWiadomosci;
-    QLabel *wersja = nullptr;
+    WersjaEtykieta *wersja = nullptr;
 };
 
 } // namespace tkm

@@ -339,8 +339,10 @@ QList<PrzyciskPaska> TkmShellState::przyciskiPaska() const
          filtrWlaczony ? QStringLiteral("Wyłącz filtrowanie") : QStringLiteral("Włącz filtrowanie"),
          filtrWlaczony ? ikona::filtrWypelniony : ikona::filtr, otwarty, filtrWlaczony},
         {QStringLiteral("pomoc"), QStringLiteral("Co robi program"), ikona::pomoc, true, false},
-        {QStringLiteral("aktualizacja"), QStringLiteral("Sprawdź aktualizacje"), ikona::aktualizacja,
-         !sprawdzamWersje, false},
+        {QStringLiteral("aktualizacja"),
+         noweWydanie ? QStringLiteral("Aktualizuj — jest wersja %1").arg(noweWydanie->wersja)
+                     : QStringLiteral("Sprawdź aktualizacje"),
+         ikona::aktualizacja, !sprawdzamWersje, false},
         {QStringLiteral("menu"), QStringLiteral("Menu: dokument, strona programu, wersja programu"),
          ikona::menu, true, false},
     };
@@ -354,8 +356,10 @@ void TkmShellState::wybierzPrzycisk(const QString &klucz)
         _odswiez();
     else if (klucz == QLatin1String("filtr"))
         _przelaczFiltr();
-    else if (klucz == QLatin1String("pomoc") || klucz == QLatin1String("aktualizacja"))
-        _komunikat(wPrzygotowaniu);
+    else if (klucz == QLatin1String("pomoc"))
+        _pokazPomoc();
+    else if (klucz == QLatin1String("aktualizacja"))
+        _sprawdzWersje();
 }
 
 QString TkmShellState::podpisFolderu() const
@@ -416,6 +420,8 @@ void TkmShellState::wybierzZMenu(const QString &klucz)
         _przelaczKolumne(16);
     } else if (klucz == QLatin1String("pdf")) {
         _komunikat(QStringLiteral("Eksport PDF — wkrótce"));
+    } else if (klucz == QLatin1String("strona")) {
+        _otworzStroneProgramu();
     } else if (klucz == QLatin1String("zamknij")) {
         Q_EMIT zakonczProgram();
     } else if (klucz == QLatin1String("version")) {

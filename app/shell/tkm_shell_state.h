@@ -4,6 +4,7 @@
 #include "app/project/dane_projektu.h"
 #include "app/project/drzewo.h"
 #include "app/project/nazwy_plikow.h"
+#include "app/services/aktualizacja.h"
 #include "app/shell/numeracja.h"
 #include "app/shell/rozmowa.h"
 
@@ -95,6 +96,9 @@ public:
     std::optional<PostepSkanu> postepSkanu;
     QHash<QString, WpisPamieci> pamiecPdf;
     bool sprawdzamWersje = false;
+    // The newer release the last update check found; where updates come from.
+    std::optional<aktualizacja::Wydanie> noweWydanie;
+    aktualizacja::UstawieniaAktualizacji aktualizacje;
     // How many files had their content read by scans (the cache keeps this low); for the
     // benchmarks and tests that prove a refresh reads nothing it need not.
     int odczytanePliki = 0;
@@ -156,6 +160,17 @@ public:
     QString _grupaWartosc(const drzewo::PozycjaListy &wiersz) const;
     QString _nrPlikuWartosc(const drzewo::PozycjaListy &wiersz) const;
 
+    // Desktop services: printing, opening and deleting one row, the update check and
+    // installing, the help and the program's web page (tkm_shell_state_uslugi.cpp).
+    void _drukujPozycje(const drzewo::PozycjaListy &wiersz);
+    void _otworzPozycje(const drzewo::PozycjaListy &wiersz);
+    void _usunPozycje(const drzewo::PozycjaListy &wiersz);
+    void _sprawdzWersje(bool cicho = false);
+    void _pobierzIZainstaluj(const aktualizacja::Wydanie &wydanie);
+    void _uruchomPobrany(const QString &plik, const QString &adres);
+    void _pokazPomoc();
+    void _otworzStroneProgramu();
+
     // What the window frame shows, derived from the state.
     QList<PozycjaMenu> pozycjeMenu() const;
     QList<PrzyciskPaska> przyciskiPaska() const;
@@ -173,6 +188,8 @@ Q_SIGNALS:
     void zmieniono();
     // The scan progress changed: the status line redraws.
     void zmienionoPostep();
+    // An update check started or ended: the title bar's update button redraws.
+    void zmienionoWersje();
     // The program is asked to end (menu "Zakończ").
     void zakonczProgram();
 
