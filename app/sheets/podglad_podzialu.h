@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/pdf_info/pdf_info.h"
+#include "app/sheets/podzial_a3.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+
+// The preview before a drawing is split: the user picks the sheet format, orientation, rows,
+// overlap and scale, and sees the grid of sheets for the file's first page. Nothing is
+// written here; the dialog only returns the chosen settings.
+namespace tkm::podglad_podzialu {
+
+struct WynikPodgladuPodzialu
+{
+    podzial_a3::UstawieniaPodzialu ustawienia;
+    bool zapisz = false;
+};
+
+// The grid for the first page as the scan read it; none without usable facts or when the
+// settings cannot be planned. `rzedy` > 0 fixes the number of rows (the scale follows).
+std::optional<podzial_a3::PlanArkuszy> planStrony(const std::optional<pdf_info::InfoPdf> &info,
+                                                  const podzial_a3::UstawieniaPodzialu &ustawienia,
+                                                  int rzedy);
+// "Siatka 2 × 3 — 6 arkuszy A4 pion".
+QString opisSiatki(const podzial_a3::PlanArkuszy &plan);
+// Drawing size, overlap, scale, white margins, and what the other pages add.
+QString szczegolySiatki(const podzial_a3::PlanArkuszy &plan, bool rozneFormaty, int liczbaStron);
+// "7,5 mm".
+QString mmTekst(double wartosc);
+
+// Paints a plan: the sheets over the drawing, the glue strips hatched with a dashed inner
+// edge, each sheet's number in its top-left corner.
+class MalarzPodzialu
+{
+public:
+    MalarzPodzialu(std::optional<podzial_a3::PlanArkuszy> plan, QColor podstawowy,
+                   QColor powierzchniaNajwyzsza, QColor naPowierzchni);
+    void maluj(QPainter &p, const QSizeF &rozmiar) const;
+    // Whether a painter replacing `stary` shows something else.
+    bool czyOdmalowac(const MalarzPodzialu &stary) const;
+
+private:
+    std::optional<podzial_a3::PlanArkuszy> plan;
+    quint64 numerPlanu = 0; // identity of the plan: every new plan gets a new number
+    QColor podstawowy;
+    QColor powierzchniaNajwyzsza;
+    QColor naPowierzchni;
+};
+
+// The drawing of the grid, sized by its parent.
+class PodgladPodzialu : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PodgladPodzialu(QWidget *rodzic = nullptr);
+    void ustawPlan(const std::optional<podzial_a3::PlanArkuszy> &plan);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    MalarzPodzialu malarz;
+};
+
+class OknoPodgladuPodzialu : public QDialog
+{
+    Q_OBJECT
+public:
+    OknoPodgladuPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
+                         bool rozneFormaty, QWidget *rodzic = nullptr);
+
+    const std::optional<WynikPodgladuPodzialu> &wynik() const { return wynikOkna; }
+    const podzial_a3::UstawieniaPodzialu &ustawienia() const { return _ustawienia; }
+    int rzedy() const { return rzedyStale; }
+
+protected:
+    void resizeEvent(QResizeEvent *zdarzenie) override;
+
+private:
+    std::optional<podzial_a3::PlanArkuszy> _plan() const;
+    podzial_a3::UstawieniaPodzialu _wynik() const;
+    void _zmien(const podzial_a3::UstawieniaPodzialu &ustawienia, std::optional<int> rzedy = std::nullopt);
+    void _odswiez();
+    QWidget *_grupa(const char *klucz, const QString &etykieta, const QStringList &teksty,
+                    QButtonGroup *&grupa);
+
+    QString nazwa;
+    std::optional<pdf_info::InfoPdf> info;
+    int liczbaStron = 1;
+    bool rozneFormaty = false;
+    podzial_a3::UstawieniaPodzialu _ustawienia;
+    int rzedyStale = 0;
+    std::optional<WynikPodgladuPodzialu> wynikOkna;
+
+    QWidget *tresc = nullptr;
+    QButtonGroup *grupaFormatu = nullptr;
+    QButtonGroup *grupaOrientacji = nullptr;
+    QButtonGroup *grupaRzedow = nullptr;
+    QSlider *suwakZakladki = nullptr;
+    QSlider *suwakSkali = nullptr;
+    QLabel *etykietaZakladki = nullptr;
+    QLabel *etykietaSkali = nullptr;
+    QLabel *opis = nullptr;
+    QLabel *szczegoly = nullptr;
+    QStackedWidget *obszar = nullptr;
+    PodgladPodzialu *podglad = nullptr;
+    QLabel *brakPlanu = nullptr;
+    QPushButton *zapisz = nullptr;
+};
+
+// Shows the dialog modally; the settings to split with, or none when it was closed.
+std::optional<WynikPodgladuPodzialu> zapytaj(QWidget *rodzic, const QString &nazwa,
+                                             const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
+                                             bool rozneFormaty);
+
+} // namespace tkm::podglad_podzialu
