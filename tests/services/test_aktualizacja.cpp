@@ -305,6 +305,7 @@ TEST_F(Aktualizacja, TheDownloadFolderIsPerUser)
                                   QStringLiteral("/aktualizacje")));
     EXPECT_TRUE(QFileInfo(*folder).isDir());
     EXPECT_FALSE(QDir::cleanPath(*folder).startsWith(QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/')));
+    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
     QStandardPaths::setTestModeEnabled(false);
 }
 
