@@ -65,10 +65,12 @@ bool bialyRegex(unsigned char c)
 
 std::optional<std::int64_t> calkowita(std::string_view s)
 {
-    if (!s.empty() && s.front() == '+')
+    // One optional sign: from_chars takes a minus but no plus.
+    if (!s.empty() && s.front() == '+') {
         s.remove_prefix(1);
-    if (s.empty() || s.front() == '+')
-        return std::nullopt;
+        if (s.empty() || s.front() == '-' || s.front() == '+')
+            return std::nullopt;
+    }
     std::int64_t n = 0;
     const auto [koniec, blad] = std::from_chars(s.data(), s.data() + s.size(), n);
     if (blad != std::errc() || koniec != s.data() + s.size())

@@ -110,6 +110,9 @@ TEST(Czytnik, LiczbyIOdwolania)
     EXPECT_TRUE(czytaj("99999999999999999999").jako<double>());
     EXPECT_TRUE(czytaj("1e5").jako<Slowo>());
     EXPECT_TRUE(czytaj("1.2.3").jako<Slowo>());
+    EXPECT_TRUE(czytaj("+-5").jako<Slowo>());
+    EXPECT_TRUE(czytaj("--5").jako<Slowo>());
+    EXPECT_TRUE(czytaj("-").jako<Slowo>());
 }
 
 TEST(Czytnik, SlownikiITablice)
