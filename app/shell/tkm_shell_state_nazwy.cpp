@@ -8,12 +8,6 @@ namespace tkm {
 
 using drzewo::PozycjaListy;
 
-namespace {
-
-const QString wPrzygotowaniu = QStringLiteral("Funkcja w przygotowaniu");
-
-} // namespace
-
 QList<zmiana_nazw::Zmiana> TkmShellState::_doZmianyNazwy() const
 {
     return zmiana_nazw::doZmianyNazwy(pozycje, nazwy);
@@ -106,9 +100,12 @@ void TkmShellState::_menuNazwy(const PozycjaListy &wiersz, const QPoint &pozycja
         _zmienNazwePozycji(wiersz);
     else if (*wybor == QLatin1String("popraw"))
         _poprawNazwePozycji(wiersz);
-    else if (*wybor == QLatin1String("otworz") || *wybor == QLatin1String("drukuj") ||
-             *wybor == QLatin1String("usun"))
-        _komunikat(wPrzygotowaniu);
+    else if (*wybor == QLatin1String("otworz"))
+        _otworzPozycje(wiersz);
+    else if (*wybor == QLatin1String("drukuj"))
+        _drukujPozycje(wiersz);
+    else if (*wybor == QLatin1String("usun"))
+        _usunPozycje(wiersz);
 }
 
 void TkmShellState::_edytujDaneProjektu()

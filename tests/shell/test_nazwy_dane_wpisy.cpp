@@ -72,6 +72,13 @@ public:
 
     std::function<std::optional<QString>(const wpisy::OknoNr &)> naNr;
     std::optional<QString> wpisNr(const wpisy::OknoNr &okno) override { return naNr(okno); }
+    int usuniecia = 0;
+    bool potwierdzUsuniecie(const QString &, const QString &) override
+    {
+        ++usuniecia;
+        return true;
+    }
+
     std::function<std::optional<QString>(const wpisy::OknoWpisu &)> naWpis;
     std::optional<QString> wpisOpisu(const wpisy::OknoWpisu &okno) override { return naWpis(okno); }
 };
@@ -346,6 +353,12 @@ private Q_SLOTS:
         QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Nazwa już zgodna z regułami"));
         stan._poprawNazwePozycji(wiersz(stan, folder + QStringLiteral("/3 R")));
         QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Poprawa nazwy dotyczy plików, nie folderów"));
+
+        // "Usuń" goes to the deletion, which asks first.
+        rozmowa.wyborMenu = QStringLiteral("usun");
+        stan._menuNazwy(wiersz(stan, folder + QStringLiteral("/3 R/3.005 B.pdf")), {});
+        QCOMPARE(rozmowa.usuniecia, 1);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/3 R/3.005 B.pdf")));
     }
 
     // --- Project data --------------------------------------------------------------------------
