@@ -5,20 +5,18 @@
 #include "app/shell/ikony.h"
 #include "app/shell/menu_glowne.h"
 #include "app/shell/okno_info.h"
+#include "app/shell/tabela_projektu.h"
 #include "app/shell/tkm_shell_uslugi.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,68 +57,6 @@ QFont mniejszy(QFont font, double skala = 0.85)
 
 } // namespace
 
-// The rows as a plain list until the full project table takes this place: name (indented by
-// depth), page count and the range in the running numbering.
-class ModelListy : public QAbstractTableModel
-{
-public:
-    explicit ModelListy(const TkmShellState &stan, QObject *rodzic)
-        : QAbstractTableModel(rodzic)
-        , stan(stan)
-    {
-    }
-    void przeladuj()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &rodzic = {}) const override
-    {
-        return rodzic.isValid() ? 0 : static_cast<int>(stan.widoczne.size());
-    }
-    int columnCount(const QModelIndex &rodzic = {}) const override { return rodzic.isValid() ? 0 : 3; }
-    QVariant headerData(int sekcja, Qt::Orientation orientacja, int rola) const override
-    {
-        if (orientacja != Qt::Horizontal || rola != Qt::DisplayRole)
-            return {};
-        static const QStringList naglowki{QStringLiteral("NAZWA PLIKU"), QStringLiteral("STRON"),
-                                          QStringLiteral("NR")};
-        return naglowki.value(sekcja);
-    }
-    QVariant data(const QModelIndex &indeks, int rola) const override
-    {
-        if (!checkIndex(indeks, CheckIndexOption::IndexIsValid))
-            return {};
-        const drzewo::PozycjaListy &wiersz = stan.widoczne[indeks.row()];
-        const auto info = stan.infoPdf.constFind(wiersz.sciezka);
-        const bool maFakty = !wiersz.czyFolder && !stan._pomijanyPdf(wiersz) && info != stan.infoPdf.cend();
-        if (rola == Qt::DisplayRole) {
-            switch (indeks.column()) {
-            case 0:
-                return QString(QString(wiersz.poziom * 4, QLatin1Char(' ')) + wiersz.nazwa);
-            case 1:
-                if (!maFakty)
-                    return QString();
-                return info->blad ? QStringLiteral("?") : QString::number(info->strony);
-            case 2:
-                return wiersz.czyFolder ? QString() : stan._zakresStrony(wiersz);
-            }
-        } else if (rola == Qt::ToolTipRole && indeks.column() == 1 && !wiersz.czyFolder) {
-            return stan._podpowiedzStron(wiersz);
-        } else if (rola == Qt::TextAlignmentRole && indeks.column() > 0) {
-            return Qt::AlignCenter;
-        } else if (rola == Qt::FontRole && wiersz.czyFolder) {
-            QFont pogrubiony;
-            pogrubiony.setBold(true);
-            return pogrubiony;
-        }
-        return {};
-    }
-
-private:
-    const TkmShellState &stan;
-};
-
 TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     : QWidget(rodzic)
     , stanEkranu(*this)
@@ -134,17 +70,8 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     cialo = new QStackedWidget(this);
     cialo->addWidget(_pustyStan());
     cialo->addWidget(_widokBledu());
-    lista = new QTableView(this);
-    lista->setObjectName(QStringLiteral("lista"));
-    modelListy = new ModelListy(stanEkranu, this);
-    lista->setModel(modelListy);
-    lista->verticalHeader()->hide();
-    lista->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lista->verticalHeader()->setDefaultSectionSize(28);
-    lista->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    lista->setSelectionMode(QAbstractItemView::NoSelection);
-    lista->setShowGrid(false);
-    cialo->addWidget(lista);
+    widokFolderu = new WidokFolderu(stanEkranu, this);
+    cialo->addWidget(widokFolderu);
     uklad->addWidget(cialo, 1);
 
     auto *linia = new QFrame(this);
@@ -345,7 +272,6 @@ void TkmShell::_odswiezWidok()
         cialo->setCurrentIndex(1);
     } else
         cialo->setCurrentIndex(2);
-    modelListy->przeladuj();
     _odswiezStatus();
 }
 

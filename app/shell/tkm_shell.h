@@ -10,13 +10,12 @@
 class QLabel;
 class QProgressBar;
 class QStackedWidget;
-class QTableView;
 class QToolButton;
 
 namespace tkm {
 
 class MenuGlowne;
-class ModelListy;
+class WidokFolderu;
 class WersjaEtykieta;
 
 // The program's only screen: title bar, body and status line. It draws `TkmShellState` and
@@ -68,8 +67,7 @@ private:
     MenuGlowne *menu = nullptr;
     QStackedWidget *cialo = nullptr;
     QLabel *tekstBledu = nullptr;
-    QTableView *lista = nullptr;
-    ModelListy *modelListy = nullptr;
+    WidokFolderu *widokFolderu = nullptr;
     QStackedWidget *status = nullptr;
     QProgressBar *pasekPostepu = nullptr;
     QLabel *tekstPostepu = nullptr;

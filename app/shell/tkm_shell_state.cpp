@@ -155,6 +155,7 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
                        .arg(n)
                        .arg(n == 1 ? QStringLiteral("pliku") : QStringLiteral("plików"), autoPliki.bledy.first()));
 
+    _wczytajKolumny(sciezka);
     _skanujPdf();
 }
 
@@ -391,14 +392,6 @@ bool TkmShellState::filtrAktywny() const
 {
     return !filtrZawiera.trimmed().isEmpty() || !filtrOraz.trimmed().isEmpty() ||
            !filtrBez.trimmed().isEmpty();
-}
-
-void TkmShellState::_przelaczFiltr()
-{
-    if (!folder)
-        return;
-    filtrWlaczony = !filtrWlaczony;
-    Q_EMIT zmieniono();
 }
 
 void TkmShellState::_przeliczFiltr()

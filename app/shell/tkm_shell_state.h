@@ -5,6 +5,7 @@
 #include "app/project/drzewo.h"
 #include "app/project/nazwy_plikow.h"
 #include "app/services/aktualizacja.h"
+#include "app/shell/kolumny.h"
 #include "app/shell/numeracja.h"
 #include "app/shell/rozmowa.h"
 
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -171,6 +173,82 @@ public:
     void _pokazPomoc();
     void _otworzStroneProgramu();
 
+    // --- The table: column layout, selection, search, expanding folders, cell gestures ---
+    // (tkm_shell_state_tabela.cpp; the gesture hooks in tkm_shell_state_gesty.cpp)
+    QList<double> wagiKolumn = kolumny::domyslneWagi(); // each column's share of the width
+    QList<double> szerokosciKolumn;                     // px of the last layout, 0 when hidden
+    std::optional<double> xKlikniecia;                  // last press inside a row, from its left
+
+    // Modifier keys held at a click (Meta counts as Ctrl).
+    struct Modyfikatory
+    {
+        bool shift = false;
+        bool ctrl = false;
+    };
+    // Column widths for a table area: `w` available to the columns, `stale` the width of the
+    // icon and name columns that stay in place, `razem` all visible columns.
+    struct UkladTabeli
+    {
+        QList<double> szerokosci; // 17, 0 for hidden columns
+        QList<int> widoczne;
+        double w = 0;
+        double stale = 0;
+        double razem = 0;
+    };
+
+    QList<double> _szerokosciBazowe() const;
+    QList<int> _widoczneKolumn() const;
+    bool _widac(int indeks) const;
+    int _indeksKolumny(const QString &tytul) const;
+    void _wczytajKolumny(const std::optional<QString> &folderKolumn = std::nullopt);
+    void _zapiszKolumny();
+    void _przywrocSzerokosci();
+    void _przesunGranice(int pozycja, double dx, double szerokosc);
+    double _przypnijSzerokosci(QList<double> &szerokosci, const QList<int> &widoczne, double w) const;
+    // The layout for a table area `szerokoscObszaru` wide (its rows' padding and the pinned
+    // scrollbar's strip included). `_ulozTabele` also keeps the widths in `szerokosciKolumn`.
+    UkladTabeli ukladKolumn(double szerokoscObszaru) const;
+    UkladTabeli _ulozTabele(double szerokoscObszaru);
+
+    void _przelaczZaznaczenie(const drzewo::PozycjaListy &wiersz, Modyfikatory modyfikatory);
+    void _zaznaczJedna(const QString &sciezka);
+    std::optional<int> _kolejZaznaczenia(const drzewo::PozycjaListy &wiersz) const;
+    // Field 0, 1 or 2 of the search bar changed.
+    void ustawFiltr(int pole, const QString &tekst);
+    void _wyczyscFiltry();
+
+    bool _trafilWStrzalke(double x, double w) const;
+    void _przelaczFolder(const drzewo::PozycjaListy &wiersz);
+    // A click on a row (`xKlikniecia` holds the press), `szerokoscIkon` the icon column's width.
+    void _kliknijWiersz(const drzewo::PozycjaListy &wiersz, double szerokoscIkon, Modyfikatory modyfikatory);
+    void _podwojnyKlikFolderu(const drzewo::PozycjaListy &wiersz, double szerokoscIkon);
+    // Whether a double click on the cell means something (then a single click there waits
+    // until it is clear that no second click follows).
+    bool maDwuklik(const drzewo::PozycjaListy &wiersz, int kolumna) const;
+    void dwuklikKomorki(const drzewo::PozycjaListy &wiersz, int kolumna, double szerokoscIkon,
+                        const QPoint &pozycja);
+    // A secondary click or a long press on a cell (`pozycja` on the screen).
+    void menuKomorki(const drzewo::PozycjaListy &wiersz, int kolumna, const QPoint &pozycja);
+    // Gestures whose commands come with other work; each says so until it is connected.
+    void _gestOtworz(const drzewo::PozycjaListy &wiersz);
+    void _gestMenuNazwy(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _gestNr(const drzewo::PozycjaListy &wiersz);
+    void _gestMenuWodny(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _gestMenuStrona(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _gestMenuFormat(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _gestMenuWpisu(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+
+    // Desktop services: printing, opening and deleting one row, the update check and
+    // installing, the help and the program's web page (tkm_shell_state_uslugi.cpp).
+    void _drukujPozycje(const drzewo::PozycjaListy &wiersz);
+    void _otworzPozycje(const drzewo::PozycjaListy &wiersz);
+    void _usunPozycje(const drzewo::PozycjaListy &wiersz);
+    void _sprawdzWersje(bool cicho = false);
+    void _pobierzIZainstaluj(const aktualizacja::Wydanie &wydanie);
+    void _uruchomPobrany(const QString &plik, const QString &adres);
+    void _pokazPomoc();
+    void _otworzStroneProgramu();
+
     // What the window frame shows, derived from the state.
     QList<PozycjaMenu> pozycjeMenu() const;
     QList<PrzyciskPaska> przyciskiPaska() const;
@@ -186,6 +264,8 @@ public:
 Q_SIGNALS:
     // Something shown changed: the screen redraws.
     void zmieniono();
+    // Only the column layout changed (weights, widths): the table lays itself out again.
+    void zmienionoUklad();
     // The scan progress changed: the status line redraws.
     void zmienionoPostep();
     // An update check started or ended: the title bar's update button redraws.

@@ -1,0 +1,71 @@
+// Gestures on table cells whose commands are built elsewhere: opening a file or folder, the
+// name cell's row menu, the page-range entry, the PDF menus and the manual-entry menu. Each
+// hook is the one place where its command gets connected; until then it says so instead of
+// doing nothing.
+#include "app/shell/tkm_shell_state.h"
+
+namespace tkm {
+
+using drzewo::PozycjaListy;
+
+namespace {
+
+const QString wPrzygotowaniu = QStringLiteral("Funkcja w przygotowaniu");
+
+} // namespace
+
+// Double click on a file's name cell, or on a folder row away from its arrow.
+void TkmShellState::_gestOtworz(const PozycjaListy &wiersz)
+{
+    Q_UNUSED(wiersz);
+    _komunikat(wPrzygotowaniu);
+}
+
+// Secondary click or long press on the name cell.
+void TkmShellState::_gestMenuNazwy(const PozycjaListy &wiersz, const QPoint &pozycja)
+{
+    Q_UNUSED(wiersz);
+    Q_UNUSED(pozycja);
+    _komunikat(wPrzygotowaniu);
+}
+
+// Double click, secondary click or long press on a file's "NR" cell.
+void TkmShellState::_gestNr(const PozycjaListy &wiersz)
+{
+    Q_UNUSED(wiersz);
+    _komunikat(wPrzygotowaniu);
+}
+
+// Secondary click or long press on the "WODNY" cell.
+void TkmShellState::_gestMenuWodny(const PozycjaListy &wiersz, const QPoint &pozycja)
+{
+    Q_UNUSED(wiersz);
+    Q_UNUSED(pozycja);
+    _komunikat(wPrzygotowaniu);
+}
+
+// Secondary click or long press on the "STRONA" cell.
+void TkmShellState::_gestMenuStrona(const PozycjaListy &wiersz, const QPoint &pozycja)
+{
+    Q_UNUSED(wiersz);
+    Q_UNUSED(pozycja);
+    _komunikat(wPrzygotowaniu);
+}
+
+// Secondary click or long press on the "FORMAT" cell.
+void TkmShellState::_gestMenuFormat(const PozycjaListy &wiersz, const QPoint &pozycja)
+{
+    Q_UNUSED(wiersz);
+    Q_UNUSED(pozycja);
+    _komunikat(wPrzygotowaniu);
+}
+
+// Secondary click or long press on a "SEGR", "GR" or "NR PLIKU" cell.
+void TkmShellState::_gestMenuWpisu(const PozycjaListy &wiersz, const QPoint &pozycja)
+{
+    Q_UNUSED(wiersz);
+    Q_UNUSED(pozycja);
+    _komunikat(wPrzygotowaniu);
+}
+
+} // namespace tkm

@@ -1,0 +1,127 @@
+// tkm tabela FOLDER: the project table exactly as the program shows it after opening the
+// folder and scanning its PDF files, as one JSON object.
+#include "cli/polecenia.h"
+
+#include "app/shell/kolumny.h"
+#include "app/shell/komorki.h"
+#include "app/shell/rozmowa.h"
+#include "app/shell/tkm_shell_state.h"
+
+#include <QDir>
+#include <QEventLoop>
+
+namespace tkm::cli {
+namespace {
+
+namespace np = tkm::nazwy_plikow;
+
+// Answers the main screen's questions without a screen: messages are kept, dialogs closed.
+class CichaRozmowa : public Rozmowa
+{
+public:
+    void komunikat(const QString &tekst) override { komunikaty << tekst; }
+    int oknoInfo(const QStringList &, char16_t, const QString &, const QString &) override { return -1; }
+    WyborFolderu wybierzFolder() override { return {}; }
+
+    QStringList komunikaty;
+};
+
+nlohmann::ordered_json _para(const QHash<QString, std::pair<int, int>> &mapa, const QString &sciezka)
+{
+    const auto it = mapa.constFind(sciezka);
+    if (it == mapa.cend())
+        return nullptr;
+    return nlohmann::ordered_json::array({it->first, it->second});
+}
+
+nlohmann::ordered_json _wiersz(const TkmShellState &stan, const drzewo::PozycjaListy &pozycja,
+                               const QString &folder)
+{
+    const komorki::Wiersz wiersz = komorki::przygotuj(stan, pozycja);
+    nlohmann::ordered_json kolumny = nlohmann::ordered_json::object();
+    if (!pozycja.czyFolder) {
+        for (int k = kolumny::stron; k < kolumny::liczbaKolumn; ++k) {
+            const QVariant wartosc = komorki::wartoscEksportu(stan, wiersz, k);
+            const std::string tytul = utf8(kolumny::kolumnyTabeli()[k].tytul);
+            if (wartosc.typeId() == QMetaType::Int)
+                kolumny[tytul] = wartosc.toInt();
+            else
+                kolumny[tytul] = utf8(wartosc.toString());
+        }
+    }
+    nlohmann::ordered_json uwagi = nlohmann::ordered_json::array();
+    nlohmann::ordered_json znaczniki = nlohmann::ordered_json::array();
+    if (wiersz.nazwa) {
+        for (const QString &u : wiersz.nazwa->uwagi)
+            uwagi.push_back(utf8(u));
+        for (const np::Znacznik &z : wiersz.nazwa->znaczniki)
+            znaczniki.push_back({{"oznaczenie", utf8(z.oznaczenie)},
+                                 {"poczatek", z.poczatek},
+                                 {"koniec", z.koniec},
+                                 {"rodzaj", z.rodzaj == np::RodzajZnacznika::blad ? "blad" : "informacja"}});
+    }
+    return {{"sciezka", utf8(komorki::sciezkaWzgledna(pozycja.sciezka, folder))},
+            {"nazwa", utf8(pozycja.nazwa)},
+            {"folder", pozycja.czyFolder},
+            {"poziom", pozycja.poziom},
+            {"kolumny", kolumny},
+            {"uwagi", uwagi},
+            {"znaczniki", znaczniki},
+            {"kontrola", wiersz.kontrola ? nlohmann::ordered_json(utf8(wiersz.kontrola->opis())) : nullptr},
+            {"zakres", _para(stan.numeracja, pozycja.sciezka)},
+            {"sumy", _para(stan.sumy, pozycja.sciezka)}};
+}
+
+int _tabela(const QStringList &argumenty)
+{
+    if (argumenty.size() != 1)
+        throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
+    const QString podany = argumenty.at(0);
+    // An absolute, clean path as the folder picker would give: the folder's own name gives
+    // the installation type and the group of its files.
+    const QString folder = QDir::cleanPath(QDir(podany).absolutePath());
+
+    CichaRozmowa rozmowa;
+    TkmShellState stan(rozmowa);
+    stan._otworzFolder(folder);
+    if (stan.blad) {
+        wypiszBlad(*stan.blad);
+        return porazka;
+    }
+    if (stan.postepSkanu) {
+        QEventLoop petla;
+        QObject::connect(&stan, &TkmShellState::zmienionoPostep, &petla, [&] {
+            if (!stan.postepSkanu)
+                petla.quit();
+        });
+        if (stan.postepSkanu)
+            petla.exec();
+    }
+
+    nlohmann::ordered_json wiersze = nlohmann::ordered_json::array();
+    for (const drzewo::PozycjaListy &pozycja : std::as_const(stan.widoczne))
+        wiersze.push_back(_wiersz(stan, pozycja, folder));
+    const numeracja::PodsumowanieStron podsumowanie = stan.podsumowanieStron();
+    nlohmann::ordered_json dodatki = nlohmann::ordered_json::object();
+    for (const auto &[etykieta, kartki] : podsumowanie.dodatkiFormatu)
+        dodatki[utf8(etykieta)] = kartki;
+
+    wypiszJson({{"folder", utf8(podany)},
+                {"maUstawienia", stan.maUstawienia.value_or(false)},
+                {"typInstalacji", utf8(stan._typInstalacji())},
+                {"opisInstalacji", utf8(stan._opisInstalacji())},
+                {"tytul", utf8(stan._tytulProjektu())},
+                {"wiersze", wiersze},
+                {"podsumowanie",
+                 {{"kartkiRazem", podsumowanie.kartkiRazem},
+                  {"ostatniaStrona", podsumowanie.ostatniaStrona},
+                  {"dodatkiFormatu", dodatki}}}});
+    return sukces;
+}
+
+const Rejestracja rejestracja{{"tabela", "tabela FOLDER",
+                               "Tabela projektu po otwarciu folderu i sprawdzeniu plików PDF (JSON).",
+                               _tabela}};
+
+} // namespace
+} // namespace tkm::cli
