@@ -405,3 +405,41 @@ TEST(PoleceniePodziel, WritesTheSheetsNextToTheDrawingAndReports)
         uruchomTkm({QStringLiteral("podziel"), zrodlo, QStringLiteral("--format"), QStringLiteral("a5")}).kod,
         2);
 }
+
+// A sheet shows the part of the scaled drawing that begins at its position: a black square
+// of the drawing lands where the plan puts it on the fourth sheet, at either scale.
+TEST(PodzialPdf, SheetShowsItsPartOfTheScaledDrawing)
+{
+    QTemporaryDir katalog;
+    for (const double skala : {1.0, 0.5}) {
+        SCOPED_TRACE(skala);
+        // The square spans 300..320 x 400..420 paper millimetres from the top-left corner.
+        const double w = 400 / skala;
+        const double h = 550 / skala;
+        const double bok = 20 / skala * ptNaMm;
+        const QByteArray tresc = "0 g " + QByteArray::number(300 / skala * ptNaMm, 'f', 3) + " " +
+                                 QByteArray::number((h - 420 / skala) * ptNaMm, 'f', 3) + " " +
+                                 QByteArray::number(bok, 'f', 3) + " " + QByteArray::number(bok, 'f', 3) +
+                                 " re f";
+        const QByteArray zrodlo = wzorce::zObiektow(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBoxMm(w, h) + "] /Contents 4 0 R >>",
+             wzorce::strumien(tresc)});
+        UstawieniaPodzialu u = pion();
+        u.skala = skala;
+        const arkusze_pdf::WynikPodzialu wynik =
+            arkusze_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("R"), u, zrodlo);
+        ASSERT_EQ(wynik.arkusze, 4);
+        // Sheet 4 begins at 195 x 282 paper millimetres: the square is at 105..125 x 118..138.
+        const wzorce::Obraz obraz = wzorce::renderuj(katalog, wynik.bajty, 4, 72);
+        ASSERT_GT(obraz.szerokosc, 0);
+        auto piksel = [&](double xMm, double yMm) {
+            return obraz.px(static_cast<int>(xMm * ptNaMm), static_cast<int>(yMm * ptNaMm));
+        };
+        EXPECT_LT(piksel(115, 128)[0], 40);
+        EXPECT_LT(piksel(106, 119)[0], 40);
+        EXPECT_TRUE(wzorce::bialy(piksel(127, 128)));
+        EXPECT_TRUE(wzorce::bialy(piksel(115, 140)));
+        EXPECT_TRUE(wzorce::bialy(piksel(103, 128)));
+    }
+}
