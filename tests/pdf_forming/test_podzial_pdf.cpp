@@ -277,8 +277,8 @@ TEST(PodzialPdf, RulerLineIsAsLongAsItsLabel)
     QTemporaryDir katalog;
     const QRegularExpression etykieta(QStringLiteral("(\\d+) mm\\n"));
     const QRegularExpression linia(QStringLiteral("(-?[0-9.]+) (-?[0-9.]+) m (-?[0-9.]+) (-?[0-9.]+) l S"));
-    // A3 landscape: long bands (ruler capped at 100 mm); A4 sheets of a narrow drawing: the
-    // left band of a short sheet gives a shorter ruler.
+    // A3 and A4 landscape, each with left (turned) and top bands; the label is read by
+    // poppler, the line taken from the page content.
     UstawieniaPodzialu a3;
     a3.format = podzial_a3::FormatArkusza::a3;
     a3.orientacja = Orientacja::poziom;
