@@ -24,16 +24,13 @@ void TkmShellState::_gestOtworz(const PozycjaListy &wiersz)
 // Secondary click or long press on the name cell.
 void TkmShellState::_gestMenuNazwy(const PozycjaListy &wiersz, const QPoint &pozycja)
 {
-    Q_UNUSED(wiersz);
-    Q_UNUSED(pozycja);
-    _komunikat(wPrzygotowaniu);
+    _menuNazwy(wiersz, pozycja);
 }
 
 // Double click, secondary click or long press on a file's "NR" cell.
 void TkmShellState::_gestNr(const PozycjaListy &wiersz)
 {
-    Q_UNUSED(wiersz);
-    _komunikat(wPrzygotowaniu);
+    _edytujNr(wiersz);
 }
 
 // Secondary click or long press on the "WODNY" cell.
@@ -63,9 +60,7 @@ void TkmShellState::_gestMenuFormat(const PozycjaListy &wiersz, const QPoint &po
 // Secondary click or long press on a "SEGR", "GR" or "NR PLIKU" cell.
 void TkmShellState::_gestMenuWpisu(const PozycjaListy &wiersz, const QPoint &pozycja)
 {
-    Q_UNUSED(wiersz);
-    Q_UNUSED(pozycja);
-    _komunikat(wPrzygotowaniu);
+    _menuWpisu(wiersz, pozycja);
 }
 
 } // namespace tkm

@@ -77,9 +77,7 @@ void TkmShellState::_zmienNazwePozycji(const PozycjaListy &wiersz)
 
 void TkmShellState::_menuNazwy(const PozycjaListy &wiersz, const QPoint &pozycja)
 {
-    zaznaczone = {wiersz.sciezka};
-    kotwica = wiersz.sciezka;
-    Q_EMIT zmieniono();
+    _zaznaczJedna(wiersz.sciezka);
 
     const auto n = nazwy.constFind(wiersz.sciezka);
     const bool doPoprawy = !wiersz.czyFolder && n != nazwy.cend() && n->zmianaNazwy();

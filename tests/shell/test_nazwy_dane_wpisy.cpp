@@ -1,5 +1,6 @@
 // Renaming, the project data dialog and the manual entries, driven as a user would: the state's
 // commands ask through a test conversation that works the real dialogs by their identifiers.
+#include "app/shell/kolumny.h"
 #include "app/shell/okna_nazw.h"
 #include "app/shell/okna_wpisow.h"
 #include "app/shell/okno_danych_projektu.h"
@@ -725,6 +726,38 @@ private Q_SLOTS:
         stan._menuWpisu(wiersz(stan, folder + QStringLiteral("/Pusty")), {});
         QVERIFY(!rozmowa.menu[0].wlaczony && !rozmowa.menu[1].wlaczony && !rozmowa.menu[2].wlaczony);
         QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Brak plików do wpisu w tym folderze"));
+    }
+
+    void cellGesturesReachTheirCommands()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("P"));
+        QDir().mkpath(folder + QStringLiteral("/3 R"));
+        const QString a = folder + QStringLiteral("/3 R/3.001 A.pdf");
+        plik(a);
+        RozmowaTestowa rozmowa;
+        TkmShellState stan(rozmowa);
+        QVERIFY(otworz(stan, folder));
+        const PozycjaListy w = wiersz(stan, a);
+
+        stan.menuKomorki(w, kolumny::nazwa, {});
+        QCOMPARE(rozmowa.menu.size(), 7); // the name menu
+        rozmowa.menu.clear();
+        for (const int kolumna : {kolumny::segr, kolumny::gr, kolumny::nrPliku}) {
+            stan.menuKomorki(w, kolumna, {});
+            QCOMPARE(rozmowa.menu.size(), 3); // the entry menu
+            QCOMPARE(rozmowa.menu[1].tytul, QStringLiteral("Grupa"));
+            rozmowa.menu.clear();
+        }
+        int pytania = 0;
+        rozmowa.naNr = [&pytania](const wpisy::OknoNr &) -> std::optional<QString> {
+            ++pytania;
+            return std::nullopt;
+        };
+        stan.menuKomorki(w, kolumny::nr, {});
+        stan.dwuklikKomorki(w, kolumny::nr, 0, {});
+        QCOMPARE(pytania, 2);
+        QVERIFY(rozmowa.komunikaty.isEmpty());
     }
 
     void theWindowAsksWithItsRealDialogs()
