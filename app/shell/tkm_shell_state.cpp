@@ -411,6 +411,10 @@ void TkmShellState::wybierzZMenu(const QString &klucz)
         _przelaczKolumne(15);
     } else if (klucz == QLatin1String("bezpl")) {
         _przelaczKolumne(16);
+    } else if (klucz == QLatin1String("xlsx")) {
+        _eksportXlsx();
+    } else if (klucz == QLatin1String("spis")) {
+        _eksportSpisTresci();
     } else if (klucz == QLatin1String("pdf")) {
         _komunikat(QStringLiteral("Eksport PDF — wkrótce"));
     } else if (klucz == QLatin1String("strona")) {

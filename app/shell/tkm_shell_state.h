@@ -137,6 +137,15 @@ public:
     QString _podpowiedzStron(const drzewo::PozycjaListy &wiersz) const;
     QString _podpowiedzKartek() const;
 
+    // The spreadsheet exports: the whole table, and the table of contents.
+    void _eksportXlsx();
+    void _eksportSpisTresci();
+    QStringList _blokTytulowyXlsx(int liczba) const;
+    QVariantList _wierszXlsx(const drzewo::PozycjaListy &wiersz) const;
+    QString _bazaNazwyXlsx() const;
+    static bool _jestSkoroszytem(const QString &nazwa);
+    bool _folderNieprzetwarzany(const drzewo::PozycjaListy &wiersz) const;
+
     // Renaming: all files to their targets, one file to its target, one entry by hand, and
     // the row menu of the name cell.
     QList<zmiana_nazw::Zmiana> _doZmianyNazwy() const;
@@ -161,17 +170,6 @@ public:
     QString _segrWartosc(const drzewo::PozycjaListy &wiersz) const;
     QString _grupaWartosc(const drzewo::PozycjaListy &wiersz) const;
     QString _nrPlikuWartosc(const drzewo::PozycjaListy &wiersz) const;
-
-    // Desktop services: printing, opening and deleting one row, the update check and
-    // installing, the help and the program's web page (tkm_shell_state_uslugi.cpp).
-    void _drukujPozycje(const drzewo::PozycjaListy &wiersz);
-    void _otworzPozycje(const drzewo::PozycjaListy &wiersz);
-    void _usunPozycje(const drzewo::PozycjaListy &wiersz);
-    void _sprawdzWersje(bool cicho = false);
-    void _pobierzIZainstaluj(const aktualizacja::Wydanie &wydanie);
-    void _uruchomPobrany(const QString &plik, const QString &adres);
-    void _pokazPomoc();
-    void _otworzStroneProgramu();
 
     // --- The table: column layout, selection, search, expanding folders, cell gestures ---
     // (tkm_shell_state_tabela.cpp; the gesture hooks in tkm_shell_state_gesty.cpp)
