@@ -17,8 +17,7 @@ const QString wPrzygotowaniu = QStringLiteral("Funkcja w przygotowaniu");
 // Double click on a file's name cell, or on a folder row away from its arrow.
 void TkmShellState::_gestOtworz(const PozycjaListy &wiersz)
 {
-    Q_UNUSED(wiersz);
-    _komunikat(wPrzygotowaniu);
+    _otworzPozycje(wiersz);
 }
 
 // Secondary click or long press on the name cell.

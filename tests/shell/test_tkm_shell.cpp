@@ -83,9 +83,11 @@ private Q_SLOTS:
         QVERIFY(wiadomosc->isVisible());
         QVERIFY(!stan.folder);
 
-        // A later command's entry answers, never silently.
+        // The exports are enabled without a folder and say what they need.
         menu->findChild<QAction *>(QStringLiteral("xlsx"))->trigger();
-        QTRY_COMPARE(wiadomosc->text(), QStringLiteral("Funkcja w przygotowaniu"));
+        QTRY_COMPARE(wiadomosc->text(), QStringLiteral("Eksport XLSX — najpierw wskaż folder projektu"));
+        menu->findChild<QAction *>(QStringLiteral("spis"))->trigger();
+        QTRY_COMPARE(wiadomosc->text(), QStringLiteral("Spis treści — najpierw wskaż folder projektu"));
     }
 
     void aSecondMessageReplacesTheFirst()
