@@ -31,24 +31,6 @@ constexpr pdf::Kolor niebieski{0, 0, 255};
 const QString nazwaPrzekladki = QStringLiteral("000 Przekładka.pdf");
 const QString nazwaRezerwy = QStringLiteral("999 PUSTE REZEROWE NUMERY STRON (5).pdf");
 
-fs::path _naSciezke(const QString &sciezka)
-{
-#ifdef Q_OS_WIN
-    return fs::path(sciezka.toStdWString());
-#else
-    return fs::path(QFile::encodeName(sciezka).toStdString());
-#endif
-}
-
-QString _zNazwy(const fs::path &nazwa)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(nazwa.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(nazwa.native()));
-#endif
-}
-
 std::string _hex(const std::string &bajty)
 {
     static const char *cyfry = "0123456789ABCDEF";
@@ -133,13 +115,13 @@ struct Obchod
         QStringList pliki;
         QStringList podfoldery;
         std::error_code kod;
-        fs::directory_iterator it(_naSciezke(sciezka), kod);
+        fs::directory_iterator it(platforma::sciezkaSystemowa(sciezka), kod);
         for (; !kod && it != fs::directory_iterator(); it.increment(kod)) {
             std::error_code kodTypu;
             const fs::file_status status = it->symlink_status(kodTypu);
             if (kodTypu)
                 continue;
-            const QString nazwa = _zNazwy(it->path().filename());
+            const QString nazwa = platforma::zSciezkiSystemowej(it->path().filename());
             if (fs::is_directory(status)) {
                 if (!dane_projektu::folderWykluczony(nazwa, wykluczone))
                     podfoldery << nazwa;
@@ -263,7 +245,7 @@ WynikAutoPlikow utworzAutoPliki(const QString &folderProjektu, bool autoPrzeklad
     if (!autoPrzekladka && !autoRezerwoweNumery)
         return {};
     std::error_code kod;
-    if (folderProjektu.isEmpty() || !fs::is_directory(_naSciezke(folderProjektu), kod))
+    if (folderProjektu.isEmpty() || !fs::is_directory(platforma::sciezkaSystemowa(folderProjektu), kod))
         return {};
     Obchod obchod{autoPrzekladka, autoRezerwoweNumery, separator, wykluczoneFoldery, {}, std::nullopt};
     obchod.folder(folderProjektu);

@@ -21,24 +21,6 @@ bool _jestSeparator(QChar c)
     return c == QLatin1Char('\\') || c == QLatin1Char('/');
 }
 
-fs::path _naSciezke(const QString &sciezka)
-{
-#ifdef Q_OS_WIN
-    return fs::path(sciezka.toStdWString());
-#else
-    return fs::path(QFile::encodeName(sciezka).toStdString());
-#endif
-}
-
-QString _zNazwy(const fs::path &nazwa)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(nazwa.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(nazwa.native()));
-#endif
-}
-
 QString _komunikat(const std::error_code &kod)
 {
     return QString::fromLocal8Bit(kod.message());
@@ -82,7 +64,7 @@ BladOdczytuFolderu::BladOdczytuFolderu(const QString &komunikat)
 QList<PozycjaListy> czytajFolder(const QString &sciezka)
 {
     std::error_code kod;
-    fs::directory_iterator it(_naSciezke(sciezka), kod);
+    fs::directory_iterator it(platforma::sciezkaSystemowa(sciezka), kod);
     if (kod)
         throw BladOdczytuFolderu(_komunikat(kod));
 
@@ -97,7 +79,7 @@ QList<PozycjaListy> czytajFolder(const QString &sciezka)
             break;
         const fs::directory_entry &wpis = *it;
         PozycjaListy p;
-        p.sciezka = platforma::polaczSciezke(sciezka, _zNazwy(wpis.path().filename()));
+        p.sciezka = platforma::polaczSciezke(sciezka, platforma::zSciezkiSystemowej(wpis.path().filename()));
         p.nazwa = nazwaOstatnia(p.sciezka);
         // symlink_status does not follow links: a link, also to a folder, is a file here.
         std::error_code kodTypu;

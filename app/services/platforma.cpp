@@ -20,6 +20,24 @@
 
 namespace tkm::platforma {
 
+std::filesystem::path sciezkaSystemowa(const QString &sciezka)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(sciezka).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(sciezka).toStdString());
+#endif
+}
+
+QString zSciezkiSystemowej(const std::filesystem::path &sciezka)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(sciezka.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(sciezka.native()));
+#endif
+}
+
 QChar separatorSciezki()
 {
 #ifdef Q_OS_WIN
@@ -102,7 +120,7 @@ WynikZmianyNazwy zmienNazweBezZastepowania(const QString &zrodlo, const QString 
         return {};
     if (errno != EINVAL && errno != ENOSYS)
         return porazka(errno);
-    // The file system cannot rename without replacing: fall back below.
+        // The file system cannot rename without replacing: fall back below.
 #endif
     // link() fails with EEXIST when the target exists, so a file is never replaced.
     if (::link(z.constData(), c.constData()) == 0) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <filesystem>
+
 // Everything that differs between Windows and the other systems lives behind these functions,
 // so the rest of the program never tests the platform itself.
 namespace tkm::platforma {
@@ -14,6 +16,11 @@ struct WynikOperacji
     QString blad;
     bool ok() const { return blad.isEmpty(); }
 };
+
+// Paths cross into std::filesystem (and the C libraries behind it) here and only here: UTF-16
+// on Windows, the file-name encoding of the system elsewhere.
+std::filesystem::path sciezkaSystemowa(const QString &sciezka);
+QString zSciezkiSystemowej(const std::filesystem::path &sciezka);
 
 // Separator of the paths the program builds itself ("\" on Windows, "/" elsewhere).
 QChar separatorSciezki();

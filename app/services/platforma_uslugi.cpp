@@ -20,15 +20,6 @@ namespace tkm::platforma {
 
 namespace {
 
-std::filesystem::path sciezkaSystemowa(const QString &sciezka)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(QDir::toNativeSeparators(sciezka).toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(sciezka).toStdString());
-#endif
-}
-
 #ifdef Q_OS_WIN
 // The shell's open operation: no command interpreter, the target as one parameter.
 bool otworzPowloka(const QString &cel)
