@@ -1,0 +1,114 @@
+// `tkm tabela` run as a script would run it, on a small project built in a temporary folder.
+#include "pdf_testowy.h"
+#include "uruchom_tkm.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using nlohmann::ordered_json;
+
+namespace {
+
+std::vector<std::string> klucze(const ordered_json &obiekt)
+{
+    std::vector<std::string> wynik;
+    for (auto it = obiekt.begin(); it != obiekt.end(); ++it)
+        wynik.push_back(it.key());
+    return wynik;
+}
+
+const ordered_json &wiersz(const ordered_json &wynik, const std::string &sciezka)
+{
+    for (const ordered_json &w : wynik["wiersze"])
+        if (w["sciezka"] == sciezka)
+            return w;
+    static const ordered_json brak;
+    ADD_FAILURE() << "no row " << sciezka;
+    return brak;
+}
+
+} // namespace
+
+TEST(TkmTabela, PrintsTheTableAsTheProgramShowsIt)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("2026-EL-Test"));
+    QDir().mkpath(folder + QStringLiteral("/1 Opis"));
+    QDir().mkpath(folder + QStringLiteral("/DWG"));
+    ASSERT_TRUE(
+        testy::zapiszPlik(folder + QStringLiteral("/1 Opis/1.001 Opis  techniczny.pdf"), testy::pdfA4(2)));
+    ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/1 Opis/1.002 Rzut.pdf"),
+                                  testy::pdfZeStronami({testy::a3Poziom, testy::a3Poziom})));
+    ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/DWG/rzut.pdf"), testy::pdfA4(1)));
+
+    const WynikTkm wynik = uruchomTkm({QStringLiteral("tabela"), QStringLiteral("2026-EL-Test")}, dir.path());
+    ASSERT_EQ(wynik.kod, 0) << wynik.bledy.toStdString();
+    const ordered_json json = ordered_json::parse(wynik.wyjscie.toStdString());
+    EXPECT_EQ(klucze(json), (std::vector<std::string>{"folder", "maUstawienia", "typInstalacji",
+                                                      "opisInstalacji", "tytul", "wiersze", "podsumowanie"}));
+    EXPECT_EQ(json["folder"], "2026-EL-Test");
+    EXPECT_EQ(json["maUstawienia"], false);
+    EXPECT_EQ(json["typInstalacji"], "EL");
+    EXPECT_EQ(json["opisInstalacji"], "Typ instalacji (z nazwy folderu): EL");
+    ASSERT_EQ(json["wiersze"].size(), 5u);
+
+    const ordered_json &opis = wiersz(json, "1 Opis");
+    EXPECT_EQ(klucze(opis), (std::vector<std::string>{"sciezka", "nazwa", "folder", "poziom", "kolumny",
+                                                      "uwagi", "znaczniki", "kontrola", "zakres", "sumy"}));
+    EXPECT_EQ(opis["folder"], true);
+    EXPECT_EQ(opis["kolumny"], ordered_json::object());
+    EXPECT_TRUE(opis["kontrola"].is_null());
+
+    const ordered_json &pierwszy = wiersz(json, "1 Opis/1.001 Opis  techniczny.pdf");
+    EXPECT_EQ(pierwszy["poziom"], 1);
+    EXPECT_EQ(
+        klucze(pierwszy["kolumny"]),
+        (std::vector<std::string>{"STRON", "NR", "DATA PLIKU", "WIELKOŚĆ", "UWAGI/TEMAT", "WODNY", "STRONA",
+                                  "OK", "FORMAT", "SEGR", "GR", "NR PLIKU", "PLIK", "NOWA NAZWA", "BEZ PL"}));
+    EXPECT_EQ(pierwszy["kolumny"]["STRON"], 2); // a number, as the export writes it
+    EXPECT_EQ(pierwszy["kolumny"]["NR"], "001 do 002");
+    EXPECT_EQ(pierwszy["kolumny"]["DATA PLIKU"].get<std::string>().size(), 10u);
+    EXPECT_EQ(pierwszy["kolumny"]["WODNY"], "NIE");
+    EXPECT_EQ(pierwszy["kolumny"]["FORMAT"], "A4");
+    EXPECT_EQ(pierwszy["kolumny"]["NR PLIKU"], "001");
+    EXPECT_EQ(pierwszy["kolumny"]["UWAGI/TEMAT"], "2spacja; Brak numeru");
+    ASSERT_EQ(pierwszy["znaczniki"].size(), 1u);
+    EXPECT_EQ(
+        pierwszy["znaczniki"][0],
+        (ordered_json{{"oznaczenie", "2spacja;"}, {"poczatek", 11}, {"koniec", 12}, {"rodzaj", "blad"}}));
+    ASSERT_EQ(pierwszy["uwagi"].size(), 1u);
+    EXPECT_TRUE(pierwszy["kontrola"].is_string());
+    EXPECT_EQ(pierwszy["zakres"], ordered_json::array({1, 2}));
+    EXPECT_EQ(pierwszy["sumy"], ordered_json::array({2, 2}));
+
+    const ordered_json &rzut = wiersz(json, "1 Opis/1.002 Rzut.pdf");
+    EXPECT_EQ(rzut["kolumny"]["FORMAT"], "A3");
+    EXPECT_EQ(rzut["zakres"], ordered_json::array({3, 4}));
+    EXPECT_EQ(rzut["sumy"], ordered_json::array({4, 6})); // two A3 pages: 2 sheets + 2 for the format
+
+    // A file in an excluded folder: "N/D", no facts, outside the numbering.
+    const ordered_json &wykluczony = wiersz(json, "DWG/rzut.pdf");
+    EXPECT_EQ(wykluczony["kolumny"]["STRON"], "N/D");
+    EXPECT_EQ(wykluczony["kolumny"]["WODNY"], "N/D");
+    EXPECT_EQ(wykluczony["kolumny"]["OK"], "N/D");
+    EXPECT_EQ(wykluczony["kolumny"]["FORMAT"], "");
+    EXPECT_TRUE(wykluczony["kontrola"].is_null());
+    EXPECT_TRUE(wykluczony["zakres"].is_null());
+
+    EXPECT_EQ(json["podsumowanie"],
+              (ordered_json{{"kartkiRazem", 6}, {"ostatniaStrona", 4}, {"dodatkiFormatu", {{"A3", 2}}}}));
+}
+
+TEST(TkmTabela, AFolderThatCannotBeReadFails)
+{
+    QTemporaryDir dir;
+    const WynikTkm wynik = uruchomTkm({QStringLiteral("tabela"), dir.filePath(QStringLiteral("brak"))});
+    EXPECT_EQ(wynik.kod, 1);
+    EXPECT_TRUE(wynik.bledy.startsWith(QStringLiteral("Nie można odczytać folderu: ")))
+        << wynik.bledy.toStdString();
+    EXPECT_TRUE(wynik.wyjscie.isEmpty());
+    EXPECT_EQ(uruchomTkm({QStringLiteral("tabela")}).kod, 2);
+}
