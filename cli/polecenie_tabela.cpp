@@ -4,27 +4,13 @@
 
 #include "app/shell/kolumny.h"
 #include "app/shell/komorki.h"
-#include "app/shell/rozmowa.h"
+#include "app/shell/projekt_bez_ekranu.h"
 #include "app/shell/tkm_shell_state.h"
-
-#include <QDir>
-#include <QEventLoop>
 
 namespace tkm::cli {
 namespace {
 
 namespace np = tkm::nazwy_plikow;
-
-// Answers the main screen's questions without a screen: messages are kept, dialogs closed.
-class CichaRozmowa : public Rozmowa
-{
-public:
-    void komunikat(const QString &tekst) override { komunikaty << tekst; }
-    int oknoInfo(const QStringList &, char16_t, const QString &, const QString &) override { return -1; }
-    WyborFolderu wybierzFolder() override { return {}; }
-
-    QStringList komunikaty;
-};
 
 nlohmann::ordered_json _para(const QHash<QString, std::pair<int, int>> &mapa, const QString &sciezka)
 {
@@ -77,26 +63,13 @@ int _tabela(const QStringList &argumenty)
     if (argumenty.size() != 1)
         throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
     const QString podany = argumenty.at(0);
-    // An absolute, clean path as the folder picker would give: the folder's own name gives
-    // the installation type and the group of its files.
-    const QString folder = QDir::cleanPath(QDir(podany).absolutePath());
-
-    CichaRozmowa rozmowa;
-    TkmShellState stan(rozmowa);
-    stan._otworzFolder(folder);
-    if (stan.blad) {
-        wypiszBlad(*stan.blad);
+    ProjektBezEkranu projekt;
+    if (const QString blad = projekt.otworz(podany); !blad.isEmpty()) {
+        wypiszBlad(blad);
         return porazka;
     }
-    if (stan.postepSkanu) {
-        QEventLoop petla;
-        QObject::connect(&stan, &TkmShellState::zmienionoPostep, &petla, [&] {
-            if (!stan.postepSkanu)
-                petla.quit();
-        });
-        if (stan.postepSkanu)
-            petla.exec();
-    }
+    const TkmShellState &stan = projekt.stan;
+    const QString &folder = projekt.folder;
 
     nlohmann::ordered_json wiersze = nlohmann::ordered_json::array();
     for (const drzewo::PozycjaListy &pozycja : std::as_const(stan.widoczne))
