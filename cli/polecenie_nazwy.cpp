@@ -59,13 +59,7 @@ int _nazwy(const QStringList &argumenty)
         return porazka;
     }
 
-    QList<np::WezelDoNumeracji> wezly;
-    wezly.reserve(wiersze.size());
-    for (const drzewo::PozycjaListy &w : wiersze)
-        wezly.append({w.nazwa, w.sciezka, w.czyFolder});
-    const QHash<QString, np::NazwaPliku> nazwy =
-        np::policzNazwy(wezly, folder, dane_projektu::dataZ(dane.data), dane.instalacja, dane.maxDlugoscPliku,
-                        dane.separator);
+    const QHash<QString, np::NazwaPliku> nazwy = np::policzNazwyDrzewa(wiersze, folder, dane);
 
     const QDir katalog(folder);
     nlohmann::ordered_json wynik = nlohmann::ordered_json::array();

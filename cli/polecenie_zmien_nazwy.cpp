@@ -38,13 +38,8 @@ int _zmienNazwy(const QStringList &argumenty)
         wypiszBlad(QStringLiteral("Nie można odczytać folderu: %1").arg(e.komunikat));
         return porazka;
     }
-    QList<nazwy_plikow::WezelDoNumeracji> wezly;
-    wezly.reserve(wiersze.size());
-    for (const drzewo::PozycjaListy &w : std::as_const(wiersze))
-        wezly.append({w.nazwa, w.sciezka, w.czyFolder});
     const QHash<QString, nazwy_plikow::NazwaPliku> nazwy =
-        nazwy_plikow::policzNazwy(wezly, folder, dane_projektu::dataZ(dane.data), dane.instalacja,
-                                  dane.maxDlugoscPliku, dane.separator);
+        nazwy_plikow::policzNazwyDrzewa(wiersze, folder, dane);
 
     const QList<zmiana_nazw::Zmiana> zmiany = zmiana_nazw::doZmianyNazwy(wiersze, nazwy);
     if (zmiany.isEmpty()) {

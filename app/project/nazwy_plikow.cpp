@@ -429,4 +429,16 @@ QString podpowiedzNazwy(const QString &nazwa, const QString &sciezka, const Nazw
     return tekst;
 }
 
+QHash<QString, NazwaPliku> policzNazwyDrzewa(const QList<drzewo::PozycjaListy> &wiersze,
+                                             const QString &folderProjektu,
+                                             const dane_projektu::DaneProjektu &pelne)
+{
+    QList<WezelDoNumeracji> wezly;
+    wezly.reserve(wiersze.size());
+    for (const drzewo::PozycjaListy &wiersz : wiersze)
+        wezly.append({wiersz.nazwa, wiersz.sciezka, wiersz.czyFolder});
+    return policzNazwy(wezly, folderProjektu, dane_projektu::dataZ(pelne.data), pelne.instalacja,
+                       pelne.maxDlugoscPliku, pelne.separator);
+}
+
 } // namespace tkm::nazwy_plikow

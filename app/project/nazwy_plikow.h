@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/project/dane_projektu.h"
+#include "app/project/drzewo.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -81,6 +84,13 @@ struct NazwaPliku
 QHash<QString, NazwaPliku> policzNazwy(const QList<WezelDoNumeracji> &wezly, const QString &folderProjektu,
                                        std::optional<QDate> dataOdniesienia, const QString &typInstalacji,
                                        int limitDlugosci, const QString &separator);
+
+// The names of a project's tree rows, in table order, under its completed settings: the
+// project date as the reference date, and the settings' installation type, name length
+// limit and separator. What opening a folder, the table of contents and tkm compute.
+QHash<QString, NazwaPliku> policzNazwyDrzewa(const QList<drzewo::PozycjaListy> &wiersze,
+                                             const QString &folderProjektu,
+                                             const dane_projektu::DaneProjektu &pelne);
 
 // The name of one file. `poprzedniePdf`: numbers of up to two PDF files listed just before this
 // one in the same folder, newest first.

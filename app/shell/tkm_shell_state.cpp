@@ -108,12 +108,7 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
 
         wiersze = drzewo::czytajDrzewo(sciezka, filtrAktywny() ? QSet<QString>() : zwinniete);
 
-        QList<nazwy_plikow::WezelDoNumeracji> wezly;
-        wezly.reserve(wiersze.size());
-        for (const PozycjaListy &wiersz : std::as_const(wiersze))
-            wezly.append({wiersz.nazwa, wiersz.sciezka, wiersz.czyFolder});
-        policzone = nazwy_plikow::policzNazwy(wezly, sciezka, dane_projektu::dataZ(pelne.data),
-                                              pelne.instalacja, pelne.maxDlugoscPliku, pelne.separator);
+        policzone = nazwy_plikow::policzNazwyDrzewa(wiersze, sciezka, pelne);
     } catch (const drzewo::BladOdczytuFolderu &e) {
         folder = sciezka;
         maUstawienia = false;
@@ -151,9 +146,10 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
     if (autoPliki.liczba() > 0)
         _komunikat(QStringLiteral("Dopisano pliki automatyczne — %1").arg(autoPliki.podsumowanie()));
     if (const qsizetype n = autoPliki.bledy.size(); n > 0)
-        _komunikat(QStringLiteral("Nie udało się dopisać %1 %2: %3")
-                       .arg(n)
-                       .arg(n == 1 ? QStringLiteral("pliku") : QStringLiteral("plików"), autoPliki.bledy.first()));
+        _komunikat(
+            QStringLiteral("Nie udało się dopisać %1 %2: %3")
+                .arg(n)
+                .arg(n == 1 ? QStringLiteral("pliku") : QStringLiteral("plików"), autoPliki.bledy.first()));
 
     _wczytajKolumny(sciezka);
     _skanujPdf();

@@ -179,12 +179,8 @@ void TkmShellState::_eksportSpisTresci()
         const dane_projektu::DaneProjektu pelne =
             dane_projektu::uzupelnijInstalacje(dane_projektu::wczytajDaneProjektu(projekt), projekt);
         const QString separator = nazwy_plikow::poprawnySeparator(pelne.separator);
-        QList<nazwy_plikow::WezelDoNumeracji> wezly;
-        for (const PozycjaListy &wiersz : drzewo)
-            wezly.append({wiersz.nazwa, wiersz.sciezka, wiersz.czyFolder});
         const QHash<QString, nazwy_plikow::NazwaPliku> policzone =
-            nazwy_plikow::policzNazwy(wezly, projekt, dane_projektu::dataZ(pelne.data), pelne.instalacja,
-                                      pelne.maxDlugoscPliku, pelne.separator);
+            nazwy_plikow::policzNazwyDrzewa(drzewo, projekt, pelne);
 
         const QList<PozycjaListy> opisywane =
             spis_tresci::pozycjeSpisuTresci(spis_tresci::bezFolderowNieprzetwarzanych(
