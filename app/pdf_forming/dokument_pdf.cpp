@@ -487,10 +487,21 @@ void DokumentPdf::osadzCzcionki()
 
 QByteArray DokumentPdf::zapisz()
 {
+    return zapiszTrybem(qpdf_o_preserve);
+}
+
+QByteArray DokumentPdf::zapiszZwarcie()
+{
+    return zapiszTrybem(qpdf_o_generate);
+}
+
+QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty)
+{
     try {
         osadzCzcionki();
         QPDFWriter pisarz(*stan->qpdf);
         pisarz.setOutputMemory();
+        pisarz.setObjectStreamMode(obiekty);
         pisarz.write();
         std::unique_ptr<Buffer> bufor(pisarz.getBuffer());
         return QByteArray(reinterpret_cast<const char *>(bufor->getBuffer()),

@@ -98,6 +98,9 @@ public:
     // The whole document as a PDF file. Fonts are embedded (as subsets) at this point, so
     // the document may be changed and saved again afterwards.
     QByteArray zapisz();
+    // The same, with the small objects (pages, dictionaries, bookmarks) packed into compressed
+    // object streams: for outputs of many small pages around one large drawing.
+    QByteArray zapiszZwarcie();
 
     bool zaszyfrowany() const;
 
@@ -127,6 +130,7 @@ public:
 private:
     DokumentPdf();
     void osadzCzcionki();
+    QByteArray zapiszTrybem(qpdf_object_stream_e obiekty);
     std::unique_ptr<Stan> stan;
 };
 

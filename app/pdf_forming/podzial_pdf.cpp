@@ -9,6 +9,12 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -55,6 +61,77 @@ pdf::CzcionkaPdf _czcionka(const std::optional<QByteArray> &bajty, double stopie
         }
     }
     return pdf::CzcionkaPdf::helvetica(stopien);
+}
+
+// The drawing is by far the largest part of a split: stored once, it is deflated harder than
+// the writer's own quick pass would do it. Level 8 is the last of the quick greedy levels;
+// the near-optimal ones above it shrink a large drawing by a few percent more at twice the
+// time.
+constexpr int poziomDeflate = 8;
+
+std::optional<std::string> _deflate(const std::string &dane)
+{
+    libdeflate_compressor *kompresor = libdeflate_alloc_compressor(poziomDeflate);
+    if (!kompresor)
+        return std::nullopt;
+    std::string wynik(libdeflate_zlib_compress_bound(kompresor, dane.size()), '\0');
+    const std::size_t dlugosc =
+        libdeflate_zlib_compress(kompresor, dane.data(), dane.size(), wynik.data(), wynik.size());
+    libdeflate_free_compressor(kompresor);
+    if (dlugosc == 0)
+        return std::nullopt;
+    wynik.resize(dlugosc);
+    return wynik;
+}
+
+// The source page's own compressed content, when it is one stream that only Flate decodes:
+// then it holds exactly the template's content and may be stored instead of it.
+std::optional<std::string> _spakowanaTrescZrodla(pdf::DokumentPdf &rysunek, int strona)
+{
+    QPDFObjectHandle tresc = rysunek.stronaObiekt(strona).getKey("/Contents");
+    if (tresc.isArray() && tresc.getArrayNItems() == 1)
+        tresc = tresc.getArrayItem(0);
+    if (!tresc.isStream())
+        return std::nullopt;
+    QPDFObjectHandle slownik = tresc.getDict();
+    QPDFObjectHandle filtr = slownik.getKey("/Filter");
+    if (filtr.isArray() && filtr.getArrayNItems() == 1)
+        filtr = filtr.getArrayItem(0);
+    QPDFObjectHandle parametry = slownik.getKey("/DecodeParms");
+    if (parametry.isArray() && parametry.getArrayNItems() == 1)
+        parametry = parametry.getArrayItem(0);
+    const bool bezParametrow =
+        parametry.isNull() || (parametry.isDictionary() && parametry.getKeys().empty());
+    if (!filtr.isNameAndEquals("/FlateDecode") || !bezParametrow)
+        return std::nullopt;
+    std::shared_ptr<Buffer> surowe = tresc.getRawStreamData();
+    return std::string(reinterpret_cast<const char *>(surowe->getBuffer()), surowe->getSize());
+}
+
+// Stores the template's content as the smaller of its harder deflate and, where it can stand
+// in, the source's own compressed bytes; both decode to the same content, byte for byte.
+// `czysty`: the content was read without a warning, so the source's bytes are whole.
+// `forma`: the template as the output document holds it.
+void _spakujSzablon(pdf::DokumentPdf &rysunek, int strona, QPDFObjectHandle forma, bool czysty)
+{
+    if (forma.getDict().hasKey("/Filter"))
+        return;
+    std::optional<std::string> spakowana;
+    {
+        std::shared_ptr<Buffer> dane = forma.getRawStreamData();
+        spakowana = _deflate(std::string(reinterpret_cast<const char *>(dane->getBuffer()), dane->getSize()));
+    }
+    if (czysty) {
+        if (auto wlasna = _spakowanaTrescZrodla(rysunek, strona);
+            wlasna && (!spakowana || wlasna->size() <= spakowana->size()))
+            spakowana = std::move(wlasna);
+    }
+    if (!spakowana)
+        return; // the writer deflates it as any other stream
+    forma.replaceStreamData(*spakowana, QPDFObjectHandle::newName("/FlateDecode"),
+                            QPDFObjectHandle::newNull());
+    // Written as it is: the writer would otherwise inflate it and deflate it again, weaker.
+    forma.setFilterOnWrite(false);
 }
 
 // Draws the sheets of one output document.
@@ -309,7 +386,11 @@ WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, con
         const PlanArkuszy &plan = plany[static_cast<std::size_t>(i)];
         // One template per source page, drawn on each of its sheets: the drawing is stored
         // once however many sheets show it.
+        const std::size_t ostrzezenia = rysunek.qpdf().numWarnings();
         const std::optional<pdf::SzablonStrony> szablon = rysunek.szablonStrony(i);
+        if (szablon)
+            _spakujSzablon(rysunek, i, wynik.formaSzablonu(*szablon),
+                           rysunek.qpdf().numWarnings() == ostrzezenia);
         const pdf::Rozmiar rozmiar = rysunek.rozmiarStrony(i);
         pdf::Zakladka strona;
         strona.tytul = n == 1 ? nazwa : QStringLiteral("%1 — strona %2/%3").arg(nazwa).arg(i + 1).arg(n);
@@ -330,7 +411,11 @@ WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, con
     pdf::ustawZakladki(wynik, zakladki);
 
     WynikPodzialu w;
-    w.bajty = wynik.zapisz();
+    // A sheet's few content streams become one, and the many small objects of the sheets go
+    // into object streams, so the sheets' own share of the file stays small.
+    for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(wynik.qpdf()).getAllPages())
+        strona.coalesceContentStreams();
+    w.bajty = wynik.zapiszZwarcie();
     // Damage carried over from the source (a stream that does not decode) would make a file
     // that fails every check; such a result is not handed out.
     if (const auto problem = pdf::problemPdf(w.bajty))

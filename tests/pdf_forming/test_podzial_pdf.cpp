@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <libdeflate.h>
+
 #include <cmath>
 #include <set>
 
@@ -349,6 +351,69 @@ TEST(PodzialPdf, DrawingIsStoredOnceForAllItsSheets)
     EXPECT_LT(w.bajty.size(), zrodlo.size() + 200000) << w.bajty.size();
     QTemporaryDir katalog;
     EXPECT_EQ(wzorce::qpdfCheck(katalog, w.bajty), 0);
+}
+
+TEST(PodzialPdf, DrawingKeepsTheSmallerOfItsOwnAndAHarderDeflateDecodingTheSame)
+{
+    QByteArray tresc = "0.25 w\n";
+    unsigned ziarno = 7;
+    auto los = [&ziarno](double zakres) {
+        ziarno = ziarno * 1103515245u + 12345u;
+        return static_cast<double>((ziarno >> 8) % 100000u) / 100000.0 * zakres;
+    };
+    for (int i = 0; i < 8000; ++i)
+        tresc += QByteArray::number(los(1190), 'f', 2) + " " + QByteArray::number(los(1684), 'f', 2) + " m " +
+                 QByteArray::number(los(1190), 'f', 2) + " " + QByteArray::number(los(1684), 'f', 2) +
+                 " l S\n";
+    auto deflate = [&tresc](int poziom) {
+        libdeflate_compressor *k = libdeflate_alloc_compressor(poziom);
+        QByteArray wynik(static_cast<qsizetype>(libdeflate_zlib_compress_bound(k, tresc.size())), '\0');
+        wynik.resize(static_cast<qsizetype>(libdeflate_zlib_compress(
+            k, tresc.constData(), tresc.size(), wynik.data(), static_cast<std::size_t>(wynik.size()))));
+        libdeflate_free_compressor(k);
+        return wynik;
+    };
+    const QByteArray slaby = deflate(1);
+    const QByteArray mocny = deflate(12);
+    struct Przypadek
+    {
+        const char *opis;
+        QByteArray strumien;
+        bool wlasnyZostaje; // the source's bytes are stored as they are
+    } przypadki[] = {
+        {"weakly deflated",
+         "<< /Length " + QByteArray::number(slaby.size()) + " /Filter /FlateDecode >>\nstream\n" + slaby +
+             "\nendstream",
+         false},
+        {"deflated harder than the split does",
+         "<< /Length " + QByteArray::number(mocny.size()) + " /Filter [/FlateDecode] >>\nstream\n" + mocny +
+             "\nendstream",
+         true},
+        {"not compressed", wzorce::strumien(tresc), false},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        const QByteArray zrodlo = wzorce::zObiektow(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1190.55 1683.78] /Contents 4 0 R >>", p.strumien});
+        const auto w = arkusze_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("A2"), pion(), zrodlo);
+        Wynik pdf(w.bajty);
+        ASSERT_FALSE(pdf.strony.empty());
+        QPDFObjectHandle forma = pdf.strony[0].getFormXObjects().begin()->second;
+        const std::shared_ptr<Buffer> zdekodowana = forma.getStreamData(qpdf_dl_generalized);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(zdekodowana->getBuffer()),
+                             static_cast<qsizetype>(zdekodowana->getSize())),
+                  tresc);
+        const std::shared_ptr<Buffer> surowa = forma.getRawStreamData();
+        const QByteArray zapisana(reinterpret_cast<const char *>(surowa->getBuffer()),
+                                  static_cast<qsizetype>(surowa->getSize()));
+        if (p.wlasnyZostaje)
+            EXPECT_EQ(zapisana, mocny);
+        else
+            EXPECT_LT(zapisana.size(), slaby.size());
+        QTemporaryDir katalog;
+        EXPECT_EQ(wzorce::qpdfCheck(katalog, w.bajty), 0);
+    }
 }
 
 TEST(PodzialPdf, CleansFirstAndRefusesSettingsThatDoNotFit)
