@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 namespace tkm::cli {
 
@@ -67,24 +66,12 @@ int obrobPdf(const QString &plik, const OpcjeZapisu &opcje, const QString &przyr
             return blad(tytul, nazwa,
                         QStringLiteral("Nie udało się zapisać %1: %2").arg(sciezka, zapis.blad));
     } else {
-        const QString folder = zrodlo.absolutePath();
-        QSet<QString> zajete;
-        for (const QString &n :
-             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            zajete.insert(n.toLower());
-        for (int proba = 0;; ++proba) {
-            nowaNazwa = formowanie_pdf::nazwaWynikuPdf(zrodlo.completeBaseName(), przyrostek,
-                                                       QStringLiteral(".pdf"), zajete);
-            sciezka = platforma::polaczSciezke(folder, nowaNazwa);
-            const platforma::WynikOperacji zapis = platforma::utworzNowyPlik(sciezka, wynik.bajty);
-            if (zapis.ok())
-                break;
-            // Someone created that name meanwhile: take the next free one.
-            if (!QFileInfo::exists(sciezka) || proba > 1000)
-                return blad(tytul, nazwa,
-                            QStringLiteral("Nie udało się zapisać %1: %2").arg(sciezka, zapis.blad));
-            zajete.insert(nowaNazwa.toLower());
+        try {
+            nowaNazwa = formowanie_pdf::zapiszNowyWynik(plik, przyrostek, wynik.bajty);
+        } catch (const std::exception &e) {
+            return blad(tytul, nazwa, QString::fromUtf8(e.what()));
         }
+        sciezka = platforma::polaczSciezke(zrodlo.absolutePath(), nowaNazwa);
     }
 
     wypisz(QStringLiteral("Plik źródłowy: %1").arg(nazwa));

@@ -113,4 +113,13 @@ QString nazwaWynikuPdf(const QString &baza, const QString &przyrostek,
                        const QString &rozszerzenie = QStringLiteral(".pdf"),
                        const QSet<QString> &zajete = {});
 
+// The names of everything in a folder, in lower case: what `nazwaWynikuPdf` must avoid.
+QSet<QString> zajeteNazwy(const QString &folder);
+
+// Writes a result as a new file next to `zrodlo`, named by `nazwaWynikuPdf` from the source's
+// name without its extension. The file is created exclusively, so a file that appeared after
+// the names were collected is never replaced: the next free name is taken instead. Returns the
+// name written; throws std::runtime_error with the reason when nothing could be written.
+QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty);
+
 } // namespace tkm::formowanie_pdf

@@ -2,6 +2,7 @@
 
 #include "app/pdf_info/pdf_info.h"
 #include "app/sheets/podzial_a3.h"
+#include "app/sheets/wynik_podgladu.h"
 
 #include <QColor>
 #include <QDialog>
@@ -21,12 +22,6 @@ class QStackedWidget;
 // overlap and scale, and sees the grid of sheets for the file's first page. Nothing is
 // written here; the dialog only returns the chosen settings.
 namespace tkm::podglad_podzialu {
-
-struct WynikPodgladuPodzialu
-{
-    podzial_a3::UstawieniaPodzialu ustawienia;
-    bool zapisz = false;
-};
 
 // The grid for the first page as the scan read it; none without usable facts or when the
 // settings cannot be planned. `rzedy` > 0 fixes the number of rows (the scale follows).

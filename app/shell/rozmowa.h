@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/pdf_info/pdf_info.h"
 #include "app/project/dane_projektu.h"
 #include "app/project/zmiana_nazw.h"
+#include "app/sheets/wynik_podgladu.h"
 #include "app/shell/wpisy.h"
 
 #include <QList>
@@ -55,6 +57,7 @@ public:
         QString klucz;
         QString tytul;
         bool wlaczony = true;
+        int wysokosc = 0; // pixels; 0 for the style's own height
     };
     virtual std::optional<QString> menuPodreczne(const QList<WpisMenu> &wpisy, const QPoint &pozycja)
     {
@@ -92,6 +95,31 @@ public:
     virtual std::optional<QString> wpisOpisu(const wpisy::OknoWpisu &okno)
     {
         Q_UNUSED(okno);
+        return std::nullopt;
+    }
+
+    // The questions of the PDF commands; unanswered, nothing is transformed.
+
+    // Overwrite the source or write a new file with the suffix: true to overwrite, false for
+    // a new file, none when cancelled. `klucz` identifies the check box ("format-nadpisz").
+    virtual std::optional<bool> pytajNadpisz(const QString &tekst, const QString &przyrostek,
+                                             const QString &tytul, const QString &klucz)
+    {
+        Q_UNUSED(tekst);
+        Q_UNUSED(przyrostek);
+        Q_UNUSED(tytul);
+        Q_UNUSED(klucz);
+        return std::nullopt;
+    }
+    // The split preview for a file: the settings chosen, none when closed.
+    virtual std::optional<podglad_podzialu::WynikPodgladuPodzialu>
+    podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
+                    bool rozneFormaty)
+    {
+        Q_UNUSED(nazwa);
+        Q_UNUSED(info);
+        Q_UNUSED(liczbaStron);
+        Q_UNUSED(rozneFormaty);
         return std::nullopt;
     }
 

@@ -99,6 +99,7 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     connect(&stanEkranu, &TkmShellState::zmienionoPostep, this, &TkmShell::_odswiezStatus);
     connect(&stanEkranu, &TkmShellState::zakonczProgram, this, [] { QApplication::exit(0); });
     connect(&stanEkranu, &TkmShellState::zmienionoWersje, this, &TkmShell::_odswiezWidok);
+    connect(&stanEkranu, &TkmShellState::zmienionoObrobke, this, &TkmShell::_odswiezObrobke);
     _odswiezWidok();
     uslugi_okna::poPierwszejKlatce(this, [this] { stanEkranu._sprawdzWersje(true); });
 
@@ -132,6 +133,25 @@ QWidget *TkmShell::_pasekTytulu()
     tytuly->addWidget(tytulProjektu);
     tytuly->addWidget(tytulFolderu);
     uklad->addLayout(tytuly, 1);
+
+    // A PDF command working in the background: a small indeterminate bar and its title, so
+    // the user sees something happens while the window stays usable.
+    obrobka = new QWidget(pasek);
+    obrobka->setObjectName(QStringLiteral("obrobka-pdf"));
+    auto *ukladObrobki = new QHBoxLayout(obrobka);
+    ukladObrobki->setContentsMargins(8, 0, 8, 0);
+    ukladObrobki->setSpacing(8);
+    auto *krecacy = new QProgressBar(obrobka);
+    krecacy->setRange(0, 0);
+    krecacy->setFixedSize(48, 4);
+    krecacy->setTextVisible(false);
+    tekstObrobki = new QLabel(obrobka);
+    tekstObrobki->setObjectName(QStringLiteral("tekst-obrobki"));
+    tekstObrobki->setFont(mniejszy(tekstObrobki->font()));
+    ukladObrobki->addWidget(krecacy);
+    ukladObrobki->addWidget(tekstObrobki);
+    obrobka->hide();
+    uklad->addWidget(obrobka);
 
     for (const PrzyciskPaska &opis : stanEkranu.przyciskiPaska()) {
         auto *przycisk = new QToolButton(pasek);
@@ -288,6 +308,13 @@ void TkmShell::_odswiezStatus()
         stanUstawien->setText(stanEkranu.stanUstawien());
         status->setCurrentIndex(0);
     }
+}
+
+void TkmShell::_odswiezObrobke()
+{
+    if (stanEkranu.obrobkaPdf)
+        tekstObrobki->setText(*stanEkranu.obrobkaPdf + QStringLiteral("…"));
+    obrobka->setVisible(stanEkranu.obrobkaPdf.has_value());
 }
 
 void TkmShell::komunikat(const QString &tekst)

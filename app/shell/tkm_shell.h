@@ -40,9 +40,16 @@ public:
     bool potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany) override;
     void pokazBledyNazw(const QStringList &bledy) override;
     std::optional<QString> nowaNazwa(const QString &nazwa, bool czyFolder) override;
-    std::optional<dane_projektu::DaneProjektu> daneProjektu(const dane_projektu::DaneProjektu &start) override;
+    std::optional<dane_projektu::DaneProjektu>
+    daneProjektu(const dane_projektu::DaneProjektu &start) override;
     std::optional<QString> wpisNr(const wpisy::OknoNr &okno) override;
     std::optional<QString> wpisOpisu(const wpisy::OknoWpisu &okno) override;
+    // The questions of the PDF commands (tkm_shell_okna.cpp).
+    std::optional<bool> pytajNadpisz(const QString &tekst, const QString &przyrostek, const QString &tytul,
+                                     const QString &klucz) override;
+    std::optional<podglad_podzialu::WynikPodgladuPodzialu>
+    podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
+                    bool rozneFormaty) override;
     // The questions of the desktop services (tkm_shell_uslugi.cpp).
     bool potwierdzUsuniecie(const QString &tytul, const QString &tekst) override;
     std::optional<QString> pobierzInstalator(const QString &adres, const QString &plik) override;
@@ -59,6 +66,7 @@ private:
     void _odswiezWidok();
     void _odswiezStatus();
     void _ustawKomunikat();
+    void _odswiezObrobke();
 
     TkmShellState stanEkranu;
     QLabel *tytulProjektu = nullptr;
@@ -74,6 +82,8 @@ private:
     QLabel *plikPostepu = nullptr;
     QLabel *opisInstalacji = nullptr;
     QLabel *stanUstawien = nullptr;
+    QWidget *obrobka = nullptr; // the busy indicator of a PDF command
+    QLabel *tekstObrobki = nullptr;
     QLabel *wiadomosc = nullptr;
     QTimer czasWiadomosci;
     WersjaEtykieta *wersja = nullptr;

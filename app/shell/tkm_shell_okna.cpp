@@ -1,13 +1,17 @@
-// The main window's answers to the questions of renaming, the project data and the manual
-// entries: real dialogs and pop-up menus.
+// The main window's answers to the questions of renaming, the project data, the manual
+// entries and the PDF commands: real dialogs and pop-up menus.
 #include "app/shell/tkm_shell.h"
 
+#include "app/sheets/podglad_podzialu.h"
 #include "app/shell/okna_nazw.h"
 #include "app/shell/okna_wpisow.h"
 #include "app/shell/okno_danych_projektu.h"
+#include "app/shell/okno_nadpisywania.h"
 
 #include <QAction>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace tkm {
 
@@ -15,6 +19,15 @@ std::optional<QString> TkmShell::menuPodreczne(const QList<WpisMenu> &wpisy, con
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("menu-podreczne"));
+    int wysokosc = 0;
+    for (const WpisMenu &wpis : wpisy)
+        wysokosc = std::max(wysokosc, wpis.wysokosc);
+    if (wysokosc > 0)
+        menu.setStyleSheet(
+            QStringLiteral("QMenu::item { min-height: %1px; max-height: %1px; padding: 0 24px 0 16px; }"
+                           "QMenu::item:disabled { color: %2; }")
+                .arg(wysokosc)
+                .arg(palette().color(QPalette::Disabled, QPalette::Text).name()));
     for (const WpisMenu &wpis : wpisy) {
         if (wpis.klucz.isEmpty()) {
             menu.addSeparator();
@@ -29,6 +42,19 @@ std::optional<QString> TkmShell::menuPodreczne(const QList<WpisMenu> &wpisy, con
     if (!wybrana)
         return std::nullopt;
     return wybrana->data().toString();
+}
+
+std::optional<bool> TkmShell::pytajNadpisz(const QString &tekst, const QString &przyrostek,
+                                           const QString &tytul, const QString &klucz)
+{
+    return okno_nadpisywania::zapytaj(this, tekst, przyrostek, tytul, klucz);
+}
+
+std::optional<podglad_podzialu::WynikPodgladuPodzialu>
+TkmShell::podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
+                          bool rozneFormaty)
+{
+    return podglad_podzialu::zapytaj(this, nazwa, info, liczbaStron, rozneFormaty);
 }
 
 bool TkmShell::potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany)

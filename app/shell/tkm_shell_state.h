@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pdf_forming/formowanie_pdf.h"
 #include "app/pdf_info/pdf_info.h"
 #include "app/project/dane_projektu.h"
 #include "app/project/drzewo.h"
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -236,6 +238,38 @@ public:
     void _gestMenuFormat(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
     void _gestMenuWpisu(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
 
+    // --- PDF commands of the "FORMAT", "STRONA" and "WODNY" cells (tkm_shell_state_pdf.cpp) ---
+    // A transformation of a file's bytes, the suffix of a new file's name for its result, and
+    // the report's own cleaning line (none: the standard one).
+    using ObrobkaPdf = std::function<formowanie_pdf::WynikFormatu(const QByteArray &)>;
+    using PrzyrostekPdf = std::function<QString(const formowanie_pdf::WynikFormatu &)>;
+    using WierszCzyszczenia = std::function<std::optional<QString>(const formowanie_pdf::WynikFormatu &)>;
+
+    // The title of the PDF command working in the background, none when none is.
+    std::optional<QString> obrobkaPdf;
+
+    static Rozmowa::WpisMenu _pozycjaFormatu(const QString &wartosc, const QString &tekst, bool wlaczona);
+    void _menuFormat(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _menuStrona(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _menuWodny(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    std::optional<bool> _pytajNadpisz(formowanie_pdf::ArkuszDocelowy arkusz);
+    std::optional<bool> _pytajNadpiszOgolne(const QString &tekst, const QString &przyrostek,
+                                            const QString &tytul,
+                                            const QString &klucz = QStringLiteral("czyszczenie-nadpisz"));
+    // Reads the row's file, transforms it in the background and writes the result (over the
+    // source, or as a new file); then refreshes the table, selects the file and reports.
+    void _obrobPdf(bool nadpisz, const drzewo::PozycjaListy &wiersz, ObrobkaPdf obrob,
+                   PrzyrostekPdf przyrostek, const QString &tytul, bool pokazWynik = true,
+                   WierszCzyszczenia wierszCzyszczenia = {});
+    void _dopasujFormat(const drzewo::PozycjaListy &wiersz, formowanie_pdf::ArkuszDocelowy arkusz);
+    void _podzielPozycje(const drzewo::PozycjaListy &wiersz);
+    std::optional<podglad_podzialu::WynikPodgladuPodzialu>
+    _pokazPodgladPodzialu(const drzewo::PozycjaListy &wiersz);
+    void _wpiszStopke(const drzewo::PozycjaListy &wiersz, bool numer = true, bool stopka = true);
+    void _usunStopke(const drzewo::PozycjaListy &wiersz);
+    void _usunWodny(const drzewo::PozycjaListy &wiersz);
+    int _pierwszyNumerStrony(const drzewo::PozycjaListy &wiersz) const;
+
     // Desktop services: printing, opening and deleting one row, the update check and
     // installing, the help and the program's web page (tkm_shell_state_uslugi.cpp).
     void _drukujPozycje(const drzewo::PozycjaListy &wiersz);
@@ -268,6 +302,8 @@ Q_SIGNALS:
     void zmienionoPostep();
     // An update check started or ended: the title bar's update button redraws.
     void zmienionoWersje();
+    // A PDF command's background work started or ended: the busy indicator redraws.
+    void zmienionoObrobke();
     // The program is asked to end (menu "Zakończ").
     void zakonczProgram();
 
@@ -276,6 +312,8 @@ private:
     void _ustawPostep(std::optional<PostepSkanu> postep);
     void _czytajNastepnyPlik(const std::shared_ptr<Skan> &skan);
     void _przyjmijWynik(const std::shared_ptr<Skan> &skan, const pdf_info::InfoPdf &info);
+    bool _pozycjaPdf(const drzewo::PozycjaListy &wiersz) const;
+    bool _obrobkaTrwa();
 
     Rozmowa &rozmowa;
 };

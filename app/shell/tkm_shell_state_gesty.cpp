@@ -1,18 +1,10 @@
-// Gestures on table cells whose commands are built elsewhere: opening a file or folder, the
-// name cell's row menu, the page-range entry, the PDF menus and the manual-entry menu. Each
-// hook is the one place where its command gets connected; until then it says so instead of
-// doing nothing.
+// Gestures on table cells and the commands they start: opening a file or folder, the name
+// cell's row menu, the page-range entry, the PDF menus and the manual-entry menu.
 #include "app/shell/tkm_shell_state.h"
 
 namespace tkm {
 
 using drzewo::PozycjaListy;
-
-namespace {
-
-const QString wPrzygotowaniu = QStringLiteral("Funkcja w przygotowaniu");
-
-} // namespace
 
 // Double click on a file's name cell, or on a folder row away from its arrow.
 void TkmShellState::_gestOtworz(const PozycjaListy &wiersz)
@@ -35,25 +27,19 @@ void TkmShellState::_gestNr(const PozycjaListy &wiersz)
 // Secondary click or long press on the "WODNY" cell.
 void TkmShellState::_gestMenuWodny(const PozycjaListy &wiersz, const QPoint &pozycja)
 {
-    Q_UNUSED(wiersz);
-    Q_UNUSED(pozycja);
-    _komunikat(wPrzygotowaniu);
+    _menuWodny(wiersz, pozycja);
 }
 
 // Secondary click or long press on the "STRONA" cell.
 void TkmShellState::_gestMenuStrona(const PozycjaListy &wiersz, const QPoint &pozycja)
 {
-    Q_UNUSED(wiersz);
-    Q_UNUSED(pozycja);
-    _komunikat(wPrzygotowaniu);
+    _menuStrona(wiersz, pozycja);
 }
 
 // Secondary click or long press on the "FORMAT" cell.
 void TkmShellState::_gestMenuFormat(const PozycjaListy &wiersz, const QPoint &pozycja)
 {
-    Q_UNUSED(wiersz);
-    Q_UNUSED(pozycja);
-    _komunikat(wPrzygotowaniu);
+    _menuFormat(wiersz, pozycja);
 }
 
 // Secondary click or long press on a "SEGR", "GR" or "NR PLIKU" cell.

@@ -1,0 +1,49 @@
+// Writing a command's result as a new file beside its source.
+#include "app/pdf_forming/formowanie_pdf.h"
+
+#include "app/project/drzewo.h"
+#include "app/services/platforma.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace tkm::formowanie_pdf {
+
+QSet<QString> zajeteNazwy(const QString &folder)
+{
+    QSet<QString> zajete;
+    const QStringList nazwy =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &n : nazwy)
+        zajete.insert(n.toLower());
+    return zajete;
+}
+
+QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty)
+{
+    const QFileInfo plik(zrodlo);
+    const QString folder = plik.absolutePath();
+    const QString baza = drzewo::nazwaBezRozszerzenia(plik.fileName());
+    QSet<QString> zajete = zajeteNazwy(folder);
+    // A name taken between the listing and the creation is skipped; the bound only stops a
+    // folder that keeps filling up faster than we can look.
+    for (int proba = 0; proba <= 1000; ++proba) {
+        const QString nazwa = nazwaWynikuPdf(baza, przyrostek, QStringLiteral(".pdf"), zajete);
+        const QString sciezka = platforma::polaczSciezke(folder, nazwa);
+        const platforma::WynikOperacji zapis = platforma::utworzNowyPlik(sciezka, bajty);
+        if (zapis.ok())
+            return nazwa;
+        if (!QFileInfo::exists(sciezka) && !QFileInfo(sciezka).isSymLink())
+            throw std::runtime_error(QStringLiteral("Nie udało się zapisać %1: %2")
+                                         .arg(QDir::toNativeSeparators(sciezka), zapis.blad)
+                                         .toStdString());
+        zajete.insert(nazwa.toLower());
+    }
+    throw std::runtime_error(QStringLiteral("Nie udało się zapisać wyniku w folderze %1")
+                                 .arg(QDir::toNativeSeparators(folder))
+                                 .toStdString());
+}
+
+} // namespace tkm::formowanie_pdf

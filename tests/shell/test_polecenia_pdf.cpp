@@ -1,0 +1,548 @@
+// The PDF commands of a row's cells, driven as a user would: the menus, the questions answered
+// through the real dialogs by their identifiers, the work on real PDFs in a temporary project,
+// and the report.
+#include "app/pdf_info/pdf_info.h"
+#include "app/sheets/podglad_podzialu.h"
+#include "app/shell/okno_nadpisywania.h"
+#include "app/shell/tkm_shell.h"
+#include "app/shell/tkm_shell_state.h"
+
+#include "pdf_testowy.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace tkm;
+using drzewo::PozycjaListy;
+
+namespace {
+
+// Answers the state's questions with the functions a test sets; records what was shown.
+class RozmowaTestowa : public Rozmowa
+{
+public:
+    QStringList komunikaty;
+    void komunikat(const QString &tekst) override { komunikaty << tekst; }
+
+    struct Raport
+    {
+        QStringList akcje;
+        char16_t ikona = 0;
+        QString tekst;
+        QString tytul;
+    };
+    QList<Raport> raporty;
+    int oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst,
+                 const QString &tytul) override
+    {
+        raporty.append({akcje, ikona, tekst, tytul});
+        return 0;
+    }
+    WyborFolderu wybierzFolder() override { return {}; }
+
+    QList<WpisMenu> menu;
+    std::optional<QString> wyborMenu;
+    std::optional<QString> menuPodreczne(const QList<WpisMenu> &wpisy, const QPoint &) override
+    {
+        menu = wpisy;
+        return wyborMenu;
+    }
+
+    // The overwrite question through the real dialog: ticks the box or not, then presses the
+    // button with the given ending ("-wykonaj" or "-anuluj").
+    bool zaznacz = false;
+    QString przycisk = QStringLiteral("-wykonaj");
+    QStringList pytania; // "{title}|{key}|{subtitle}"
+    std::optional<bool> pytajNadpisz(const QString &tekst, const QString &przyrostek, const QString &tytul,
+                                     const QString &klucz) override
+    {
+        okno_nadpisywania::OknoNadpisywania okno(tekst, przyrostek, tytul, klucz);
+        auto *pole = okno.findChild<QCheckBox *>(klucz);
+        if (!pole)
+            qFatal("no check box %s", qPrintable(klucz));
+        if (zaznacz)
+            QTest::mouseClick(pole, Qt::LeftButton, {}, QPoint(8, pole->height() / 2));
+        const QString podtytul = okno.findChild<QLabel *>(klucz + QStringLiteral("-podtytul"))->text();
+        pytania << QStringList{tytul, klucz, podtytul}.join(QLatin1Char('|'));
+        QString baza = klucz;
+        baza.chop(8); // "-nadpisz"
+        auto *p = okno.findChild<QPushButton *>(baza + przycisk);
+        if (!p)
+            qFatal("no button %s", qPrintable(baza + przycisk));
+        QTest::mouseClick(p, Qt::LeftButton);
+        return okno.wynik();
+    }
+
+    // The split preview through the real dialog: picks the format button and saves.
+    int formatPodgladu = 1; // 0 A4, 1 A3
+    bool zapiszPodglad = true;
+    int podglady = 0;
+    std::optional<podglad_podzialu::WynikPodgladuPodzialu>
+    podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
+                    bool rozneFormaty) override
+    {
+        ++podglady;
+        podglad_podzialu::OknoPodgladuPodzialu okno(nazwa, info, liczbaStron, rozneFormaty);
+        okno.findChild<QAbstractButton *>(QStringLiteral("podglad-format-%1").arg(formatPodgladu))->click();
+        okno.findChild<QPushButton *>(zapiszPodglad ? QStringLiteral("podglad-zapisz")
+                                                    : QStringLiteral("podglad-zamknij"))
+            ->click();
+        return okno.wynik();
+    }
+};
+
+PozycjaListy wiersz(const TkmShellState &stan, const QString &sciezka)
+{
+    for (const PozycjaListy &w : stan.pozycje)
+        if (w.sciezka == sciezka)
+            return w;
+    qFatal("no row %s", qPrintable(sciezka));
+}
+
+bool otworz(TkmShellState &stan, const QString &folder)
+{
+    stan._otworzFolder(folder);
+    return QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000);
+}
+
+// Waits for the background work of a command and the rescan that follows it.
+bool poczekaj(TkmShellState &stan)
+{
+    return QTest::qWaitFor([&] { return !stan.obrobkaPdf && !stan.postepSkanu; }, 60000);
+}
+
+QByteArray czytaj(const QString &sciezka)
+{
+    QFile f(sciezka);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// qpdf's own verdict on a written file.
+int qpdfCheck(const QString &sciezka)
+{
+    QProcess p;
+    p.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), sciezka});
+    p.waitForFinished(60000);
+    return p.exitCode();
+}
+
+// A project with a plain drawing, a divider, a non-PDF file, and a PDF in an excluded folder.
+struct Projekt
+{
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("2026-EL-Hala"));
+    QString grupa = folder + QStringLiteral("/3 Rysunki");
+    QString plan = grupa + QStringLiteral("/Plan.pdf");
+    QString przekladka = grupa + QStringLiteral("/3.000 Przekładka.pdf");
+    QString notatka = grupa + QStringLiteral("/notatka.txt");
+    QString wydruk = folder + QStringLiteral("/PDF wydruk/Stary.pdf");
+
+    Projekt()
+    {
+        QDir().mkpath(grupa);
+        QDir().mkpath(folder + QStringLiteral("/PDF wydruk"));
+        testy::zapiszPlik(plan, testy::pdfA4(2));
+        testy::zapiszPlik(przekladka, testy::pdfA4(1));
+        testy::zapiszPlik(notatka, "tekst");
+        testy::zapiszPlik(wydruk, testy::pdfA4(1));
+    }
+};
+
+} // namespace
+
+class TestPoleceniaPdf : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menusEnableOnlyWhatAppliesToTheRow()
+    {
+        Projekt p;
+        RozmowaTestowa rozmowa;
+        TkmShellState stan(rozmowa);
+        QVERIFY(otworz(stan, p.folder));
+
+        struct Przypadek
+        {
+            QString sciezka;
+            bool pdf;        // every item enabled
+            bool przekladka; // the writing items disabled and marked
+        };
+        const Przypadek przypadki[] = {
+            {p.plan, true, false},    {p.grupa, false, false},    {p.notatka, false, false},
+            {p.wydruk, false, false}, {p.przekladka, true, true},
+        };
+        const QString koncowka = QStringLiteral(" — nie dotyczy Przekładki");
+        for (const Przypadek &c : przypadki) {
+            const QByteArray opis = c.sciezka.toUtf8();
+            const PozycjaListy w = wiersz(stan, c.sciezka);
+
+            stan._menuFormat(w, {});
+            QCOMPARE(stan.zaznaczone, QStringList{c.sciezka});
+            QCOMPARE(rozmowa.menu.size(), 4);
+            QVERIFY2(rozmowa.menu[2].klucz.isEmpty(), opis);
+            const QStringList formaty{QStringLiteral("a4"), QStringLiteral("a3"), QString(),
+                                      QStringLiteral("podziel")};
+            const QStringList tytulyFormatu{QStringLiteral("Dopasuj do A4 pion"),
+                                            QStringLiteral("Dopasuj do A3 poziom"), QString(),
+                                            QStringLiteral("Podziel na A4/A3")};
+            for (int i : {0, 1, 3}) {
+                QCOMPARE(rozmowa.menu[i].klucz, formaty[i]);
+                QCOMPARE(rozmowa.menu[i].tytul, tytulyFormatu[i]);
+                QVERIFY2(rozmowa.menu[i].wlaczony == c.pdf, opis);
+                QCOMPARE(rozmowa.menu[i].wysokosc, 48);
+            }
+
+            stan._menuStrona(w, {});
+            QCOMPARE(rozmowa.menu.size(), 5);
+            const QString k = c.przekladka ? koncowka : QString();
+            const QStringList tytulyStrony{QStringLiteral("Wpisz stopkę i numer strony") + k,
+                                           QStringLiteral("Wpisz stopkę") + k,
+                                           QStringLiteral("Wpisz numer strony") + k, QString(),
+                                           QStringLiteral("Usuń pola stopki (STRONA)")};
+            const QStringList kluczeStrony{QStringLiteral("wpiszstopke"), QStringLiteral("wpiszstopke_tylko"),
+                                           QStringLiteral("wpisznumer"), QString(),
+                                           QStringLiteral("usunstopke")};
+            for (int i = 0; i < 5; ++i) {
+                QCOMPARE(rozmowa.menu[i].klucz, kluczeStrony[i]);
+                QCOMPARE(rozmowa.menu[i].tytul, tytulyStrony[i]);
+            }
+            for (int i : {0, 1, 2})
+                QVERIFY2(rozmowa.menu[i].wlaczony == (c.pdf && !c.przekladka), opis);
+            QVERIFY2(rozmowa.menu[4].wlaczony == c.pdf, opis);
+
+            stan._menuWodny(w, {});
+            QCOMPARE(rozmowa.menu.size(), 1);
+            QCOMPARE(rozmowa.menu[0].klucz, QStringLiteral("wodny"));
+            QCOMPARE(rozmowa.menu[0].tytul, QStringLiteral("Usuń znak wodny/pieczątki (WODNY)"));
+            QVERIFY2(rozmowa.menu[0].wlaczony == c.pdf, opis);
+        }
+
+        // A disabled item chosen anyway (or a dismissed menu) runs nothing.
+        rozmowa.wyborMenu = QStringLiteral("a3");
+        stan._menuFormat(wiersz(stan, p.grupa), {});
+        rozmowa.wyborMenu = std::nullopt;
+        stan._menuFormat(wiersz(stan, p.plan), {});
+        QVERIFY(rozmowa.pytania.isEmpty());
+        QVERIFY(!stan.obrobkaPdf);
+    }
+
+    void overwriteQuestionFollowsItsCheckBox()
+    {
+        okno_nadpisywania::OknoNadpisywania okno(QStringLiteral("Tekst"), QStringLiteral("_CZYSTE"),
+                                                 QStringLiteral("Usuń znak wodny/pieczątki (WODNY)"),
+                                                 QStringLiteral("czyszczenie-nadpisz"));
+        QCOMPARE(okno.width(), 520);
+        QCOMPARE(okno.windowTitle(), QStringLiteral("Usuń znak wodny/pieczątki (WODNY)"));
+        auto *pole = okno.findChild<QCheckBox *>(QStringLiteral("czyszczenie-nadpisz"));
+        auto *podtytul = okno.findChild<QLabel *>(QStringLiteral("czyszczenie-nadpisz-podtytul"));
+        QVERIFY(pole && podtytul);
+        QCOMPARE(pole->text(), QStringLiteral("Nadpisz plik źródłowy"));
+        QVERIFY(!pole->isChecked());
+        QCOMPARE(podtytul->text(), QStringLiteral("Powstanie nowy plik z przyrostkiem _CZYSTE"));
+        pole->setChecked(true);
+        QCOMPARE(podtytul->text(), QStringLiteral("Oryginał zostanie zastąpiony nową wersją"));
+        QCOMPARE(okno.findChild<QPushButton *>(QStringLiteral("czyszczenie-wykonaj"))->text(),
+                 QStringLiteral("Wykonaj"));
+        QCOMPARE(okno.findChild<QPushButton *>(QStringLiteral("czyszczenie-anuluj"))->text(),
+                 QStringLiteral("Anuluj"));
+        // Closing in any other way counts as cancelled.
+        okno.reject();
+        QVERIFY(!okno.wynik());
+    }
+
+    void fittingWritesNewFilesUnderFreeNamesOrOverwrites()
+    {
+        Projekt p;
+        RozmowaTestowa rozmowa;
+        TkmShellState stan(rozmowa);
+        QVERIFY(otworz(stan, p.folder));
+        const QByteArray zrodlo = czytaj(p.plan);
+
+        // Cancelled: nothing is written.
+        rozmowa.przycisk = QStringLiteral("-anuluj");
+        stan._dopasujFormat(wiersz(stan, p.plan), formowanie_pdf::ArkuszDocelowy::a3Poziom);
+        QVERIFY(!stan.obrobkaPdf);
+        QVERIFY(!QFile::exists(p.grupa + QStringLiteral("/Plan_A3.pdf")));
+        rozmowa.przycisk = QStringLiteral("-wykonaj");
+
+        const QString raportA3 =
+            QStringLiteral("Plik źródłowy: Plan.pdf\nZapisano jako: %1\nStron w wyniku: 2\n"
+                           "Usunięto przed obróbką: nie było czego usuwać\n");
+        for (const QString &nowa : {QStringLiteral("Plan_A3.pdf"), QStringLiteral("Plan_A3 (2).pdf")}) {
+            stan._dopasujFormat(wiersz(stan, p.plan), formowanie_pdf::ArkuszDocelowy::a3Poziom);
+            // The work runs in the background; the command has returned already.
+            QCOMPARE(stan.obrobkaPdf, std::optional<QString>(QStringLiteral("Dopasuj do A3 poziom")));
+            QVERIFY(poczekaj(stan));
+            const QString sciezka = p.grupa + QLatin1Char('/') + nowa;
+            QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Dopasuj do A3 poziom — gotowe"));
+            QCOMPARE(rozmowa.raporty.last().ikona, ikona_info::sukces);
+            QCOMPARE(rozmowa.raporty.last().akcje, QStringList{QStringLiteral("OK")});
+            // The fitting's remarks follow the cleaning line (A4 pages grow onto A3).
+            QVERIFY2(rozmowa.raporty.last().tekst.startsWith(raportA3.arg(nowa)),
+                     qPrintable(rozmowa.raporty.last().tekst));
+            QVERIFY(rozmowa.raporty.last().tekst.contains(QStringLiteral("141%")));
+            QCOMPARE(stan.zaznaczone, QStringList{sciezka});
+            QVERIFY(stan.infoPdf.contains(sciezka)); // the table was re-read
+            const pdf_info::InfoPdf info = pdf_info::czytajPlikPdf(sciezka);
+            QCOMPARE(info.strony, 2);
+            QCOMPARE(qRound(info.szerokosc), 420);
+            QCOMPARE(qRound(info.wysokosc), 297);
+            QCOMPARE(qpdfCheck(sciezka), 0);
+        }
+        QCOMPARE(rozmowa.pytania.last(),
+                 QStringLiteral("Dopasuj do A3 poziom|format-nadpisz|Powstanie nowy plik z "
+                                "przyrostkiem _A3"));
+        QCOMPARE(czytaj(p.plan), zrodlo);
+
+        // Overwriting: the source itself becomes A4 portrait, no new name is reported.
+        rozmowa.zaznacz = true;
+        stan._dopasujFormat(wiersz(stan, p.plan), formowanie_pdf::ArkuszDocelowy::a4Pion);
+        QVERIFY(poczekaj(stan));
+        QCOMPARE(
+            rozmowa.pytania.last(),
+            QStringLiteral("Dopasuj do A4 pion|format-nadpisz|Oryginał zostanie zastąpiony nową wersją"));
+        QCOMPARE(
+            rozmowa.raporty.last().tekst,
+            QStringLiteral("Plik źródłowy: Plan.pdf\nStron w wyniku: 2\nUsunięto przed obróbką: nie było "
+                           "czego usuwać"));
+        QVERIFY(czytaj(p.plan) != zrodlo);
+        QCOMPARE(qpdfCheck(p.plan), 0);
+        QCOMPARE(stan.zaznaczone, QStringList{p.plan});
+    }
+
+    void splitAsksThePreviewAndNamesTheSheets()
+    {
+        Projekt p;
+        const QString rysunek = p.grupa + QStringLiteral("/Rzut.pdf");
+        // An A1 sheet (841 × 594 mm).
+        testy::zapiszPlik(rysunek, testy::pdfZeStronami({QSizeF(2383.94, 1683.78)}));
+        RozmowaTestowa rozmowa;
+        TkmShellState stan(rozmowa);
+        QVERIFY(otworz(stan, p.folder));
+
+        rozmowa.zapiszPodglad = false;
+        stan._podzielPozycje(wiersz(stan, rysunek));
+        QCOMPARE(rozmowa.podglady, 1);
+        QVERIFY(!stan.obrobkaPdf);
+
+        rozmowa.zapiszPodglad = true;
+        stan._podzielPozycje(wiersz(stan, rysunek));
+        QVERIFY(poczekaj(stan));
+        const QString wynik = p.grupa + QStringLiteral("/Rzut_A3x6.pdf");
+        QVERIFY2(QFile::exists(wynik), qPrintable(rozmowa.raporty.value(0).tekst));
+        const QStringList linie = rozmowa.raporty.last().tekst.split(QLatin1Char('\n'));
+        QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Podziel na A4/A3 — gotowe"));
+        QCOMPARE(linie.mid(0, 4),
+                 (QStringList{QStringLiteral("Plik źródłowy: Rzut.pdf"),
+                              QStringLiteral("Zapisano jako: Rzut_A3x6.pdf"),
+                              QStringLiteral("Stron w wyniku: 6"), QStringLiteral("Arkuszy: 6")}));
+        QCOMPARE(pdf_info::czytajPlikPdf(wynik).strony, 6);
+        QCOMPARE(qpdfCheck(wynik), 0);
+    }
+
+    void footerStartsAtTheRowsRangeAndReportsOnlyFailures()
+    {
+        Projekt p;
+        RozmowaTestowa rozmowa;
+        TkmShellState stan(rozmowa);
+        QVERIFY(otworz(stan, p.folder));
+
+        // The first run of digits of the range the table shows; 1 without one (the excluded
+        // file has no range at all).
+        struct Przypadek
+        {
+            QString sciezka;
+            QString zakres; // entered by hand; empty for none
+            int pierwszy;
+        };
+        const Przypadek zakresy[] = {
+            {p.plan, QStringLiteral("012 do 015"), 12},
+            {p.plan, QStringLiteral("str. 7–9"), 7},
+            {p.plan, QStringLiteral("brak"), 1},
+            {p.wydruk, {}, 1},
+        };
+        for (const Przypadek &c : zakresy) {
+            stan.reczneNr.clear();
+            if (!c.zakres.isEmpty())
+                stan.reczneNr[c.sciezka] = c.zakres;
+            QCOMPARE(stan._pierwszyNumerStrony(wiersz(stan, c.sciezka)), c.pierwszy);
+        }
+
+        stan.reczneNr[p.plan] = QStringLiteral("012 do 015");
+        QCOMPARE(stan._pierwszyNumerStrony(wiersz(stan, p.plan)), 12);
+        stan._wpiszStopke(wiersz(stan, p.plan));
+        QCOMPARE(stan.obrobkaPdf, std::optional<QString>(QStringLiteral("Wpisz stopkę i numer strony")));
+        QVERIFY(poczekaj(stan));
+        QVERIFY(rozmowa.raporty.isEmpty()); // no report on success
+        QVERIFY(rozmowa.pytania.isEmpty()); // always overwrites, asks nothing
+        pdf_info::InfoPdf info = pdf_info::czytajPlikPdf(p.plan);
+        QCOMPARE(info.numerStrony, std::optional<QString>(QStringLiteral("012")));
+        QVERIFY(info.polePliku && info.polePliku->contains(QStringLiteral("Plan.pdf (strona 1 z 2)")));
+        QCOMPARE(qpdfCheck(p.plan), 0);
+        QCOMPARE(stan.zaznaczone, QStringList{p.plan});
+
+        // Only the number: the footer field is not written.
+        const QString drugi = p.grupa + QStringLiteral("/Drugi.pdf");
+        testy::zapiszPlik(drugi, testy::pdfA4(1));
+        QVERIFY(otworz(stan, p.folder));
+        stan._wpiszStopke(wiersz(stan, drugi), true, false);
+        QCOMPARE(stan.obrobkaPdf, std::optional<QString>(QStringLiteral("Wpisz numer strony")));
+        QVERIFY(poczekaj(stan));
+        info = pdf_info::czytajPlikPdf(drugi);
+        QVERIFY(info.numerStrony.has_value());
+        QVERIFY(!info.polePliku.has_value());
+
+        // A divider is refused with a message and stays as it was.
+        const QByteArray przekladka = czytaj(p.przekladka);
+        stan._wpiszStopke(wiersz(stan, p.przekladka));
+        QCOMPARE(rozmowa.komunikaty.last(),
+                 QStringLiteral("Przekładka bez stopki i numeru strony — pomijam"));
+        QVERIFY(!stan.obrobkaPdf);
+        QCOMPARE(czytaj(p.przekladka), przekladka);
+    }
+
+    void removingFooterAndWatermarkReportTheirCleaning()
+    {
+        Projekt p;
+        RozmowaTestowa rozmowa;
+        TkmShellState stan(rozmowa);
+        QVERIFY(otworz(stan, p.folder));
+
+        stan._usunStopke(wiersz(stan, p.plan));
+        QVERIFY(poczekaj(stan));
+        QCOMPARE(rozmowa.pytania.last(),
+                 QStringLiteral("Usuń pola stopki (STRONA)|czyszczenie-nadpisz|Powstanie "
+                                "nowy plik z przyrostkiem _STOPKA"));
+        QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Usuń pola stopki (STRONA) — gotowe"));
+        QCOMPARE(rozmowa.raporty.last().tekst,
+                 QStringLiteral("Plik źródłowy: Plan.pdf\nZapisano jako: Plan_STOPKA.pdf\nStron w wyniku: 2\n"
+                                "Pola stopki: nie było czego usuwać\n"
+                                "W tym pliku nie ma pól stopki — dokument bez zmian."));
+
+        // A stamped file loses its fields; the report counts them.
+        stan._wpiszStopke(wiersz(stan, p.plan));
+        QVERIFY(poczekaj(stan));
+        rozmowa.zaznacz = true;
+        stan._usunStopke(wiersz(stan, p.plan));
+        QVERIFY(poczekaj(stan));
+        QVERIFY2(rozmowa.raporty.last().tekst.contains(QStringLiteral("\nUsunięte pola stopki: 4")),
+                 qPrintable(rozmowa.raporty.last().tekst));
+        QVERIFY(!pdf_info::czytajPlikPdf(p.plan).numerStrony);
+        QCOMPARE(qpdfCheck(p.plan), 0);
+
+        rozmowa.zaznacz = false;
+        stan._usunWodny(wiersz(stan, p.plan));
+        QVERIFY(poczekaj(stan));
+        QCOMPARE(rozmowa.pytania.last(),
+                 QStringLiteral("Usuń znak wodny/pieczątki (WODNY)|czyszczenie-nadpisz|"
+                                "Powstanie nowy plik z przyrostkiem _CZYSTE"));
+        QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Usuń znak wodny/pieczątki (WODNY) — gotowe"));
+        QVERIFY(rozmowa.raporty.last().tekst.startsWith(
+            QStringLiteral("Plik źródłowy: Plan.pdf\nZapisano jako: Plan_CZYSTE.pdf\nStron w wyniku: 2\n"
+                           "Usunięto przed obróbką: ")));
+        QCOMPARE(qpdfCheck(p.grupa + QStringLiteral("/Plan_CZYSTE.pdf")), 0);
+    }
+
+    void failuresAreReportedAndLeaveTheSourceAlone()
+    {
+        Projekt p;
+        RozmowaTestowa rozmowa;
+        TkmShellState stan(rozmowa);
+        QVERIFY(otworz(stan, p.folder));
+
+        // Deleted after the table was read.
+        const PozycjaListy plan = wiersz(stan, p.plan);
+        QVERIFY(QFile::remove(p.plan));
+        stan._wpiszStopke(plan);
+        QVERIFY(poczekaj(stan));
+        QCOMPARE(rozmowa.raporty.size(), 1);
+        QCOMPARE(rozmowa.raporty[0].tytul, QStringLiteral("Wpisz stopkę i numer strony — błąd"));
+        QCOMPARE(rozmowa.raporty[0].ikona, ikona_info::blad);
+        QCOMPARE(rozmowa.raporty[0].tekst, QStringLiteral("Plik: Plan.pdf\nnie ma pliku Plan.pdf"));
+        QVERIFY(!QFile::exists(p.plan));
+
+        // Not a PDF inside: the transformation fails, nothing is written or changed.
+        const QString zly = p.grupa + QStringLiteral("/Zly.pdf");
+        testy::zapiszPlik(zly, "to nie jest PDF");
+        QVERIFY(otworz(stan, p.folder));
+        rozmowa.zaznacz = true;
+        stan._usunWodny(wiersz(stan, zly));
+        QVERIFY(poczekaj(stan));
+        QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Usuń znak wodny/pieczątki (WODNY) — błąd"));
+        QVERIFY(rozmowa.raporty.last().tekst.startsWith(QStringLiteral("Plik: Zly.pdf\n")));
+        QCOMPARE(czytaj(zly), QByteArray("to nie jest PDF"));
+    }
+
+    void theWindowRunsACommandFromTheCellMenu()
+    {
+        Projekt p;
+        TkmShell okno;
+        okno.resize(1280, 720);
+        okno.show();
+        TkmShellState &stan = okno.stan();
+        QVERIFY(otworz(stan, p.folder));
+
+        // Answers the menu, the question and the report as they appear, by their identifiers.
+        QStringList widziane;
+        int wysokoscPozycji = 0;
+        QStringList wskaznik; // what the busy indicator showed at each change
+        auto *obrobka = okno.findChild<QWidget *>(QStringLiteral("obrobka-pdf"));
+        connect(&stan, &TkmShellState::zmienionoObrobke, &okno, [&] {
+            wskaznik << (obrobka->isVisible()
+                             ? obrobka->findChild<QLabel *>(QStringLiteral("tekst-obrobki"))->text()
+                             : QStringLiteral("-"));
+        });
+        QTimer zegar;
+        QPointer<QWidget> ostatnie;
+        connect(&zegar, &QTimer::timeout, &okno, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *a : menu->actions())
+                    if (a->objectName() == QLatin1String("a3")) {
+                        widziane << QStringLiteral("menu");
+                        wysokoscPozycji = menu->actionGeometry(a).height();
+                        menu->setActiveAction(a);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                    }
+                return;
+            }
+            QWidget *modalne = QApplication::activeModalWidget();
+            if (!modalne || modalne == ostatnie)
+                return;
+            ostatnie = modalne;
+            widziane << modalne->objectName();
+            if (modalne->objectName() == QLatin1String("okno-nadpisywania"))
+                modalne->findChild<QPushButton *>(QStringLiteral("format-wykonaj"))->click();
+            else if (auto *ok = modalne->findChild<QPushButton *>(QStringLiteral("okno-info-akcja-0")))
+                ok->click();
+        });
+        zegar.start(20);
+
+        const int kolumna = stan._indeksKolumny(QStringLiteral("FORMAT"));
+        stan.menuKomorki(wiersz(stan, p.plan), kolumna, okno.mapToGlobal(QPoint(600, 300)));
+        QVERIFY2(QTest::qWaitFor([&] { return widziane.contains(QStringLiteral("okno-info")); }, 60000),
+                 qPrintable(widziane.join(QLatin1Char(','))));
+        QCOMPARE(widziane, (QStringList{QStringLiteral("menu"), QStringLiteral("okno-nadpisywania"),
+                                        QStringLiteral("okno-info")}));
+        QVERIFY(QFile::exists(p.grupa + QStringLiteral("/Plan_A3.pdf")));
+        QVERIFY(poczekaj(stan));
+        QCOMPARE(wysokoscPozycji, 48);
+        QCOMPARE(wskaznik, (QStringList{QStringLiteral("Dopasuj do A3 poziom…"), QStringLiteral("-")}));
+    }
+};
+
+QTEST_MAIN(TestPoleceniaPdf)
+#include "test_polecenia_pdf.moc"
