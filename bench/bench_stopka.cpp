@@ -144,7 +144,7 @@ int main()
     std::printf("footer + page-number fields (tkm, in-process): %8.1f ms (median of %d)\n", n, powtorzen);
     std::printf("  of which the output check alone:              %8.1f ms\n", mediana(kontrolaCzasy));
     std::printf("ratio tkm / qpdf (wall clock): %.2f (target <= 1.5)\n", n / q);
-    std::printf("CPU time: qpdf %.1f ms, tkm %.1f ms (both threads of the check included), ratio %.2f\n",
+    std::printf("CPU time: qpdf %.1f ms, tkm %.1f ms (the output check included), ratio %.2f\n",
                 mediana(qpdfProcesor), mediana(naszProcesor), mediana(naszProcesor) / mediana(qpdfProcesor));
     std::printf("output: %.1f KB, growth %.1f KB (limit %.1f KB)\n", wynikRozmiar / 1024.0,
                 (wynikRozmiar - dok.size()) / 1024.0, 80.0 + 2.0 * stron);

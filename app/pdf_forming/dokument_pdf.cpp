@@ -15,8 +15,9 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <future>
+#include <string_view>
 
 namespace tkm::pdf {
 
@@ -521,48 +522,233 @@ struct PominTresc : QPDFObjectHandle::ParserCallbacks
     void handleEOF() override {}
 };
 
-} // namespace
+enum class RodzajZnaku : unsigned char { bialy, ogranicznik, zwykly, obcy };
 
-namespace {
+constexpr std::array<RodzajZnaku, 256> rodzajeZnakow = [] {
+    std::array<RodzajZnaku, 256> t{};
+    for (auto &r : t)
+        r = RodzajZnaku::obcy;
+    for (int c = 0x21; c <= 0x7E; ++c)
+        t[static_cast<std::size_t>(c)] = RodzajZnaku::zwykly;
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\f'})
+        t[c] = RodzajZnaku::bialy;
+    for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        t[c] = RodzajZnaku::ogranicznik;
+    return t;
+}();
 
-std::unique_ptr<QPDF> otworzDoKontroli(const QByteArray &bajty)
+bool cyfra(unsigned char c)
 {
-    auto q = std::make_unique<QPDF>();
-    q->setSuppressWarnings(true);
-    q->processMemoryFile("wynik.pdf", bajty.constData(), static_cast<size_t>(bajty.size()));
-    return q;
+    return c >= '0' && c <= '9';
 }
 
-// Every object reached and every stream decoded, as a writer sees them.
-std::optional<QString> problemStrumieni(const QByteArray &bajty)
+bool cyfraSzesnastkowa(unsigned char c)
 {
-    try {
-        auto q = otworzDoKontroli(bajty);
-        QPDFWriter pisarz(*q);
-        Pl_Discard nicosc;
-        pisarz.setOutputPipeline(&nicosc);
-        pisarz.setDecodeLevel(qpdf_dl_all);
-        pisarz.write();
-        if (const auto ostrzezenia = q->getWarnings(); !ostrzezenia.empty())
-            return QString::fromStdString(ostrzezenia.front().what());
-    } catch (const std::exception &e) {
-        return opisBledu(e);
+    return cyfra(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+enum class Slowo { calkowita, rzeczywista, stala, operator_ };
+
+// Sorted the way qpdf's tokenizer sorts a run of regular characters.
+Slowo rodzajSlowa(std::string_view s)
+{
+    if (s == "true" || s == "false" || s == "null")
+        return Slowo::stala;
+    std::size_t i = 0;
+    if (s[0] == '+' || s[0] == '-')
+        ++i;
+    const std::size_t cyfryOd = i;
+    while (i < s.size() && cyfra(static_cast<unsigned char>(s[i])))
+        ++i;
+    const std::size_t przedKropka = i - cyfryOd;
+    if (i == s.size())
+        return przedKropka > 0 ? Slowo::calkowita : Slowo::operator_;
+    if (s[i] != '.')
+        return Slowo::operator_;
+    ++i;
+    const std::size_t poKropceOd = i;
+    while (i < s.size() && cyfra(static_cast<unsigned char>(s[i])))
+        ++i;
+    if (i != s.size() || (przedKropka == 0 && i == poKropceOd))
+        return Slowo::operator_;
+    return Slowo::rzeczywista;
+}
+
+// True only when every token of this page content is one that qpdf's content parser takes
+// without a warning. It knows a strict subset of the syntax: anything else (inline images,
+// names with #, bytes outside printable ASCII, unbalanced brackets, unfinished strings,
+// dictionaries with odd entries or repeated keys, very long integers) answers false and
+// qpdf's own parser decides. Scanning is many times faster than that parser, which builds
+// an object for every token, and page content is most of what a large document holds.
+bool czystaTresc(const unsigned char *p, std::size_t n)
+{
+    struct Poziom
+    {
+        bool slownik = false;
+        std::size_t elementy = 0;
+        std::vector<std::string_view> klucze;
+    };
+    std::vector<Poziom> stos;
+    // Counts a finished object as an element of the array or dictionary it is in.
+    auto element = [&](bool nazwa, std::string_view tekst) {
+        if (stos.empty())
+            return true;
+        Poziom &poziom = stos.back();
+        if (poziom.slownik && poziom.elementy % 2 == 0) {
+            if (!nazwa || poziom.klucze.size() > 64)
+                return false;
+            for (std::string_view k : poziom.klucze)
+                if (k == tekst)
+                    return false;
+            poziom.klucze.push_back(tekst);
+        }
+        ++poziom.elementy;
+        return true;
+    };
+    auto rodzaj = [](unsigned char c) { return rodzajeZnakow[c]; };
+
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        switch (rodzaj(c)) {
+        case RodzajZnaku::bialy:
+            ++i;
+            continue;
+        case RodzajZnaku::obcy:
+            return false;
+        case RodzajZnaku::zwykly: {
+            const std::size_t od = i;
+            while (i < n && rodzaj(p[i]) == RodzajZnaku::zwykly)
+                ++i;
+            const std::string_view s(reinterpret_cast<const char *>(p + od), i - od);
+            switch (rodzajSlowa(s)) {
+            case Slowo::calkowita:
+                if (s.size() > 18) // beyond what qpdf reads as a 64-bit integer
+                    return false;
+                [[fallthrough]];
+            case Slowo::rzeczywista:
+            case Slowo::stala:
+                if (!element(false, s))
+                    return false;
+                break;
+            case Slowo::operator_:
+                // Operators stand between operands only; an inline image's data follows ID.
+                if (!stos.empty() || s == "ID")
+                    return false;
+                break;
+            }
+            continue;
+        }
+        case RodzajZnaku::ogranicznik:
+            break;
+        }
+        switch (c) {
+        case '%':
+            while (i < n && p[i] != '\n' && p[i] != '\r')
+                ++i;
+            continue;
+        case '/': {
+            const std::size_t od = i++;
+            while (i < n && rodzaj(p[i]) == RodzajZnaku::zwykly) {
+                if (p[i] == '#')
+                    return false;
+                ++i;
+            }
+            if (!element(true, std::string_view(reinterpret_cast<const char *>(p + od), i - od)))
+                return false;
+            continue;
+        }
+        case '(': {
+            int glebokosc = 1;
+            ++i;
+            while (glebokosc > 0) {
+                if (i >= n)
+                    return false;
+                const unsigned char z = p[i++];
+                if (z == '\\')
+                    ++i;
+                else if (z == '(')
+                    ++glebokosc;
+                else if (z == ')')
+                    --glebokosc;
+            }
+            if (i > n || !element(false, {}))
+                return false;
+            continue;
+        }
+        case '<':
+            if (i + 1 < n && p[i + 1] == '<') {
+                if (stos.size() > 100)
+                    return false;
+                stos.push_back({true, 0, {}});
+                i += 2;
+                continue;
+            }
+            for (++i;; ++i) {
+                if (i >= n)
+                    return false;
+                if (p[i] == '>')
+                    break;
+                if (!cyfraSzesnastkowa(p[i]) && rodzaj(p[i]) != RodzajZnaku::bialy)
+                    return false;
+            }
+            ++i;
+            if (!element(false, {}))
+                return false;
+            continue;
+        case '>':
+            if (i + 1 >= n || p[i + 1] != '>' || stos.empty() || !stos.back().slownik ||
+                stos.back().elementy % 2 != 0)
+                return false;
+            stos.pop_back();
+            i += 2;
+            if (!element(false, {}))
+                return false;
+            continue;
+        case '[':
+            if (stos.size() > 100)
+                return false;
+            stos.push_back({false, 0, {}});
+            ++i;
+            continue;
+        case ']':
+            if (stos.empty() || stos.back().slownik)
+                return false;
+            stos.pop_back();
+            ++i;
+            if (!element(false, {}))
+                return false;
+            continue;
+        default: // ) { }
+            return false;
+        }
     }
-    return std::nullopt;
+    return stos.empty();
 }
 
-// Every page's content parsed as a viewer parses it.
-std::optional<QString> problemTresci(const QByteArray &bajty)
+// What `qpdf --check` does, in its order and on one QPDF object: every object reached and
+// every stream decoded as a writer sees them, then every page's content parsed.
+std::optional<QString> pierwszyProblem(QPDF &q)
 {
-    try {
-        auto q = otworzDoKontroli(bajty);
-        PominTresc pomin;
-        for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(*q).getAllPages())
+    QPDFWriter pisarz(q);
+    Pl_Discard nicosc;
+    pisarz.setOutputPipeline(&nicosc);
+    pisarz.setDecodeLevel(qpdf_dl_all);
+    pisarz.write();
+    if (const auto ostrzezenia = q.getWarnings(); !ostrzezenia.empty())
+        return QString::fromStdString(ostrzezenia.front().what());
+
+    PominTresc pomin;
+    for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(q).getAllPages()) {
+        // The same bytes qpdf's parser reads (the same streams, joined the same way, with the
+        // same warnings); only content the scanner cannot vouch for goes through the parser.
+        Pl_Buffer bufor("tresc strony");
+        strona.pipeContents(&bufor);
+        std::unique_ptr<Buffer> dane(bufor.getBuffer());
+        if (!czystaTresc(dane->getBuffer(), dane->getSize()))
             strona.parseContents(&pomin);
-        if (const auto ostrzezenia = q->getWarnings(); !ostrzezenia.empty())
+        if (const auto ostrzezenia = q.getWarnings(); !ostrzezenia.empty())
             return QString::fromStdString(ostrzezenia.front().what());
-    } catch (const std::exception &e) {
-        return opisBledu(e);
     }
     return std::nullopt;
 }
@@ -571,12 +757,14 @@ std::optional<QString> problemTresci(const QByteArray &bajty)
 
 std::optional<QString> problemPdf(const QByteArray &bajty)
 {
-    // The two halves read separate QPDF objects of the same bytes, so they may run side by
-    // side; on a large document this halves the wait.
-    auto tresc = std::async(std::launch::async, problemTresci, bajty);
-    const std::optional<QString> strumienie = problemStrumieni(bajty);
-    const std::optional<QString> wTresci = tresc.get();
-    return strumienie ? strumienie : wTresci;
+    try {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        q.processMemoryFile("wynik.pdf", bajty.constData(), static_cast<size_t>(bajty.size()));
+        return pierwszyProblem(q);
+    } catch (const std::exception &e) {
+        return opisBledu(e);
+    }
 }
 
 } // namespace tkm::pdf

@@ -216,6 +216,45 @@ TEST(FormowaniePdf, PasswordProtectedFileFailsWithAPolishReason)
     EXPECT_THROW(usunStopkeZZrodla(zaszyfrowany), pdf::BladPdf);
 }
 
+// The output check answers as `qpdf --check` does, whether page content is vouched for by
+// the quick scan or left to qpdf's parser: the same verdict for clean and broken content.
+TEST(FormowaniePdf, OutputCheckJudgesPageContentAsQpdfDoes)
+{
+    struct Przypadek
+    {
+        QByteArray tresc;
+        bool uszkodzona;
+    };
+    const Przypadek przypadki[] = {
+        {"0 0 m 10 10.5 l -.5 +5. .25 -3 c S", false},
+        {"BT /F1 12 Tf (a\\)b(c)\\\\) Tj [(x) -120 <0A 0b\nF> 5.] TJ ET % comment\nq Q", false},
+        {"/P <</MCID 0 /Lang (pl) /A [1 [true null]]>> BDC EMC [] 0 d", false},
+        {"1.2.3 x\r\n", false},                               // words the tokenizer takes as operators
+        {"q BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q", false}, // an inline image goes to qpdf
+        {"/N#41 gs", false},
+        {"BT (niezamknięty Tj ET", true},
+        {"0 0 m ) l", true},
+        {"<0G> Tj", true},
+        {"/N#zz gs", true},
+        {"/P <</MCID>> BDC", true},
+        {"/P <</A 1 /A 2>> BDC", true},
+        {"{ } q", true},
+        {"[1 2 Tj", true},
+        {"1 2 ] m", true},
+        {"q BI /W 1 /H 1 ID xxxx", true},
+    };
+    QTemporaryDir katalog;
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.tresc.toStdString());
+        const QByteArray bajty = wzorce::zObiektow(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+             wzorce::strumien(p.tresc)});
+        EXPECT_EQ(wzorce::qpdfCheck(katalog, bajty) != 0, p.uszkodzona);
+        EXPECT_EQ(pdf::problemPdf(bajty).has_value(), p.uszkodzona);
+    }
+}
+
 TEST(FormowaniePdf, PageNumbersGeometryAndMirroring)
 {
     struct Przypadek
