@@ -54,6 +54,13 @@ inline QByteArray pdfA4(int strony)
     return pdfZeStronami(QList<QSizeF>(strony, a4Pion));
 }
 
+// A file's bytes; "<brak>" when it cannot be read, so a missing file never equals an empty one.
+inline QByteArray czytajPlik(const QString &sciezka)
+{
+    QFile plik(sciezka);
+    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray("<brak>");
+}
+
 inline bool zapiszPlik(const QString &sciezka, const QByteArray &bajty)
 {
     QFile plik(sciezka);

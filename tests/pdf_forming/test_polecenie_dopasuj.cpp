@@ -1,5 +1,6 @@
 // tkm dopasuj and tkm usun-wodny run as a script runs them.
 #include "pdf_forming/wzorce_pdf.h"
+#include "pdf_testowy.h"
 #include "uruchom_tkm.h"
 
 #include <QDir>
@@ -8,20 +9,13 @@
 
 namespace {
 
-QByteArray czytaj(const QString &sciezka)
-{
-    QFile f(sciezka);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 } // namespace
 
 TEST(PolecenieDopasuj, NewFilesNextToTheSourceWithTheReportLines)
 {
     QTemporaryDir katalog;
     const QString zrodlo = wzorce::doPliku(katalog, QStringLiteral("Rysunek źródła.pdf"), wzorce::a4(2));
-    const QByteArray przed = czytaj(zrodlo);
+    const QByteArray przed = testy::czytajPlik(zrodlo);
     const QString sciezkaA3 = katalog.filePath(QStringLiteral("Rysunek źródła_A3.pdf"));
 
     const WynikTkm a3 = uruchomTkm({QStringLiteral("dopasuj"), QStringLiteral("a3"), zrodlo});
@@ -32,8 +26,8 @@ TEST(PolecenieDopasuj, NewFilesNextToTheSourceWithTheReportLines)
                              "uwaga: treść jest powiększana do 141% — skany mogą wyjść ziarniste\n"
                              "Zapisano: %1\n")
                   .arg(QDir::toNativeSeparators(sciezkaA3)));
-    EXPECT_EQ(wzorce::qpdfCheck(katalog, czytaj(sciezkaA3)), 0);
-    EXPECT_EQ(czytaj(zrodlo), przed);
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, testy::czytajPlik(sciezkaA3)), 0);
+    EXPECT_EQ(testy::czytajPlik(zrodlo), przed);
 
     const WynikTkm drugi = uruchomTkm({QStringLiteral("dopasuj"), QStringLiteral("A3"), zrodlo});
     EXPECT_TRUE(drugi.wyjscie.contains(QStringLiteral("Zapisano jako: Rysunek źródła_A3 (2).pdf")))
@@ -52,20 +46,20 @@ TEST(PolecenieDopasuj, NewFilesNextToTheSourceWithTheReportLines)
         {QStringLiteral("dopasuj"), QStringLiteral("a4"), zrodlo, QStringLiteral("--wyjscie"), wyjscie});
     ASSERT_EQ(a4.kod, 0) << a4.bledy.toStdString();
     EXPECT_FALSE(a4.wyjscie.contains(QStringLiteral("Zapisano jako")));
-    EXPECT_EQ(wzorce::qpdfCheck(katalog, czytaj(wyjscie)), 0);
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, testy::czytajPlik(wyjscie)), 0);
 
     const WynikTkm nadpisany =
         uruchomTkm({QStringLiteral("dopasuj"), QStringLiteral("a4"), zrodlo, QStringLiteral("--nadpisz")});
     ASSERT_EQ(nadpisany.kod, 0) << nadpisany.bledy.toStdString();
-    EXPECT_NE(czytaj(zrodlo), przed);
-    EXPECT_EQ(wzorce::qpdfCheck(katalog, czytaj(zrodlo)), 0);
+    EXPECT_NE(testy::czytajPlik(zrodlo), przed);
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, testy::czytajPlik(zrodlo)), 0);
 }
 
 TEST(PolecenieDopasuj, FailuresLeaveTheSourceAndSayWhy)
 {
     QTemporaryDir katalog;
     const QString zly = wzorce::doPliku(katalog, QStringLiteral("zly.pdf"), "%PDF-1.4\nto nie jest PDF");
-    const QByteArray przed = czytaj(zly);
+    const QByteArray przed = testy::czytajPlik(zly);
     for (const QString &polecenie : {QStringLiteral("dopasuj"), QStringLiteral("usun-wodny")}) {
         SCOPED_TRACE(polecenie.toStdString());
         QStringList argumenty{polecenie};
@@ -76,7 +70,7 @@ TEST(PolecenieDopasuj, FailuresLeaveTheSourceAndSayWhy)
         EXPECT_TRUE(w.bledy.contains(QStringLiteral("— błąd"))) << w.bledy.toStdString();
         EXPECT_TRUE(w.bledy.contains(QStringLiteral("Plik: zly.pdf")));
         EXPECT_TRUE(w.wyjscie.isEmpty());
-        EXPECT_EQ(czytaj(zly), przed);
+        EXPECT_EQ(testy::czytajPlik(zly), przed);
     }
     EXPECT_EQ(uruchomTkm({QStringLiteral("dopasuj"), QStringLiteral("a5"), zly}).kod, 2);
     EXPECT_EQ(uruchomTkm({QStringLiteral("dopasuj"), zly}).kod, 2);

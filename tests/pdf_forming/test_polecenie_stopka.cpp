@@ -1,4 +1,5 @@
 #include "pdf_forming/wzorce_pdf.h"
+#include "pdf_testowy.h"
 #include "uruchom_tkm.h"
 
 #include <QCryptographicHash>
@@ -10,20 +11,13 @@
 
 namespace {
 
-QByteArray czytaj(const QString &sciezka)
-{
-    QFile f(sciezka);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 } // namespace
 
 TEST(PolecenieStopka, WritesANewFileNextToTheSourceAndReadsBack)
 {
     QTemporaryDir katalog;
     const QString zrodlo = wzorce::doPliku(katalog, QStringLiteral("Schemat łącza.pdf"), wzorce::a4(2));
-    const QByteArray przed = czytaj(zrodlo);
+    const QByteArray przed = testy::czytajPlik(zrodlo);
 
     const WynikTkm pierwszy =
         uruchomTkm({QStringLiteral("stopka"), zrodlo, QStringLiteral("--typ"), QStringLiteral("EL"),
@@ -34,7 +28,7 @@ TEST(PolecenieStopka, WritesANewFileNextToTheSourceAndReadsBack)
         QStringLiteral("Plik źródłowy: Schemat łącza.pdf\nZapisano jako: Schemat łącza_STOPKA.pdf\n"
                        "Pola stopki: utworzone 4, uzupełnione 0 (stron: 2)\nZapisano: %1\n")
             .arg(QDir::toNativeSeparators(katalog.filePath(QStringLiteral("Schemat łącza_STOPKA.pdf")))));
-    EXPECT_EQ(czytaj(zrodlo), przed);
+    EXPECT_EQ(testy::czytajPlik(zrodlo), przed);
     const WynikTkm drugi = uruchomTkm({QStringLiteral("stopka"), zrodlo, QStringLiteral("--tylko-numer")});
     EXPECT_TRUE(drugi.wyjscie.contains(QStringLiteral("Zapisano jako: Schemat łącza_STOPKA (2).pdf")))
         << drugi.wyjscie.toStdString();
@@ -50,7 +44,7 @@ TEST(PolecenieStopka, WritesANewFileNextToTheSourceAndReadsBack)
 
     // Overwriting and removing, with the report lines of the table's command.
     ASSERT_EQ(uruchomTkm({QStringLiteral("stopka"), zrodlo, QStringLiteral("--nadpisz")}).kod, 0);
-    EXPECT_EQ(wzorce::qpdfCheck(katalog, czytaj(zrodlo)), 0);
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, testy::czytajPlik(zrodlo)), 0);
     const QString wyjscie = katalog.filePath(QStringLiteral("bez.pdf"));
     const WynikTkm usun =
         uruchomTkm({QStringLiteral("usun-stopke"), zrodlo, QStringLiteral("--wyjscie"), wyjscie});
@@ -59,7 +53,7 @@ TEST(PolecenieStopka, WritesANewFileNextToTheSourceAndReadsBack)
               QStringLiteral("Plik źródłowy: Schemat łącza.pdf\nStron w wyniku: 2\nUsunięte pola stopki: 4\n"
                              "Zapisano: %1\n")
                   .arg(QDir::toNativeSeparators(wyjscie)));
-    EXPECT_TRUE(wzorce::nazwyPol(czytaj(wyjscie)).isEmpty());
+    EXPECT_TRUE(wzorce::nazwyPol(testy::czytajPlik(wyjscie)).isEmpty());
     const WynikTkm nic = uruchomTkm({QStringLiteral("usun-stopke"), wyjscie, QStringLiteral("--nadpisz")});
     EXPECT_TRUE(nic.wyjscie.contains(QStringLiteral("Pola stopki: nie było czego usuwać\n"
                                                     "W tym pliku nie ma pól stopki — dokument bez zmian.")));
@@ -73,7 +67,7 @@ TEST(PolecenieStopka, FailuresLeaveTheSourceAndReportInPolish)
     const QString zly = wzorce::doPliku(katalog, QStringLiteral("zly.pdf"), QByteArray("%PDF-1.4\nśmieci"));
     for (const QString &plik : {haslo, zly}) {
         SCOPED_TRACE(plik.toStdString());
-        const QByteArray przed = czytaj(plik);
+        const QByteArray przed = testy::czytajPlik(plik);
         for (const QString &tryb : {QStringLiteral("--nadpisz"), QString()}) {
             QStringList a{QStringLiteral("stopka"), plik};
             if (!tryb.isEmpty())
@@ -81,7 +75,7 @@ TEST(PolecenieStopka, FailuresLeaveTheSourceAndReportInPolish)
             const WynikTkm w = uruchomTkm(a);
             EXPECT_EQ(w.kod, 1);
             EXPECT_TRUE(w.bledy.startsWith(QStringLiteral("Wpisz stopkę i numer strony — błąd\nPlik: ")));
-            EXPECT_EQ(czytaj(plik), przed);
+            EXPECT_EQ(testy::czytajPlik(plik), przed);
         }
     }
     EXPECT_TRUE(uruchomTkm({QStringLiteral("stopka"), haslo}).bledy.contains(QStringLiteral("hasła")));

@@ -1,5 +1,7 @@
 #include "app/project/dane_projektu.h"
 
+#include "pdf_testowy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,12 +16,6 @@
 using namespace tkm::dane_projektu;
 
 namespace {
-
-QByteArray czytaj(const QString &sciezka)
-{
-    QFile plik(sciezka);
-    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray("<brak>");
-}
 
 void zapisz(const QString &sciezka, const QByteArray &bajty)
 {
@@ -85,7 +81,7 @@ TEST_F(PlikUstawien, WritesTheExactFormInKeyOrder)
     d.autoRezerwoweNumery = true;
     ASSERT_TRUE(zapiszDaneProjektu(tmp.path(), d));
 
-    EXPECT_EQ(czytaj(plik()), QByteArray(R"({
+    EXPECT_EQ(testy::czytajPlik(plik()), QByteArray(R"({
   "numer_projektu": "2026/11",
   "projekt": "Hala „B” \"Rumia\" \\ etap 2",
   "instalacja": "EL",
@@ -108,7 +104,7 @@ TEST_F(PlikUstawien, WritesTheExactFormInKeyOrder)
               QStringList{QStringLiteral("ustawienia-projektu.json")});
 
     ASSERT_TRUE(zapiszDaneProjektu(tmp.path(), domyslneDaneProjektu()));
-    EXPECT_TRUE(czytaj(plik()).endsWith(R"(  "wykluczone_foldery": [
+    EXPECT_TRUE(testy::czytajPlik(plik()).endsWith(R"(  "wykluczone_foldery": [
     "PDF wydruk",
     "DWG"
   ]
@@ -124,7 +120,7 @@ TEST_F(PlikUstawien, KeepsOtherKeysInTheirPlaces)
     d.numerProjektu = QStringLiteral("2026/11");
     d.projekt = QStringLiteral("Nowy");
     ASSERT_TRUE(zapiszDaneProjektu(tmp.path(), d));
-    const QByteArray poZapisie = czytaj(plik());
+    const QByteArray poZapisie = testy::czytajPlik(plik());
     EXPECT_TRUE(poZapisie.startsWith(R"({
   "kolumny": {
     "szerokosci": {
@@ -158,7 +154,7 @@ TEST_F(PlikUstawien, KeepsOtherKeysInTheirPlaces)
     kolumny["kolumny"] = {{"nr", 50}};
     kolumny["nowy_klucz"] = true;
     ASSERT_TRUE(dopiszDoUstawienProjektu(tmp.path(), kolumny));
-    const QByteArray poDopisaniu = czytaj(plik());
+    const QByteArray poDopisaniu = testy::czytajPlik(plik());
     EXPECT_TRUE(
         poDopisaniu.startsWith("{\n  \"kolumny\": {\n    \"nr\": 50\n  },\n  \"projekt\": \"Nowy\",\n"));
     EXPECT_EQ(klucze(poDopisaniu), oczekiwane + QStringList{QStringLiteral("nowy_klucz")});
@@ -177,7 +173,7 @@ TEST_F(PlikUstawien, OnlyColumnsOrAutoKeysMeanNoSettingsButAreKept)
     }
     zapisz(plik(), R"({"kolumny": {"nr": 60}})");
     ASSERT_TRUE(zapiszDaneProjektu(tmp.path(), domyslneDaneProjektu()));
-    EXPECT_EQ(klucze(czytaj(plik())), QStringList{QStringLiteral("kolumny")} + kluczeDanych);
+    EXPECT_EQ(klucze(testy::czytajPlik(plik())), QStringList{QStringLiteral("kolumny")} + kluczeDanych);
     EXPECT_EQ(wczytajDaneProjektu(tmp.path()), domyslneDaneProjektu());
 }
 
@@ -191,7 +187,7 @@ TEST_F(PlikUstawien, UnusableFileReadsAsNoneAndIsRewrittenFromScratch)
         EXPECT_FALSE(wczytajUstawieniaProjektu(tmp.path()).has_value());
         EXPECT_FALSE(wczytajDaneProjektu(tmp.path()).has_value());
         ASSERT_TRUE(zapiszDaneProjektu(tmp.path(), domyslneDaneProjektu()));
-        EXPECT_EQ(klucze(czytaj(plik())), kluczeDanych);
+        EXPECT_EQ(klucze(testy::czytajPlik(plik())), kluczeDanych);
     }
     EXPECT_FALSE(wczytajDaneProjektu(tmp.filePath(QStringLiteral("brak"))).has_value());
 }
@@ -222,7 +218,7 @@ TEST_F(PlikUstawien, FailedWriteReturnsNoAndLeavesTheFile)
     setrlimit(RLIMIT_FSIZE, &poprzedni);
     std::signal(SIGXFSZ, poprzedniSygnal);
     EXPECT_FALSE(zapisano);
-    EXPECT_EQ(czytaj(plik()), stary);
+    EXPECT_EQ(testy::czytajPlik(plik()), stary);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("ustawienia-projektu.json")});
 #endif
@@ -390,7 +386,8 @@ TEST(Wykluczenia, PatternsParseAndMatch)
         {QStringLiteral("x"), {QStringLiteral("y"), QStringLiteral("X")}, true},
     };
     for (const Przypadek &p : przypadki) {
-        SCOPED_TRACE(QString(p.nazwa + QStringLiteral(" ~ ") + p.wzorce.join(QLatin1Char('|'))).toStdString());
+        SCOPED_TRACE(
+            QString(p.nazwa + QStringLiteral(" ~ ") + p.wzorce.join(QLatin1Char('|'))).toStdString());
         EXPECT_EQ(folderWykluczony(p.nazwa, p.wzorce), p.oczekiwane);
     }
 

@@ -1,5 +1,7 @@
 #include "app/services/platforma.h"
 
+#include "pdf_testowy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,12 +11,6 @@
 using namespace tkm::platforma;
 
 namespace {
-
-QByteArray czytaj(const QString &sciezka)
-{
-    QFile plik(sciezka);
-    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray("<brak>");
-}
 
 void zapisz(const QString &sciezka, const QByteArray &bajty)
 {
@@ -28,7 +24,8 @@ void zapisz(const QString &sciezka, const QByteArray &bajty)
 TEST(Platforma, JoinsPathsWithOneSeparator)
 {
     const QString s = separatorSciezki();
-    EXPECT_EQ(polaczSciezke(QStringLiteral("a"), QStringLiteral("b.pdf")), QStringLiteral("a") + s + QStringLiteral("b.pdf"));
+    EXPECT_EQ(polaczSciezke(QStringLiteral("a"), QStringLiteral("b.pdf")),
+              QStringLiteral("a") + s + QStringLiteral("b.pdf"));
     EXPECT_EQ(polaczSciezke(QStringLiteral("a/"), QStringLiteral("b")), QStringLiteral("a/b"));
     EXPECT_EQ(polaczSciezke(QString(), QStringLiteral("b")), QStringLiteral("b"));
 }
@@ -39,7 +36,7 @@ TEST(Platforma, AtomicWriteReplacesContentAndFailsCleanly)
     const QString sciezka = dir.filePath(QStringLiteral("ustawienia.json"));
     zapisz(sciezka, "stare");
     EXPECT_TRUE(zapiszAtomowo(sciezka, "nowe").ok());
-    EXPECT_EQ(czytaj(sciezka), QByteArray("nowe"));
+    EXPECT_EQ(testy::czytajPlik(sciezka), QByteArray("nowe"));
 
     // A folder that does not exist: an error, and nothing appears.
     const QString zla = dir.filePath(QStringLiteral("brak/plik.json"));
@@ -55,7 +52,7 @@ TEST(Platforma, NewFileNeverReplacesAnExistingOne)
     const QString sciezka = dir.filePath(QStringLiteral("Plan_A3.pdf"));
     EXPECT_TRUE(utworzNowyPlik(sciezka, "pierwszy").ok());
     EXPECT_FALSE(utworzNowyPlik(sciezka, "drugi").ok());
-    EXPECT_EQ(czytaj(sciezka), QByteArray("pierwszy"));
+    EXPECT_EQ(testy::czytajPlik(sciezka), QByteArray("pierwszy"));
 }
 
 TEST(Platforma, RenameNeverReplacesTheTarget)
@@ -69,18 +66,21 @@ TEST(Platforma, RenameNeverReplacesTheTarget)
     const WynikZmianyNazwy kolizja = zmienNazweBezZastepowania(a, b);
     EXPECT_FALSE(kolizja.ok());
     EXPECT_TRUE(kolizja.istnieje);
-    EXPECT_EQ(czytaj(a), QByteArray("A"));
-    EXPECT_EQ(czytaj(b), QByteArray("B"));
+    EXPECT_EQ(testy::czytajPlik(a), QByteArray("A"));
+    EXPECT_EQ(testy::czytajPlik(b), QByteArray("B"));
 
     const QString c = dir.filePath(QStringLiteral("1.002 Opis.pdf"));
     EXPECT_TRUE(zmienNazweBezZastepowania(a, c).ok());
     EXPECT_FALSE(QFile::exists(a));
-    EXPECT_EQ(czytaj(c), QByteArray("A"));
+    EXPECT_EQ(testy::czytajPlik(c), QByteArray("A"));
 
     // Folders rename too, and a missing source is an error, not a success.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("stary")));
-    EXPECT_TRUE(zmienNazweBezZastepowania(dir.filePath(QStringLiteral("stary")), dir.filePath(QStringLiteral("nowy"))).ok());
-    const WynikZmianyNazwy brak = zmienNazweBezZastepowania(dir.filePath(QStringLiteral("nie-ma")), dir.filePath(QStringLiteral("x")));
+    EXPECT_TRUE(
+        zmienNazweBezZastepowania(dir.filePath(QStringLiteral("stary")), dir.filePath(QStringLiteral("nowy")))
+            .ok());
+    const WynikZmianyNazwy brak =
+        zmienNazweBezZastepowania(dir.filePath(QStringLiteral("nie-ma")), dir.filePath(QStringLiteral("x")));
     EXPECT_FALSE(brak.ok());
     EXPECT_FALSE(brak.istnieje);
 }

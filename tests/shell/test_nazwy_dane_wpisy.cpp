@@ -8,6 +8,7 @@
 #include "app/shell/tkm_shell_state.h"
 
 #include "pdf_testowy.h"
+#include "shell/stan_testowy.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -29,6 +30,8 @@
 
 using namespace tkm;
 using drzewo::PozycjaListy;
+using testy::otworz;
+using testy::wiersz;
 
 namespace {
 
@@ -130,20 +133,6 @@ std::optional<QString> wpisPrzezOkno(const wpisy::OknoWpisu &start, const QStrin
 void plik(const QString &sciezka, const QByteArray &bajty = testy::pdfA4(1))
 {
     QVERIFY(testy::zapiszPlik(sciezka, bajty));
-}
-
-PozycjaListy wiersz(const TkmShellState &stan, const QString &sciezka)
-{
-    for (const PozycjaListy &w : stan.pozycje)
-        if (w.sciezka == sciezka)
-            return w;
-    qFatal("no row %s", qPrintable(sciezka));
-}
-
-bool otworz(TkmShellState &stan, const QString &folder)
-{
-    stan._otworzFolder(folder);
-    return QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000);
 }
 
 // Answers the window's modal dialogs as they appear: notes each one's identifier and presses

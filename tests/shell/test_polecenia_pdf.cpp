@@ -8,6 +8,7 @@
 #include "app/shell/tkm_shell_state.h"
 
 #include "pdf_testowy.h"
+#include "shell/stan_testowy.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,8 @@
 
 using namespace tkm;
 using drzewo::PozycjaListy;
+using testy::otworz;
+using testy::wiersz;
 
 namespace {
 
@@ -104,30 +107,10 @@ public:
     }
 };
 
-PozycjaListy wiersz(const TkmShellState &stan, const QString &sciezka)
-{
-    for (const PozycjaListy &w : stan.pozycje)
-        if (w.sciezka == sciezka)
-            return w;
-    qFatal("no row %s", qPrintable(sciezka));
-}
-
-bool otworz(TkmShellState &stan, const QString &folder)
-{
-    stan._otworzFolder(folder);
-    return QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000);
-}
-
 // Waits for the background work of a command and the rescan that follows it.
 bool poczekaj(TkmShellState &stan)
 {
     return QTest::qWaitFor([&] { return !stan.obrobkaPdf && !stan.postepSkanu; }, 60000);
-}
-
-QByteArray czytaj(const QString &sciezka)
-{
-    QFile f(sciezka);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // qpdf's own verdict on a written file.
@@ -270,7 +253,7 @@ private Q_SLOTS:
         RozmowaTestowa rozmowa;
         TkmShellState stan(rozmowa);
         QVERIFY(otworz(stan, p.folder));
-        const QByteArray zrodlo = czytaj(p.plan);
+        const QByteArray zrodlo = testy::czytajPlik(p.plan);
 
         // Cancelled: nothing is written.
         rozmowa.przycisk = QStringLiteral("-anuluj");
@@ -306,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(rozmowa.pytania.last(),
                  QStringLiteral("Dopasuj do A3 poziom|format-nadpisz|Powstanie nowy plik z "
                                 "przyrostkiem _A3"));
-        QCOMPARE(czytaj(p.plan), zrodlo);
+        QCOMPARE(testy::czytajPlik(p.plan), zrodlo);
 
         // Overwriting: the source itself becomes A4 portrait, no new name is reported.
         rozmowa.zaznacz = true;
@@ -319,7 +302,7 @@ private Q_SLOTS:
             rozmowa.raporty.last().tekst,
             QStringLiteral("Plik źródłowy: Plan.pdf\nStron w wyniku: 2\nUsunięto przed obróbką: nie było "
                            "czego usuwać"));
-        QVERIFY(czytaj(p.plan) != zrodlo);
+        QVERIFY(testy::czytajPlik(p.plan) != zrodlo);
         QCOMPARE(qpdfCheck(p.plan), 0);
         QCOMPARE(stan.zaznaczone, QStringList{p.plan});
     }
@@ -407,12 +390,12 @@ private Q_SLOTS:
         QVERIFY(!info.polePliku.has_value());
 
         // A divider is refused with a message and stays as it was.
-        const QByteArray przekladka = czytaj(p.przekladka);
+        const QByteArray przekladka = testy::czytajPlik(p.przekladka);
         stan._wpiszStopke(wiersz(stan, p.przekladka));
         QCOMPARE(rozmowa.komunikaty.last(),
                  QStringLiteral("Przekładka bez stopki i numeru strony — pomijam"));
         QVERIFY(!stan.obrobkaPdf);
-        QCOMPARE(czytaj(p.przekladka), przekladka);
+        QCOMPARE(testy::czytajPlik(p.przekladka), przekladka);
     }
 
     void removingFooterAndWatermarkReportTheirCleaning()
@@ -484,7 +467,7 @@ private Q_SLOTS:
         QVERIFY(poczekaj(stan));
         QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Usuń znak wodny/pieczątki (WODNY) — błąd"));
         QVERIFY(rozmowa.raporty.last().tekst.startsWith(QStringLiteral("Plik: Zly.pdf\n")));
-        QCOMPARE(czytaj(zly), QByteArray("to nie jest PDF"));
+        QCOMPARE(testy::czytajPlik(zly), QByteArray("to nie jest PDF"));
     }
 
     void theWindowRunsACommandFromTheCellMenu()
