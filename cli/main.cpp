@@ -16,13 +16,15 @@ namespace {
 
 void pomoc()
 {
-    wypisz(QStringLiteral("tkm — Teczkomat w wierszu poleceń, wersja %1").arg(QLatin1String(tkm::wersjaProgramu)));
+    wypisz(QStringLiteral("tkm — Teczkomat w wierszu poleceń, wersja %1")
+               .arg(QLatin1String(tkm::wersjaProgramu)));
     wypisz(QString());
     wypisz(QStringLiteral("Użycie:"));
     wypisz(QStringLiteral("  tkm --help        pokaż tę pomoc"));
     wypisz(QStringLiteral("  tkm --wersja      pokaż wersję programu"));
     for (const Polecenie &p : polecenia())
-        wypisz(QStringLiteral("  tkm %1\n      %2").arg(QString::fromUtf8(p.skladnia), QString::fromUtf8(p.opis)));
+        wypisz(QStringLiteral("  tkm %1\n      %2")
+                   .arg(QString::fromUtf8(p.skladnia), QString::fromUtf8(p.opis)));
     wypisz(QString());
     wypisz(QStringLiteral("Kody wyjścia: 0 — sukces, 1 — operacja nie powiodła się, 2 — złe użycie."));
 }

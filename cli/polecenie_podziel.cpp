@@ -38,8 +38,6 @@ int podziel(const QStringList &argumenty)
         const QString &a = argumenty[i];
         if (a == QLatin1String("--nadpisz"))
             throw BladUzycia("podziel nie nadpisuje rysunku; użyj --wyjscie PLIK");
-        if (czytajOpcjeZapisu(argumenty, i, zapis))
-            continue;
         if (a == QLatin1String("--format")) {
             const QString v = wartoscOpcji(argumenty, i).toLower();
             if (v == QLatin1String("a4"))
@@ -69,12 +67,8 @@ int podziel(const QStringList &argumenty)
             rzedy = v.toInt(&ok);
             if (!ok || rzedy < 1)
                 throw BladUzycia(utf8(QStringLiteral("--rzedy: liczba rzędów od 1: %1").arg(v)));
-        } else if (a.startsWith(QLatin1String("--"))) {
-            throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
-        } else if (plik.isEmpty()) {
-            plik = a;
         } else {
-            throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
+            czytajPlikLubOpcjeZapisu(argumenty, i, plik, zapis);
         }
     }
     if (plik.isEmpty())

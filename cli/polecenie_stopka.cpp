@@ -43,10 +43,8 @@ int stopka(const QStringList &argumenty)
                 throw BladUzycia(utf8(QStringLiteral("--data wymaga daty RRRR-MM-DD")));
         } else if (a == QLatin1String("--rezerwa")) {
             p.rezerwa = wartoscOpcji(argumenty, i);
-        } else if (!czytajOpcjeZapisu(argumenty, i, zapis)) {
-            if (a.startsWith(QLatin1String("--")) || !plik.isEmpty())
-                throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
-            plik = a;
+        } else {
+            czytajPlikLubOpcjeZapisu(argumenty, i, plik, zapis);
         }
     }
     if (plik.isEmpty())

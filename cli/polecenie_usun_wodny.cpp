@@ -13,14 +13,8 @@ int usunWodny(const QStringList &argumenty)
 {
     QString plik;
     OpcjeZapisu zapis;
-    for (qsizetype i = 0; i < argumenty.size(); ++i) {
-        const QString &a = argumenty[i];
-        if (!czytajOpcjeZapisu(argumenty, i, zapis)) {
-            if (a.startsWith(QLatin1String("--")) || !plik.isEmpty())
-                throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
-            plik = a;
-        }
-    }
+    for (qsizetype i = 0; i < argumenty.size(); ++i)
+        czytajPlikLubOpcjeZapisu(argumenty, i, plik, zapis);
     if (plik.isEmpty())
         throw BladUzycia("Brak pliku PDF");
     return obrobPdf(plik, zapis, QStringLiteral("_CZYSTE"),

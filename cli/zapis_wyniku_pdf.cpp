@@ -25,6 +25,16 @@ bool czytajOpcjeZapisu(const QStringList &argumenty, qsizetype &i, OpcjeZapisu &
     return true;
 }
 
+void czytajPlikLubOpcjeZapisu(const QStringList &argumenty, qsizetype &i, QString &plik, OpcjeZapisu &opcje)
+{
+    if (czytajOpcjeZapisu(argumenty, i, opcje))
+        return;
+    const QString &a = argumenty[i];
+    if (a.startsWith(QLatin1String("--")) || !plik.isEmpty())
+        throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
+    plik = a;
+}
+
 namespace {
 
 int blad(const QString &tytul, const QString &nazwa, const QString &tekst)

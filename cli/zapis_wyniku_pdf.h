@@ -18,6 +18,8 @@ struct OpcjeZapisu
 
 // Takes --nadpisz or --wyjscie PLIK at position i; false for any other argument.
 bool czytajOpcjeZapisu(const QStringList &argumenty, qsizetype &i, OpcjeZapisu &opcje);
+// Takes a write option or the command's one file at position i; anything else is wrong usage.
+void czytajPlikLubOpcjeZapisu(const QStringList &argumenty, qsizetype &i, QString &plik, OpcjeZapisu &opcje);
 
 struct WynikDoZapisu
 {
