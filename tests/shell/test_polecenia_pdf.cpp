@@ -344,8 +344,8 @@ private Q_SLOTS:
         TkmShellState stan(rozmowa);
         QVERIFY(otworz(stan, p.folder));
 
-        // The first run of digits of the range the table shows; 1 without one (the excluded
-        // file has no range at all).
+        // The first run of digits of the range the table shows, the manual one first; 1
+        // without one (the excluded file has no range at all).
         struct Przypadek
         {
             QString sciezka;
@@ -356,6 +356,7 @@ private Q_SLOTS:
             {p.plan, QStringLiteral("012 do 015"), 12},
             {p.plan, QStringLiteral("str. 7–9"), 7},
             {p.plan, QStringLiteral("brak"), 1},
+            {p.plan, {}, 2}, // automatic: "002 do 003", after the one-page divider
             {p.wydruk, {}, 1},
         };
         for (const Przypadek &c : zakresy) {
