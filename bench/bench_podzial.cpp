@@ -96,6 +96,20 @@ int stron(const QByteArray &pdf)
     return static_cast<int>(q.getAllPages().size());
 }
 
+// Where the bytes go: the drawing (the largest stream, as stored) and all the rest.
+void wypiszUdzialy(const char *kto, const QByteArray &pdf)
+{
+    QPDF q;
+    q.setSuppressWarnings(true);
+    q.processMemoryFile("wynik", pdf.constData(), static_cast<size_t>(pdf.size()));
+    std::size_t rysunek = 0;
+    for (QPDFObjectHandle o : q.getAllObjects())
+        if (o.isStream())
+            rysunek = std::max(rysunek, o.getRawStreamData()->getSize());
+    std::printf("  %s: drawing stream %zu bytes, everything else %lld bytes\n", kto, rysunek,
+                static_cast<long long>(pdf.size()) - static_cast<long long>(rysunek));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -175,7 +189,10 @@ int main(int argc, char **argv)
     const QByteArray poster = posterPlik.readAll();
     std::printf("pdfposter -m a4 -s 1: %d pages, best %.0f ms, median %.0f ms of 3, output %.2f MB\n",
                 stron(poster), czasy[0], czasy[1], mb(poster.size()));
-    std::printf("Ratio (overlap 0): %.1fx faster, output %.2f of pdfposter's\n",
+    wypiszUdzialy("source", zrodlo);
+    wypiszUdzialy("ours (overlap 0)", wynikBezZakladki);
+    wypiszUdzialy("pdfposter", poster);
+    std::printf("Ratio (overlap 0): %.1fx faster, output %.3f of pdfposter's\n",
                 czasy[0] / najlepszyBezZakladki,
                 static_cast<double>(wynikBezZakladki.size()) / static_cast<double>(poster.size()));
     return 0;

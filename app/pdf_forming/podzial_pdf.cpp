@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace tkm::arkusze_pdf {
@@ -84,16 +85,10 @@ std::optional<std::string> _deflate(const std::string &dane)
     return wynik;
 }
 
-// The source page's own compressed content, when it is one stream that only Flate decodes:
-// then it holds exactly the template's content and may be stored instead of it.
-std::optional<std::string> _spakowanaTrescZrodla(pdf::DokumentPdf &rysunek, int strona)
+// Flate alone, without parameters: such bytes may be swapped for any other deflate of the
+// same content.
+bool _tylkoFlate(QPDFObjectHandle slownik)
 {
-    QPDFObjectHandle tresc = rysunek.stronaObiekt(strona).getKey("/Contents");
-    if (tresc.isArray() && tresc.getArrayNItems() == 1)
-        tresc = tresc.getArrayItem(0);
-    if (!tresc.isStream())
-        return std::nullopt;
-    QPDFObjectHandle slownik = tresc.getDict();
     QPDFObjectHandle filtr = slownik.getKey("/Filter");
     if (filtr.isArray() && filtr.getArrayNItems() == 1)
         filtr = filtr.getArrayItem(0);
@@ -102,10 +97,75 @@ std::optional<std::string> _spakowanaTrescZrodla(pdf::DokumentPdf &rysunek, int 
         parametry = parametry.getArrayItem(0);
     const bool bezParametrow =
         parametry.isNull() || (parametry.isDictionary() && parametry.getKeys().empty());
-    if (!filtr.isNameAndEquals("/FlateDecode") || !bezParametrow)
+    return filtr.isNameAndEquals("/FlateDecode") && bezParametrow;
+}
+
+std::string _bajty(const std::shared_ptr<Buffer> &bufor)
+{
+    return std::string(reinterpret_cast<const char *>(bufor->getBuffer()), bufor->getSize());
+}
+
+void _zapiszJakJest(QPDFObjectHandle strumien, const std::string &spakowane)
+{
+    strumien.replaceStreamData(spakowane, QPDFObjectHandle::newName("/FlateDecode"),
+                               QPDFObjectHandle::newNull());
+    // Written as it is: the writer would otherwise inflate it and deflate it again, weaker.
+    strumien.setFilterOnWrite(false);
+}
+
+// The source page's own compressed content, when it is one stream that only Flate decodes:
+// then it holds exactly the template's content and may be stored instead of it.
+std::optional<std::string> _spakowanaTrescZrodla(pdf::DokumentPdf &rysunek, int strona)
+{
+    QPDFObjectHandle tresc = rysunek.stronaObiekt(strona).getKey("/Contents");
+    if (tresc.isArray() && tresc.getArrayNItems() == 1)
+        tresc = tresc.getArrayItem(0);
+    if (!tresc.isStream() || !_tylkoFlate(tresc.getDict()))
         return std::nullopt;
-    std::shared_ptr<Buffer> surowe = tresc.getRawStreamData();
-    return std::string(reinterpret_cast<const char *>(surowe->getBuffer()), surowe->getSize());
+    return _bajty(tresc.getRawStreamData());
+}
+
+// Forms that the drawing draws hold as much as a page does: a turned page's drawing, or an
+// export that puts its whole drawing into one form. Large ones are deflated the same way,
+// where that makes them smaller; small ones are not worth the time.
+constexpr std::size_t najmniejszaForma = 64 * 1024;
+
+void _spakujFormyRysunku(QPDFObjectHandle forma, const std::vector<QPDF *> &zrodla,
+                         std::set<QPDFObjGen> &odwiedzone, int glebokosc = 0)
+{
+    QPDFObjectHandle xobiekty = forma.getDict().getKey("/Resources").getKey("/XObject");
+    if (!xobiekty.isDictionary() || glebokosc > 16)
+        return;
+    auto ostrzezenia = [&zrodla] {
+        std::size_t n = 0;
+        for (QPDF *q : zrodla)
+            n += q->numWarnings();
+        return n;
+    };
+    for (const std::string &klucz : xobiekty.getKeys()) {
+        QPDFObjectHandle x = xobiekty.getKey(klucz);
+        if (!x.isStream() || !x.isIndirect() || !odwiedzone.insert(x.getObjGen()).second ||
+            !x.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
+            continue;
+        _spakujFormyRysunku(x, zrodla, odwiedzone, glebokosc + 1);
+        const bool flate = _tylkoFlate(x.getDict());
+        if (!flate && x.getDict().hasKey("/Filter"))
+            continue;
+        try {
+            const std::size_t surowych = x.getRawStreamData()->getSize();
+            if (surowych < najmniejszaForma)
+                continue;
+            // Content that decodes only with complaints is left as the source has it.
+            const std::size_t przed = ostrzezenia();
+            const std::string dane = _bajty(x.getStreamData(qpdf_dl_generalized));
+            if (ostrzezenia() != przed)
+                continue;
+            if (const auto spakowane = _deflate(dane); spakowane && (!flate || spakowane->size() < surowych))
+                _zapiszJakJest(x, *spakowane);
+        } catch (const std::exception &) {
+            // left to the writer and the output check, as any other stream
+        }
+    }
 }
 
 // Stores the template's content as the smaller of its harder deflate and, where it can stand
@@ -116,22 +176,15 @@ void _spakujSzablon(pdf::DokumentPdf &rysunek, int strona, QPDFObjectHandle form
 {
     if (forma.getDict().hasKey("/Filter"))
         return;
-    std::optional<std::string> spakowana;
-    {
-        std::shared_ptr<Buffer> dane = forma.getRawStreamData();
-        spakowana = _deflate(std::string(reinterpret_cast<const char *>(dane->getBuffer()), dane->getSize()));
-    }
+    std::optional<std::string> spakowana = _deflate(_bajty(forma.getRawStreamData()));
     if (czysty) {
         if (auto wlasna = _spakowanaTrescZrodla(rysunek, strona);
             wlasna && (!spakowana || wlasna->size() <= spakowana->size()))
             spakowana = std::move(wlasna);
     }
-    if (!spakowana)
-        return; // the writer deflates it as any other stream
-    forma.replaceStreamData(*spakowana, QPDFObjectHandle::newName("/FlateDecode"),
-                            QPDFObjectHandle::newNull());
-    // Written as it is: the writer would otherwise inflate it and deflate it again, weaker.
-    forma.setFilterOnWrite(false);
+    if (spakowana)
+        _zapiszJakJest(forma, *spakowana);
+    // otherwise the writer deflates it as any other stream
 }
 
 // Draws the sheets of one output document.
@@ -382,15 +435,18 @@ WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, con
     pdf::DokumentPdf wynik = pdf::DokumentPdf::pusty();
     Rysownik rysownik(czcionka, QDateTime::currentDateTime(), wynik, nazwa);
     std::vector<pdf::Zakladka> zakladki;
+    std::set<QPDFObjGen> spakowaneFormy;
     for (int i = 0; i < n; ++i) {
         const PlanArkuszy &plan = plany[static_cast<std::size_t>(i)];
         // One template per source page, drawn on each of its sheets: the drawing is stored
         // once however many sheets show it.
         const std::size_t ostrzezenia = rysunek.qpdf().numWarnings();
         const std::optional<pdf::SzablonStrony> szablon = rysunek.szablonStrony(i);
-        if (szablon)
-            _spakujSzablon(rysunek, i, wynik.formaSzablonu(*szablon),
-                           rysunek.qpdf().numWarnings() == ostrzezenia);
+        if (szablon) {
+            QPDFObjectHandle forma = wynik.formaSzablonu(*szablon);
+            _spakujSzablon(rysunek, i, forma, rysunek.qpdf().numWarnings() == ostrzezenia);
+            _spakujFormyRysunku(forma, {&rysunek.qpdf(), &wynik.qpdf()}, spakowaneFormy);
+        }
         const pdf::Rozmiar rozmiar = rysunek.rozmiarStrony(i);
         pdf::Zakladka strona;
         strona.tytul = n == 1 ? nazwa : QStringLiteral("%1 — strona %2/%3").arg(nazwa).arg(i + 1).arg(n);

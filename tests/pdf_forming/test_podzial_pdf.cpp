@@ -375,31 +375,46 @@ TEST(PodzialPdf, DrawingKeepsTheSmallerOfItsOwnAndAHarderDeflateDecodingTheSame)
     };
     const QByteArray slaby = deflate(1);
     const QByteArray mocny = deflate(12);
+    enum class Oczekiwane { mniejszy, wlasny, jakProsty };
     struct Przypadek
     {
         const char *opis;
         QByteArray strumien;
-        bool wlasnyZostaje; // the source's bytes are stored as they are
+        QByteArray dodatekStrony;
+        Oczekiwane oczekiwane;
     } przypadki[] = {
         {"weakly deflated",
          "<< /Length " + QByteArray::number(slaby.size()) + " /Filter /FlateDecode >>\nstream\n" + slaby +
              "\nendstream",
-         false},
+         "", Oczekiwane::mniejszy},
         {"deflated harder than the split does",
          "<< /Length " + QByteArray::number(mocny.size()) + " /Filter [/FlateDecode] >>\nstream\n" + mocny +
              "\nendstream",
-         true},
-        {"not compressed", wzorce::strumien(tresc), false},
+         "", Oczekiwane::wlasny},
+        {"not compressed", wzorce::strumien(tresc), "", Oczekiwane::mniejszy},
+        // Straightening puts the drawing into a form of its own that the template draws.
+        {"weakly deflated on a turned page",
+         "<< /Length " + QByteArray::number(slaby.size()) + " /Filter /FlateDecode >>\nstream\n" + slaby +
+             "\nendstream",
+         "/Rotate 90 ", Oczekiwane::jakProsty},
     };
+    QByteArray zapisanaProsto;
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.opis);
         const QByteArray zrodlo = wzorce::zObiektow(
             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1190.55 1683.78] /Contents 4 0 R >>", p.strumien});
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1190.55 1683.78] " + p.dodatekStrony +
+                 "/Contents 4 0 R >>",
+             p.strumien});
         const auto w = arkusze_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("A2"), pion(), zrodlo);
         Wynik pdf(w.bajty);
-        ASSERT_FALSE(pdf.strony.empty());
-        QPDFObjectHandle forma = pdf.strony[0].getFormXObjects().begin()->second;
+        // The drawing: the largest form of the output.
+        QPDFObjectHandle forma;
+        for (QPDFObjectHandle o : pdf.q->getAllObjects())
+            if (o.isStream() && o.getDict().getKey("/Subtype").isNameAndEquals("/Form") &&
+                (!forma.isInitialized() || o.getRawStreamData()->getSize() > forma.getRawStreamData()->getSize()))
+                forma = o;
+        ASSERT_TRUE(forma.isInitialized());
         const std::shared_ptr<Buffer> zdekodowana = forma.getStreamData(qpdf_dl_generalized);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(zdekodowana->getBuffer()),
                              static_cast<qsizetype>(zdekodowana->getSize())),
@@ -407,10 +422,14 @@ TEST(PodzialPdf, DrawingKeepsTheSmallerOfItsOwnAndAHarderDeflateDecodingTheSame)
         const std::shared_ptr<Buffer> surowa = forma.getRawStreamData();
         const QByteArray zapisana(reinterpret_cast<const char *>(surowa->getBuffer()),
                                   static_cast<qsizetype>(surowa->getSize()));
-        if (p.wlasnyZostaje)
+        if (p.oczekiwane == Oczekiwane::wlasny) {
             EXPECT_EQ(zapisana, mocny);
-        else
+        } else if (p.oczekiwane == Oczekiwane::jakProsty) {
+            EXPECT_EQ(zapisana, zapisanaProsto);
+        } else {
             EXPECT_LT(zapisana.size(), slaby.size());
+            zapisanaProsto = zapisana;
+        }
         QTemporaryDir katalog;
         EXPECT_EQ(wzorce::qpdfCheck(katalog, w.bajty), 0);
     }
