@@ -65,23 +65,24 @@ pdf::CzcionkaPdf _czcionka(const std::optional<QByteArray> &bajty, double stopie
 }
 
 // The drawing is by far the largest part of a split: stored once, it is deflated harder than
-// the writer's own quick pass would do it. Level 8 is the last of the quick greedy levels;
-// the near-optimal ones above it shrink a large drawing by a few percent more at twice the
-// time.
+// the writer's own quick pass would do it. Level 8 packs a drawing as small as 9, the
+// strongest of the lazy-matching levels, and quicker; the near-optimal levels above shrink it
+// by another 3 % at about twice the time.
 constexpr int poziomDeflate = 8;
 
-std::optional<std::string> _deflate(const std::string &dane)
+std::optional<std::string> _deflate(const Buffer &dane)
 {
     libdeflate_compressor *kompresor = libdeflate_alloc_compressor(poziomDeflate);
     if (!kompresor)
         return std::nullopt;
-    std::string wynik(libdeflate_zlib_compress_bound(kompresor, dane.size()), '\0');
+    std::string wynik(libdeflate_zlib_compress_bound(kompresor, dane.getSize()), '\0');
     const std::size_t dlugosc =
-        libdeflate_zlib_compress(kompresor, dane.data(), dane.size(), wynik.data(), wynik.size());
+        libdeflate_zlib_compress(kompresor, dane.getBuffer(), dane.getSize(), wynik.data(), wynik.size());
     libdeflate_free_compressor(kompresor);
     if (dlugosc == 0)
         return std::nullopt;
     wynik.resize(dlugosc);
+    wynik.shrink_to_fit(); // a large drawing's spare bound is megabytes
     return wynik;
 }
 
@@ -157,10 +158,10 @@ void _spakujFormyRysunku(QPDFObjectHandle forma, const std::vector<QPDF *> &zrod
                 continue;
             // Content that decodes only with complaints is left as the source has it.
             const std::size_t przed = ostrzezenia();
-            const std::string dane = _bajty(x.getStreamData(qpdf_dl_generalized));
+            const std::shared_ptr<Buffer> dane = x.getStreamData(qpdf_dl_generalized);
             if (ostrzezenia() != przed)
                 continue;
-            if (const auto spakowane = _deflate(dane); spakowane && (!flate || spakowane->size() < surowych))
+            if (const auto spakowane = _deflate(*dane); spakowane && (!flate || spakowane->size() < surowych))
                 _zapiszJakJest(x, *spakowane);
         } catch (const std::exception &) {
             // left to the writer and the output check, as any other stream
@@ -176,7 +177,7 @@ void _spakujSzablon(pdf::DokumentPdf &rysunek, int strona, QPDFObjectHandle form
 {
     if (forma.getDict().hasKey("/Filter"))
         return;
-    std::optional<std::string> spakowana = _deflate(_bajty(forma.getRawStreamData()));
+    std::optional<std::string> spakowana = _deflate(*forma.getRawStreamData());
     if (czysty) {
         if (auto wlasna = _spakowanaTrescZrodla(rysunek, strona);
             wlasna && (!spakowana || wlasna->size() <= spakowana->size()))
