@@ -31,17 +31,6 @@ constexpr pdf::Kolor niebieski{0, 0, 255};
 const QString nazwaPrzekladki = QStringLiteral("000 Przekładka.pdf");
 const QString nazwaRezerwy = QStringLiteral("999 PUSTE REZEROWE NUMERY STRON (5).pdf");
 
-std::string _hex(const std::string &bajty)
-{
-    static const char *cyfry = "0123456789ABCDEF";
-    std::string s = "<";
-    for (unsigned char c : bajty) {
-        s += cyfry[c >> 4];
-        s += cyfry[c & 0xF];
-    }
-    return s + ">";
-}
-
 // The appearance of a multi-line field: the text wrapped as the size fitting wrapped it,
 // each line centred, the block centred vertically. Form space: y up, origin bottom-left.
 QPDFObjectHandle _wygladWielowierszowy(pdf::DokumentPdf &dokument, const pdf::CzcionkaPdf &czcionka,
@@ -57,7 +46,7 @@ QPDFObjectHandle _wygladWielowierszowy(pdf::DokumentPdf &dokument, const pdf::Cz
         const double x = (szer - czcionka.szerokosc(linie[i])) / 2;
         const double y = gora - static_cast<double>(i) * wysokoscLinii - czcionka.wznios();
         tresc += "1 0 0 1 " + pdf::liczba(x) + " " + pdf::liczba(y) + " Tm\n" +
-                 _hex(dokument.kodujTekst(czcionka, linie[i])) + " Tj\n";
+                 pdf::ciagSzesnastkowy(dokument.kodujTekst(czcionka, linie[i])) + " Tj\n";
     }
     tresc += "ET\nQ\nEMC\n";
     QPDFObjectHandle strumien = dokument.qpdf().newStream(tresc);

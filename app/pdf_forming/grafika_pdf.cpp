@@ -26,15 +26,7 @@ std::string liczba(double v)
     return s == "-0" ? "0" : s;
 }
 
-namespace {
-
-std::string kolor(const Kolor &k, const char *operacja)
-{
-    return liczba(k.r / 255.0) + " " + liczba(k.g / 255.0) + " " + liczba(k.b / 255.0) + " " + operacja +
-           "\n";
-}
-
-std::string hex(const std::string &bajty)
+std::string ciagSzesnastkowy(const std::string &bajty)
 {
     static const char *cyfry = "0123456789ABCDEF";
     std::string s = "<";
@@ -43,6 +35,14 @@ std::string hex(const std::string &bajty)
         s += cyfry[c & 0xF];
     }
     return s + ">";
+}
+
+namespace {
+
+std::string kolor(const Kolor &k, const char *operacja)
+{
+    return liczba(k.r / 255.0) + " " + liczba(k.g / 255.0) + " " + liczba(k.b / 255.0) + " " + operacja +
+           "\n";
 }
 
 } // namespace
@@ -181,7 +181,7 @@ void GrafikaPdf::tekst(const CzcionkaPdf &czcionka, const QString &tekst, const 
         linia = p.dol() + czcionka.zejscie();
     // The text matrix flips y back, so that glyphs stand upright in the y-down space.
     tresc += "BT\n" + nazwa + " " + liczba(czcionka.stopien()) + " Tf\n" + kolor(k, "rg") + "1 0 0 -1 " +
-             liczba(x) + " " + liczba(linia) + " Tm\n" + hex(kody) + " Tj\nET\n";
+             liczba(x) + " " + liczba(linia) + " Tm\n" + ciagSzesnastkowy(kody) + " Tj\nET\n";
 }
 
 void GrafikaPdf::rysujSzablon(const SzablonStrony &szablon, double x, double y, double w, double h)

@@ -61,5 +61,7 @@ private:
 
 // Numbers as PDF content wants them: no exponent, no locale, at most 4 decimals.
 std::string liczba(double v);
+// Bytes as a PDF hexadecimal string, "<48C3>": safe for any byte of an encoded text.
+std::string ciagSzesnastkowy(const std::string &bajty);
 
 } // namespace tkm::pdf

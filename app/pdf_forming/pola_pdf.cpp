@@ -64,17 +64,6 @@ QPDFObjectHandle tablicaKoloru(const Kolor &k)
     return a;
 }
 
-std::string hex(const std::string &bajty)
-{
-    static const char *cyfry = "0123456789ABCDEF";
-    std::string s = "<";
-    for (unsigned char c : bajty) {
-        s += cyfry[c >> 4];
-        s += cyfry[c & 0xF];
-    }
-    return s + ">";
-}
-
 std::vector<std::string> tokeny(const std::string &tekst)
 {
     std::vector<std::string> wynik;
@@ -249,8 +238,8 @@ QPDFObjectHandle FormularzPdf::wyglad(const WygladPola &w, double szer, double w
         // Capitals and digits centred vertically: what a page number and a footer line need.
         const double y = (wys - w.czcionka.wysokoscWersalika()) / 2;
         tresc += "BT\n/" + nazwa + " " + liczba(w.czcionka.stopien()) + " Tf\n" +
-                 kolorOp(w.kolorTekstu, "rg") + "\n" + liczba(x) + " " + liczba(y) + " Td\n" + hex(kody) +
-                 " Tj\nET\n";
+                 kolorOp(w.kolorTekstu, "rg") + "\n" + liczba(x) + " " + liczba(y) + " Td\n" +
+                 ciagSzesnastkowy(kody) + " Tj\nET\n";
     }
     tresc += "Q\nEMC\n";
     QPDFObjectHandle strumien = dokument.qpdf().newStream(tresc);
