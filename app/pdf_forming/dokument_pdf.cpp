@@ -100,6 +100,7 @@ struct DokumentPdf::Stan
     std::set<QPDFObjGen> opakowane;
     std::vector<OsadzonaCzcionka> czcionki;
     std::map<std::pair<const QPDF *, QPDFObjGen>, QPDFObjectHandle> kopieSzablonow;
+    bool tylkoUzyteZnaki = false;
 };
 
 DokumentPdf::DokumentPdf()
@@ -388,10 +389,12 @@ void DokumentPdf::osadzCzcionki()
             continue;
         const auto &program = static_cast<const ProgramTrueType &>(*c.program);
         std::set<char32_t> znaki = c.znaki;
-        for (char32_t z = 0x20; z <= 0x7E; ++z)
-            znaki.insert(z);
-        for (char32_t z = 0xA0; z <= 0x17F; ++z)
-            znaki.insert(z);
+        if (!stan->tylkoUzyteZnaki) {
+            for (char32_t z = 0x20; z <= 0x7E; ++z)
+                znaki.insert(z);
+            for (char32_t z = 0xA0; z <= 0x17F; ++z)
+                znaki.insert(z);
+        }
         std::map<unsigned, char32_t> doUnikodu;
         for (char32_t z : znaki)
             if (const unsigned g = program.glif(z); g != 0)
@@ -494,6 +497,11 @@ QByteArray DokumentPdf::zapisz()
 QByteArray DokumentPdf::zapiszZwarcie()
 {
     return zapiszTrybem(qpdf_o_generate);
+}
+
+void DokumentPdf::osadzajTylkoUzyteZnaki()
+{
+    stan->tylkoUzyteZnaki = true;
 }
 
 QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty)

@@ -101,6 +101,9 @@ public:
     // The same, with the small objects (pages, dictionaries, bookmarks) packed into compressed
     // object streams: for outputs of many small pages around one large drawing.
     QByteArray zapiszZwarcie();
+    // Fonts are embedded with only the characters the document's text shows, without the
+    // ranges kept for typing into its fields: for documents that have no fields.
+    void osadzajTylkoUzyteZnaki();
 
     bool zaszyfrowany() const;
 

@@ -434,6 +434,8 @@ WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, con
                      .arg(odmiana::odmianaArkuszy(arkuszy));
 
     pdf::DokumentPdf wynik = pdf::DokumentPdf::pusty();
+    // The sheets' texts are printed, never typed into.
+    wynik.osadzajTylkoUzyteZnaki();
     Rysownik rysownik(czcionka, QDateTime::currentDateTime(), wynik, nazwa);
     std::vector<pdf::Zakladka> zakladki;
     std::set<QPDFObjGen> spakowaneFormy;

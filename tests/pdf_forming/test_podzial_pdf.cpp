@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <libdeflate.h>
 
 #include <cmath>
@@ -412,7 +415,8 @@ TEST(PodzialPdf, DrawingKeepsTheSmallerOfItsOwnAndAHarderDeflateDecodingTheSame)
         QPDFObjectHandle forma;
         for (QPDFObjectHandle o : pdf.q->getAllObjects())
             if (o.isStream() && o.getDict().getKey("/Subtype").isNameAndEquals("/Form") &&
-                (!forma.isInitialized() || o.getRawStreamData()->getSize() > forma.getRawStreamData()->getSize()))
+                (!forma.isInitialized() ||
+                 o.getRawStreamData()->getSize() > forma.getRawStreamData()->getSize()))
                 forma = o;
         ASSERT_TRUE(forma.isInitialized());
         const std::shared_ptr<Buffer> zdekodowana = forma.getStreamData(qpdf_dl_generalized);
@@ -433,6 +437,64 @@ TEST(PodzialPdf, DrawingKeepsTheSmallerOfItsOwnAndAHarderDeflateDecodingTheSame)
         QTemporaryDir katalog;
         EXPECT_EQ(wzorce::qpdfCheck(katalog, w.bajty), 0);
     }
+}
+
+TEST(PodzialPdf, PrintFontCarriesTheOutlinesOfTheShownTextOnly)
+{
+    const auto czcionka = arkusze_pdf::wczytajCzcionkeWydruku();
+    ASSERT_TRUE(czcionka);
+    const arkusze_pdf::WynikPodzialu w =
+        arkusze_pdf::podzielPdfNaArkusze(czcionka, QStringLiteral("Rzut"), pion(), rysunek({{400, 550}}));
+    Wynik pdf(w.bajty);
+    QPDFObjectHandle cid;
+    for (QPDFObjectHandle o : pdf.q->getAllObjects())
+        if (o.isDictionary() && o.getKey("/Subtype").isNameAndEquals("/CIDFontType2"))
+            cid = o;
+    ASSERT_TRUE(cid.isInitialized());
+    // The glyphs the sheets' texts use: the first glyph of each run in /W, with its widths.
+    std::set<unsigned> uzyte;
+    QPDFObjectHandle szerokosci = cid.getKey("/W");
+    for (int i = 0; i + 1 < szerokosci.getArrayNItems(); i += 2)
+        for (int j = 0; j < szerokosci.getArrayItem(i + 1).getArrayNItems(); ++j)
+            uzyte.insert(static_cast<unsigned>(szerokosci.getArrayItem(i).getIntValue() + j));
+    const std::shared_ptr<Buffer> program =
+        cid.getKey("/FontDescriptor").getKey("/FontFile2").getStreamData(qpdf_dl_generalized);
+
+    FT_Library ft = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+    FT_Face osadzona = nullptr;
+    FT_Face pelna = nullptr;
+    ASSERT_EQ(
+        FT_New_Memory_Face(ft, program->getBuffer(), static_cast<FT_Long>(program->getSize()), 0, &osadzona),
+        0);
+    ASSERT_EQ(FT_New_Memory_Face(ft, reinterpret_cast<const FT_Byte *>(czcionka->constData()),
+                                 static_cast<FT_Long>(czcionka->size()), 0, &pelna),
+              0);
+    auto punktow = [](FT_Face f, unsigned glif) {
+        return FT_Load_Glyph(f, glif, FT_LOAD_NO_SCALE) == 0 ? f->glyph->outline.n_points : -1;
+    };
+    const unsigned spacja = FT_Get_Char_Index(pelna, U' ');
+    for (char32_t z : {U'A', U'ą', U'↓', U'←', U'·'}) {
+        const unsigned g = FT_Get_Char_Index(pelna, z);
+        SCOPED_TRACE(static_cast<unsigned>(z));
+        EXPECT_TRUE(uzyte.count(g));
+    }
+    for (unsigned g : uzyte) {
+        if (g != 0 && g != spacja) {
+            EXPECT_EQ(punktow(osadzona, g), punktow(pelna, g)) << "glyph " << g;
+        }
+    }
+    // Letters the sheets do not show are not carried, as they would be for a field to type into.
+    for (char32_t z : {U'Q', U'Ź', U'ż'}) {
+        const unsigned g = FT_Get_Char_Index(pelna, z);
+        SCOPED_TRACE(static_cast<unsigned>(z));
+        EXPECT_FALSE(uzyte.count(g));
+        EXPECT_GT(punktow(pelna, g), 0);
+        EXPECT_LE(punktow(osadzona, g), 0);
+    }
+    FT_Done_Face(osadzona);
+    FT_Done_Face(pelna);
+    FT_Done_FreeType(ft);
 }
 
 TEST(PodzialPdf, CleansFirstAndRefusesSettingsThatDoNotFit)
