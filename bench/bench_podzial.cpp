@@ -36,7 +36,9 @@ QByteArray deflate(const QByteArray &dane)
 }
 
 // One A0 portrait page (841 x 1189 mm): a frame, a 10 mm grid and `linii` pseudo-random line
-// segments, compressed as CAD exports write them.
+// segments, compressed as CAD exports write them. Independent random coordinates deflate
+// worse than a real drawing's repeated ones, which makes the drawing a harsh stand-in rather
+// than a kind one.
 QByteArray rysunekA0(int linii)
 {
     const double w = 2383.94;
