@@ -442,10 +442,13 @@ void DokumentPdf::osadzCzcionki()
             if (!otwarty || g != poprzedni + 1) {
                 if (otwarty)
                     w += "]";
-                w += " " + std::to_string(g) + " [";
+                w += ' ';
+                w += std::to_string(g);
+                w += " [";
                 otwarty = true;
             }
-            w += " " + std::to_string(std::lround(program.szerokoscGlifu(g)));
+            w += ' ';
+            w += std::to_string(std::lround(program.szerokoscGlifu(g)));
             poprzedni = g;
         }
         if (otwarty)
@@ -472,8 +475,13 @@ void DokumentPdf::osadzCzcionki()
         for (std::size_t i = 0; i < kolejne.size(); i += 100) {
             const std::size_t n = std::min<std::size_t>(100, kolejne.size() - i);
             cmapa += std::to_string(n) + " beginbfchar\n";
-            for (std::size_t j = i; j < i + n; ++j)
-                cmapa += "<" + szesnastkowo4(kolejne[j].first) + "> <" + utf16Hex(kolejne[j].second) + ">\n";
+            for (std::size_t j = i; j < i + n; ++j) {
+                cmapa += '<';
+                cmapa += szesnastkowo4(kolejne[j].first);
+                cmapa += "> <";
+                cmapa += utf16Hex(kolejne[j].second);
+                cmapa += ">\n";
+            }
             cmapa += "endbfchar\n";
         }
         cmapa += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
