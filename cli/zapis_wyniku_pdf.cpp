@@ -6,7 +6,6 @@
 #include "app/services/platforma.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tkm::cli {
@@ -52,36 +51,20 @@ int obrobPdf(const QString &plik, const OpcjeZapisu &opcje, const QString &przyr
 {
     const QFileInfo zrodlo(plik);
     const QString nazwa = zrodlo.fileName();
-    if (!zrodlo.isFile())
-        return blad(tytul, nazwa, QStringLiteral("nie ma pliku %1").arg(nazwa));
-    QFile wejscie(plik);
-    if (!wejscie.open(QIODevice::ReadOnly))
-        return blad(tytul, nazwa, QStringLiteral("Nie można odczytać pliku: %1").arg(wejscie.errorString()));
-    const QByteArray bajty = wejscie.readAll();
-    wejscie.close();
-
-    WynikDoZapisu wynik;
-    try {
-        wynik = obrob(bajty);
-    } catch (const std::exception &e) {
-        return blad(tytul, nazwa, QString::fromUtf8(e.what()));
-    }
-
     QString sciezka;
     QString nowaNazwa;
-    if (opcje.nadpisz || !opcje.wyjscie.isEmpty()) {
-        sciezka = opcje.nadpisz ? plik : opcje.wyjscie;
-        const platforma::WynikOperacji zapis = platforma::zapiszAtomowo(sciezka, wynik.bajty);
-        if (!zapis.ok())
-            return blad(tytul, nazwa,
-                        QStringLiteral("Nie udało się zapisać %1: %2").arg(sciezka, zapis.blad));
-    } else {
-        try {
+    WynikDoZapisu wynik;
+    try {
+        wynik = obrob(formowanie_pdf::czytajZrodlo(plik));
+        if (opcje.nadpisz || !opcje.wyjscie.isEmpty()) {
+            sciezka = opcje.nadpisz ? plik : opcje.wyjscie;
+            formowanie_pdf::zapiszWynikJako(sciezka, wynik.bajty);
+        } else {
             nowaNazwa = formowanie_pdf::zapiszNowyWynik(plik, przyrostek, wynik.bajty);
-        } catch (const std::exception &e) {
-            return blad(tytul, nazwa, QString::fromUtf8(e.what()));
+            sciezka = platforma::polaczSciezke(zrodlo.absolutePath(), nowaNazwa);
         }
-        sciezka = platforma::polaczSciezke(zrodlo.absolutePath(), nowaNazwa);
+    } catch (const std::exception &e) {
+        return blad(tytul, nazwa, QString::fromUtf8(e.what()));
     }
 
     wypisz(QStringLiteral("Plik źródłowy: %1").arg(nazwa));

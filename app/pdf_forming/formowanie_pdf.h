@@ -113,6 +113,13 @@ QString nazwaWynikuPdf(const QString &baza, const QString &przyrostek,
                        const QString &rozszerzenie = QStringLiteral(".pdf"),
                        const QSet<QString> &zajete = {});
 
+// The bytes of a command's source file. Throws std::runtime_error with "nie ma pliku {nazwa}"
+// when it is gone, or with the reason it cannot be read.
+QByteArray czytajZrodlo(const QString &sciezka);
+// Writes a result to `sciezka` as a whole or not at all (the file there, the source itself
+// included, stays as it was on any failure). Throws std::runtime_error with the reason.
+void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty);
+
 // The names of everything in a folder, in lower case: what `nazwaWynikuPdf` must avoid.
 QSet<QString> zajeteNazwy(const QString &folder);
 

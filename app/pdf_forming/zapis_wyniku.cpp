@@ -1,15 +1,41 @@
-// Writing a command's result as a new file beside its source.
+// Reading a command's source and writing its result: over a file, or as a new file beside it.
 #include "app/pdf_forming/formowanie_pdf.h"
 
 #include "app/project/drzewo.h"
 #include "app/services/platforma.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
 
 namespace tkm::formowanie_pdf {
+
+QByteArray czytajZrodlo(const QString &sciezka)
+{
+    const QFileInfo zrodlo(sciezka);
+    if (!zrodlo.isFile())
+        throw std::runtime_error(QStringLiteral("nie ma pliku %1").arg(zrodlo.fileName()).toStdString());
+    QFile plik(sciezka);
+    if (!plik.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Nie można odczytać pliku: %1").arg(plik.errorString()).toStdString());
+    QByteArray bajty = plik.readAll();
+    if (plik.error() != QFileDevice::NoError)
+        throw std::runtime_error(
+            QStringLiteral("Nie można odczytać pliku: %1").arg(plik.errorString()).toStdString());
+    return bajty;
+}
+
+void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty)
+{
+    const platforma::WynikOperacji zapis = platforma::zapiszAtomowo(sciezka, bajty);
+    if (!zapis.ok())
+        throw std::runtime_error(QStringLiteral("Nie udało się zapisać %1: %2")
+                                     .arg(QDir::toNativeSeparators(sciezka), zapis.blad)
+                                     .toStdString());
+}
 
 QSet<QString> zajeteNazwy(const QString &folder)
 {

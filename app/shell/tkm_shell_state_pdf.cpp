@@ -7,8 +7,6 @@
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/services/platforma.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -53,31 +51,15 @@ QString tekstWyjatku(std::exception_ptr wyjatek)
 
 // Everything that touches the file runs here, away from the screen: a slow share or a large
 // drawing must not freeze the window.
-WynikObrobkiPdf obrobPlik(const QString &sciezka, const QString &nazwa, bool nadpisz,
-                          const TkmShellState::ObrobkaPdf &obrob,
+WynikObrobkiPdf obrobPlik(const QString &sciezka, bool nadpisz, const TkmShellState::ObrobkaPdf &obrob,
                           const TkmShellState::PrzyrostekPdf &przyrostek)
 {
     WynikObrobkiPdf w;
     try {
-        if (!QFileInfo(sciezka).isFile())
-            throw std::runtime_error(QStringLiteral("nie ma pliku %1").arg(nazwa).toStdString());
-        QFile plik(sciezka);
-        if (!plik.open(QIODevice::ReadOnly))
-            throw std::runtime_error(
-                QStringLiteral("Nie można odczytać pliku: %1").arg(plik.errorString()).toStdString());
-        const QByteArray bajty = plik.readAll();
-        if (plik.error() != QFileDevice::NoError)
-            throw std::runtime_error(
-                QStringLiteral("Nie można odczytać pliku: %1").arg(plik.errorString()).toStdString());
-        plik.close();
-
-        w.wynik = obrob(bajty);
+        w.wynik = obrob(formowanie_pdf::czytajZrodlo(sciezka));
         if (nadpisz) {
             // Replaced as a whole or not at all: a failure mid-write leaves the source as it was.
-            const platforma::WynikOperacji zapis = platforma::zapiszAtomowo(sciezka, w.wynik.bajty);
-            if (!zapis.ok())
-                throw std::runtime_error(
-                    QStringLiteral("Nie udało się zapisać %1: %2").arg(nazwa, zapis.blad).toStdString());
+            formowanie_pdf::zapiszWynikJako(sciezka, w.wynik.bajty);
             w.sciezka = sciezka;
         } else {
             w.nowaNazwa = formowanie_pdf::zapiszNowyWynik(sciezka, przyrostek(w.wynik), w.wynik.bajty);
@@ -273,8 +255,8 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz, ObrobkaP
                 _oknoInfo({QStringLiteral("OK")}, ikona_info::sukces, linie.join(QLatin1Char('\n')),
                           tytul + QStringLiteral(" — gotowe"));
             });
-    obserwator->setFuture(QtConcurrent::run(obrobPlik, wiersz.sciezka, nazwa, nadpisz, std::move(obrob),
-                                            std::move(przyrostek)));
+    obserwator->setFuture(
+        QtConcurrent::run(obrobPlik, wiersz.sciezka, nadpisz, std::move(obrob), std::move(przyrostek)));
 }
 
 // --- The commands -------------------------------------------------------------------------
