@@ -24,8 +24,11 @@ std::optional<QString> TkmShell::menuPodreczne(const QList<WpisMenu> &wpisy, con
         wysokosc = std::max(wysokosc, wpis.wysokosc);
     if (wysokosc > 0)
         menu.setStyleSheet(
-            QStringLiteral("QMenu::item { min-height: %1px; max-height: %1px; padding: 0 24px 0 16px; }"
-                           "QMenu::item:disabled { color: %2; }")
+            // Once an item is styled the highlight of the chosen one must be styled too.
+            QStringLiteral(
+                "QMenu::item { min-height: %1px; max-height: %1px; padding: 0 24px 0 16px; }"
+                "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }"
+                "QMenu::item:disabled { color: %2; }")
                 .arg(wysokosc)
                 .arg(palette().color(QPalette::Disabled, QPalette::Text).name()));
     for (const WpisMenu &wpis : wpisy) {
