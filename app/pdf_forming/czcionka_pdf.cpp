@@ -371,8 +371,12 @@ unsigned char kod(char32_t znak)
 std::string roznice()
 {
     std::string tekst = "[";
-    for (const ZnakKodowania &z : polskieLitery)
-        tekst += " " + std::to_string(z.kod) + " /" + z.glif;
+    for (const ZnakKodowania &z : polskieLitery) {
+        tekst += ' ';
+        tekst += std::to_string(z.kod);
+        tekst += " /";
+        tekst += z.glif;
+    }
     return tekst + " ]";
 }
 

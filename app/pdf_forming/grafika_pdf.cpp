@@ -88,7 +88,9 @@ void GrafikaPdf::zakoncz()
 
 std::string GrafikaPdf::zasob(const char *rodzaj, QPDFObjectHandle obiekt)
 {
-    return "/" + dokument->zasobStrony(strona, rodzaj, obiekt);
+    std::string nazwa = dokument->zasobStrony(strona, rodzaj, obiekt);
+    nazwa.insert(nazwa.begin(), '/');
+    return nazwa;
 }
 
 void GrafikaPdf::zapiszStan()
