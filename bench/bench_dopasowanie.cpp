@@ -5,6 +5,8 @@
 //   bench_dopasowanie [pages [folder]]   default 200 pages; the files are kept in the folder when given
 #include "app/pdf_forming/formowanie_pdf.h"
 
+#include "bench/pdf_zrodlowy.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,8 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,16 +22,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray deflate(const QByteArray &dane)
-{
-    uLongf dlugosc = compressBound(static_cast<uLong>(dane.size()));
-    QByteArray wynik(static_cast<qsizetype>(dlugosc), '\0');
-    compress2(reinterpret_cast<Bytef *>(wynik.data()), &dlugosc,
-              reinterpret_cast<const Bytef *>(dane.constData()), static_cast<uLong>(dane.size()), 6);
-    wynik.resize(static_cast<qsizetype>(dlugosc));
-    return wynik;
-}
 
 // A drawing-like page: a frame, a grid of thin lines, a title block and 40 lines of text,
 // compressed as producers write them. Every third page is A3 landscape, the others A4
@@ -64,26 +54,12 @@ QByteArray dokument(int stron)
                      QByteArray::number(i + 1) + ", wiersz " + QByteArray::number(l + 1) +
                      ": kabel YKY 5x16 mm2, trasa T" + QByteArray::number((i * 7 + l) % 97) + ") Tj\n";
         tresc += "ET\n";
-        const QByteArray spakowane = deflate(tresc);
         obiekty.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(w) + " " +
                           QByteArray::number(h) + "] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
                           QByteArray::number(5 + 2 * i) + " 0 R >>");
-        obiekty.push_back("<< /Length " + QByteArray::number(spakowane.size()) +
-                          " /Filter /FlateDecode >>\nstream\n" + spakowane + "\nendstream");
+        obiekty.push_back(pomiar::strumien(tresc));
     }
-    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<qsizetype> przesuniecia;
-    for (std::size_t i = 0; i < obiekty.size(); ++i) {
-        przesuniecia.push_back(pdf.size());
-        pdf += QByteArray::number(static_cast<int>(i + 1)) + " 0 obj\n" + obiekty[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(static_cast<int>(obiekty.size() + 1)) + "\n0000000000 65535 f \n";
-    for (qsizetype p : przesuniecia)
-        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(static_cast<int>(obiekty.size() + 1)) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return pomiar::zlozPdf(obiekty);
 }
 
 double kb(qint64 bajty)

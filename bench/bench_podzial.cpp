@@ -6,6 +6,8 @@
 #include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/formowanie_pdf.h"
 
+#include "bench/pdf_zrodlowy.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,24 +18,12 @@
 
 #include <qpdf/QPDF.hh>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-QByteArray deflate(const QByteArray &dane)
-{
-    uLongf dlugosc = compressBound(static_cast<uLong>(dane.size()));
-    QByteArray wynik(static_cast<qsizetype>(dlugosc), '\0');
-    compress2(reinterpret_cast<Bytef *>(wynik.data()), &dlugosc,
-              reinterpret_cast<const Bytef *>(dane.constData()), static_cast<uLong>(dane.size()), 6);
-    wynik.resize(static_cast<qsizetype>(dlugosc));
-    return wynik;
-}
 
 // One A0 portrait page (841 x 1189 mm): a frame, a 10 mm grid and `linii` pseudo-random line
 // segments, compressed as CAD exports write them. Independent random coordinates deflate
@@ -62,27 +52,13 @@ QByteArray rysunekA0(int linii)
                  QByteArray::number(x + los(200) - 100, 'f', 2) + " " +
                  QByteArray::number(y + los(200) - 100, 'f', 2) + " l S\n";
     }
-    const QByteArray spakowane = deflate(tresc);
     const std::vector<QByteArray> obiekty{
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2383.94 3370.39] /Contents 4 0 R >>",
-        "<< /Length " + QByteArray::number(spakowane.size()) + " /Filter /FlateDecode >>\nstream\n" +
-            spakowane + "\nendstream",
+        pomiar::strumien(tresc),
     };
-    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<qsizetype> przesuniecia;
-    for (std::size_t i = 0; i < obiekty.size(); ++i) {
-        przesuniecia.push_back(pdf.size());
-        pdf += QByteArray::number(static_cast<int>(i + 1)) + " 0 obj\n" + obiekty[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(static_cast<int>(obiekty.size() + 1)) + "\n0000000000 65535 f \n";
-    for (qsizetype p : przesuniecia)
-        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(static_cast<int>(obiekty.size() + 1)) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return pomiar::zlozPdf(obiekty);
 }
 
 double mb(qint64 bajty)
