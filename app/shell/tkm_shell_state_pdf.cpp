@@ -232,10 +232,7 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz, ObrobkaP
                               tytul + QStringLiteral(" — błąd"));
                     return;
                 }
-                QPointer<TkmShellState> ja(this);
                 _odswiez();
-                if (!ja)
-                    return;
                 _zaznaczJedna(w.sciezka);
                 if (!pokazWynik)
                     return;
