@@ -204,29 +204,34 @@ std::optional<SzablonStrony> DokumentPdf::szablonStrony(int strona)
 {
     try {
         QPDFPageObjectHelper s(stronaObiekt(strona));
-        const auto pole = widocznePole(strona);
         // Read the content now, so that a broken stream shows here and not when saving.
         Pl_Buffer bufor("tresc strony");
         s.pipeContents(&bufor);
         std::unique_ptr<Buffer> dane(bufor.getBuffer());
         const std::string tresc(reinterpret_cast<const char *>(dane->getBuffer()), dane->getSize());
-        QPDFObjectHandle forma = stan->qpdf->newStream(tresc);
-        QPDFObjectHandle slownik = forma.getDict();
-        slownik.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        slownik.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-        slownik.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
-        slownik.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(pole));
-        // The template's origin is the visible box's lower-left corner.
-        slownik.replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(
-                                          QPDFObjectHandle::Matrix(1, 0, 0, 1, -pole.llx, -pole.lly)));
-        QPDFObjectHandle zasoby = s.getAttribute("/Resources", false);
-        slownik.replaceKey("/Resources", zasoby.isDictionary() ? zasoby : QPDFObjectHandle::newDictionary());
-        if (QPDFObjectHandle grupa = s.getObjectHandle().getKey("/Group"); grupa.isDictionary())
-            slownik.replaceKey("/Group", grupa);
-        return SzablonStrony{forma, stan->qpdf.get(), {pole.urx - pole.llx, pole.ury - pole.lly}};
+        return szablonZeStrumienia(strona, stan->qpdf->newStream(tresc));
     } catch (const std::exception &) {
         return std::nullopt;
     }
+}
+
+SzablonStrony DokumentPdf::szablonZeStrumienia(int strona, QPDFObjectHandle strumien)
+{
+    QPDFPageObjectHelper s(stronaObiekt(strona));
+    const auto pole = widocznePole(strona);
+    QPDFObjectHandle slownik = strumien.getDict();
+    slownik.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    slownik.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    slownik.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+    slownik.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(pole));
+    // The template's origin is the visible box's lower-left corner.
+    slownik.replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(
+                                      QPDFObjectHandle::Matrix(1, 0, 0, 1, -pole.llx, -pole.lly)));
+    QPDFObjectHandle zasoby = s.getAttribute("/Resources", false);
+    slownik.replaceKey("/Resources", zasoby.isDictionary() ? zasoby : QPDFObjectHandle::newDictionary());
+    if (QPDFObjectHandle grupa = s.getObjectHandle().getKey("/Group"); grupa.isDictionary())
+        slownik.replaceKey("/Group", grupa);
+    return SzablonStrony{strumien, stan->qpdf.get(), {pole.urx - pole.llx, pole.ury - pole.lly}};
 }
 
 int DokumentPdf::nowaStrona(Rozmiar rozmiar)

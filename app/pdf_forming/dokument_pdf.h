@@ -90,6 +90,9 @@ public:
     int obrotStrony(int strona) const;
     // None when the page's content cannot be read.
     std::optional<SzablonStrony> szablonStrony(int strona);
+    // A stream holding the page's content made into its template: a form XObject with the
+    // page's visible box, resources and transparency group.
+    SzablonStrony szablonZeStrumienia(int strona, QPDFObjectHandle strumien);
     // Adds a page of exactly this size (points); returns its index.
     int nowaStrona(Rozmiar rozmiar);
     // Drawing on top of the page's content; the page keeps what it showed.

@@ -60,20 +60,7 @@ std::optional<pdf::SzablonStrony> _szablon(pdf::DokumentPdf &dokument, int i, st
         if (!tresc.pipeStreamData(&nicosc, &dekodowany, 0, qpdf_dl_generalized, true) || !dekodowany ||
             dokument.qpdf().numWarnings() != ostrzezenia)
             return dokument.szablonStrony(i);
-        QPDFPageObjectHelper s(strona);
-        const auto pole = dokument.widocznePole(i);
-        QPDFObjectHandle slownik = tresc.getDict();
-        slownik.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        slownik.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-        slownik.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
-        slownik.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(pole));
-        slownik.replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(
-                                          QPDFObjectHandle::Matrix(1, 0, 0, 1, -pole.llx, -pole.lly)));
-        QPDFObjectHandle zasoby = s.getAttribute("/Resources", false);
-        slownik.replaceKey("/Resources", zasoby.isDictionary() ? zasoby : QPDFObjectHandle::newDictionary());
-        if (QPDFObjectHandle grupa = strona.getKey("/Group"); grupa.isDictionary())
-            slownik.replaceKey("/Group", grupa);
-        return pdf::SzablonStrony{tresc, &dokument.qpdf(), {pole.urx - pole.llx, pole.ury - pole.lly}};
+        return dokument.szablonZeStrumienia(i, tresc);
     } catch (const std::exception &) {
         return std::nullopt;
     }
