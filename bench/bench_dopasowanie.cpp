@@ -59,7 +59,7 @@ QByteArray dokument(int stron)
                           QByteArray::number(5 + 2 * i) + " 0 R >>");
         obiekty.push_back(pomiar::strumien(tresc));
     }
-    return pomiar::zlozPdf(obiekty);
+    return testy::pdfZObiektow(obiekty);
 }
 
 double kb(qint64 bajty)

@@ -58,7 +58,7 @@ QByteArray rysunekA0(int linii)
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2383.94 3370.39] /Contents 4 0 R >>",
         pomiar::strumien(tresc),
     };
-    return pomiar::zlozPdf(obiekty);
+    return testy::pdfZObiektow(obiekty);
 }
 
 double mb(qint64 bajty)

@@ -53,7 +53,7 @@ QByteArray dokumentZWarstwami(const QByteArray &nazwaWodna = "( Watermark 1 )")
                              "/Fx Do /Wm Do\n";
     const QByteArray forma = "/OC /M BDC 1 0 0 rg 400 100 80 80 re f EMC 0 1 0 rg 400 300 80 80 re f";
     const QByteArray znak = "1 0 0 rg 100 700 80 80 re f";
-    return wzorce::zObiektow({
+    return testy::pdfZObiektow({
         "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [6 0 R 7 0 R] /D << /Order [6 0 R 7 0 R] "
         "/ON [6 0 R 7 0 R] >> >> >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -137,7 +137,7 @@ TEST(CzyszczeniePdf, UnevenSaveInsideRemovedSectionKeepsLaterContentInPlace)
     QTemporaryDir katalog;
     const QByteArray tresc = "q 1 0 0 1 100 0 cm /OC /W BDC q 1 0 0 rg 0 0 50 50 re f EMC Q\n"
                              "0 1 0 rg 200 300 100 100 re f Q";
-    const QByteArray pdf = wzorce::zObiektow({
+    const QByteArray pdf = testy::pdfZObiektow({
         "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] /D << >> >> >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Properties << /W 5 0 R >> >> "
@@ -162,7 +162,7 @@ TEST(CzyszczeniePdf, FieldsFlattenedAndStampsRemoved)
     QTemporaryDir katalog;
     const QByteArray wyglad = "0 0 1 rg 0 0 100 50 re f";
     const QByteArray pieczatka = "1 0 0 rg 0 0 100 50 re f";
-    const QByteArray pdf = wzorce::zObiektow({
+    const QByteArray pdf = testy::pdfZObiektow({
         "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << >> /Contents 4 0 R "

@@ -26,7 +26,7 @@ QByteArray stronaZNarozami(double w, double h, const QByteArray &dodatek = {})
                              "1 0 0 rg 0 " + QByteArray::number(h - k) + " " + QByteArray::number(k) + " " +
                              QByteArray::number(k) + " re f\n" + "0 0 1 rg " + QByteArray::number(w - k) +
                              " 0 " + QByteArray::number(k) + " " + QByteArray::number(k) + " re f\n";
-    return wzorce::zObiektow({
+    return testy::pdfZObiektow({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(w) + " " + QByteArray::number(h) +
@@ -226,7 +226,7 @@ TEST(DopasowaniePdf, ImagesAreCarriedOverByteForByte)
                         static_cast<uLong>(piksele.size()), 9),
               Z_OK);
     spakowane.resize(static_cast<qsizetype>(dlugosc));
-    const QByteArray zrodlo = wzorce::zObiektow({
+    const QByteArray zrodlo = testy::pdfZObiektow({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 595] /Resources << /XObject << /Im 5 0 R >> >> "
@@ -258,7 +258,7 @@ TEST(DopasowaniePdf, UnreadablePageComesOutBlankWithARemark)
 {
     QTemporaryDir katalog;
     const QByteArray zepsuta = "<< /Length 12 /Filter /FlateDecode >>\nstream\nnot deflated\nendstream";
-    const QByteArray zrodlo = wzorce::zObiektow({
+    const QByteArray zrodlo = testy::pdfZObiektow({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << >> /Contents 4 0 R >>",
@@ -277,7 +277,7 @@ TEST(DopasowaniePdf, UnreadablePageComesOutBlankWithARemark)
 TEST(DopasowaniePdf, CleansBeforeFittingAndRefusesWhatIsNoPdf)
 {
     const QByteArray wyglad = "0 0 1 rg 0 0 100 50 re f";
-    const QByteArray zrodlo = wzorce::zObiektow({
+    const QByteArray zrodlo = testy::pdfZObiektow({
         "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << >> /Contents 4 0 R /Annots [5 0 "
@@ -298,7 +298,7 @@ TEST(DopasowaniePdf, CleansBeforeFittingAndRefusesWhatIsNoPdf)
 TEST(DopasowaniePdf, PagesSharingOneContentStreamKeepTheirOwnBoxes)
 {
     QTemporaryDir katalog;
-    const QByteArray zrodlo = wzorce::zObiektow({
+    const QByteArray zrodlo = testy::pdfZObiektow({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << >> /Contents 4 0 R >>",

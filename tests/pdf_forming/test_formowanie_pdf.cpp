@@ -204,9 +204,9 @@ TEST(FormowaniePdf, PasswordProtectedFileFailsWithAPolishReason)
     EXPECT_THROW(wpiszStopkeZZrodla("to nie jest PDF", parametry()), pdf::BladPdf);
     // Content that does not decode would be carried into a file that fails every check.
     const QByteArray uszkodzony =
-        wzorce::zObiektow({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
-                           "<< /Length 10 /Filter /FlateDecode >>\nstream\nxxxxxxxxxx\nendstream"});
+        testy::pdfZObiektow({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                             "<< /Length 10 /Filter /FlateDecode >>\nstream\nxxxxxxxxxx\nendstream"});
     try {
         wpiszStopkeZZrodla(uszkodzony, parametry());
         FAIL() << "no error";
@@ -246,7 +246,7 @@ TEST(FormowaniePdf, OutputCheckJudgesPageContentAsQpdfDoes)
     QTemporaryDir katalog;
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.tresc.toStdString());
-        const QByteArray bajty = wzorce::zObiektow(
+        const QByteArray bajty = testy::pdfZObiektow(
             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
              wzorce::strumien(p.tresc)});
@@ -352,7 +352,7 @@ TEST(FormowaniePdf, RotatedPagesAreStraightenedAsAViewerShowsThem)
     const QByteArray tresc = "0 0 1 rg 20 20 200 100 re f 1 0 0 rg 400 700 150 100 re f";
     for (const int obrot : {90, 180, 270}) {
         SCOPED_TRACE(obrot);
-        const QByteArray zrodlo = wzorce::zObiektow(
+        const QByteArray zrodlo = testy::pdfZObiektow(
             {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
              "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Rotate " + QByteArray::number(obrot) +

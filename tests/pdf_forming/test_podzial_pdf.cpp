@@ -336,10 +336,10 @@ TEST(PodzialPdf, DrawingIsStoredOnceForAllItsSheets)
         tresc += QByteArray::number(los(2384)) + " " + QByteArray::number(los(3370)) + " m " +
                  QByteArray::number(los(2384)) + " " + QByteArray::number(los(3370)) + " l S\n";
     const QByteArray zrodlo =
-        wzorce::zObiektow({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2383.94 3370.39] "
-                           "/Contents 4 0 R >>",
-                           wzorce::strumien(tresc)});
+        testy::pdfZObiektow({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2383.94 3370.39] "
+                             "/Contents 4 0 R >>",
+                             wzorce::strumien(tresc)});
     const formowanie_pdf::WynikFormatu w = formowanie_pdf::podzielNaArkusze(
         arkusze_pdf::wczytajCzcionkeWydruku(), QStringLiteral("A0"), pion(), zrodlo);
     EXPECT_GE(w.arkusze, 16);
@@ -404,7 +404,7 @@ TEST(PodzialPdf, DrawingKeepsTheSmallerOfItsOwnAndAHarderDeflateDecodingTheSame)
     QByteArray zapisanaProsto;
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.opis);
-        const QByteArray zrodlo = wzorce::zObiektow(
+        const QByteArray zrodlo = testy::pdfZObiektow(
             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1190.55 1683.78] " + p.dodatekStrony +
                  "/Contents 4 0 R >>",
@@ -567,7 +567,7 @@ TEST(PodzialPdf, SheetShowsItsPartOfTheScaledDrawing)
                                  QByteArray::number((h - 420 / skala) * ptNaMm, 'f', 3) + " " +
                                  QByteArray::number(bok, 'f', 3) + " " + QByteArray::number(bok, 'f', 3) +
                                  " re f";
-        const QByteArray zrodlo = wzorce::zObiektow(
+        const QByteArray zrodlo = testy::pdfZObiektow(
             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
              "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBoxMm(w, h) + "] /Contents 4 0 R >>",
              wzorce::strumien(tresc)});

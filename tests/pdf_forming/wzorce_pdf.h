@@ -4,6 +4,7 @@
 // the tests check the results with.
 #include "app/pdf_forming/dokument_pdf.h"
 #include "app/pdf_forming/pola_pdf.h"
+#include "pdf_testowy.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,24 +21,6 @@
 #include <vector>
 
 namespace wzorce {
-
-// A raw PDF from its objects (object i+1 at index i), with a classic xref table.
-inline QByteArray zObiektow(const std::vector<QByteArray> &obiekty, const QByteArray &dodatekTrailera = {})
-{
-    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<qsizetype> przesuniecia;
-    for (std::size_t i = 0; i < obiekty.size(); ++i) {
-        przesuniecia.push_back(pdf.size());
-        pdf += QByteArray::number(static_cast<int>(i + 1)) + " 0 obj\n" + obiekty[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(static_cast<int>(obiekty.size() + 1)) + "\n0000000000 65535 f \n";
-    for (qsizetype p : przesuniecia)
-        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(static_cast<int>(obiekty.size() + 1)) + " /Root 1 0 R " +
-           dodatekTrailera + ">>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
 
 inline QByteArray strumien(const QByteArray &tresc)
 {
@@ -74,7 +57,7 @@ inline QByteArray zeStronami(const std::vector<Strona> &strony, const QByteArray
     }
     for (const QByteArray &o : dodatkowe)
         obiekty.push_back(o);
-    return zObiektow(obiekty);
+    return testy::pdfZObiektow(obiekty);
 }
 
 inline QByteArray a4(int n)
