@@ -36,22 +36,9 @@ using testy::wiersz;
 namespace {
 
 // Answers the state's questions with the functions a test sets; records what was asked.
-class RozmowaTestowa : public Rozmowa
+class RozmowaTestowa : public testy::RozmowaNagrywana
 {
 public:
-    QStringList komunikaty;
-    void komunikat(const QString &tekst) override { komunikaty << tekst; }
-    int oknoInfo(const QStringList &, char16_t, const QString &, const QString &) override { return -1; }
-    WyborFolderu wybierzFolder() override { return {}; }
-
-    QList<WpisMenu> menu;
-    std::optional<QString> wyborMenu;
-    std::optional<QString> menuPodreczne(const QList<WpisMenu> &wpisy, const QPoint &) override
-    {
-        menu = wpisy;
-        return wyborMenu;
-    }
-
     std::function<bool(const QList<zmiana_nazw::Zmiana> &)> naPotwierdzenie;
     int potwierdzenia = 0;
     bool potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany) override

@@ -34,36 +34,9 @@ using testy::wiersz;
 namespace {
 
 // Answers the state's questions with the functions a test sets; records what was shown.
-class RozmowaTestowa : public Rozmowa
+class RozmowaTestowa : public testy::RozmowaNagrywana
 {
 public:
-    QStringList komunikaty;
-    void komunikat(const QString &tekst) override { komunikaty << tekst; }
-
-    struct Raport
-    {
-        QStringList akcje;
-        char16_t ikona = 0;
-        QString tekst;
-        QString tytul;
-    };
-    QList<Raport> raporty;
-    int oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst,
-                 const QString &tytul) override
-    {
-        raporty.append({akcje, ikona, tekst, tytul});
-        return 0;
-    }
-    WyborFolderu wybierzFolder() override { return {}; }
-
-    QList<WpisMenu> menu;
-    std::optional<QString> wyborMenu;
-    std::optional<QString> menuPodreczne(const QList<WpisMenu> &wpisy, const QPoint &) override
-    {
-        menu = wpisy;
-        return wyborMenu;
-    }
-
     // The overwrite question through the real dialog: ticks the box or not, then presses the
     // button with the given ending ("-wykonaj" or "-anuluj").
     bool zaznacz = false;
@@ -271,13 +244,13 @@ private Q_SLOTS:
             QCOMPARE(stan.obrobkaPdf, std::optional<QString>(QStringLiteral("Dopasuj do A3 poziom")));
             QVERIFY(poczekaj(stan));
             const QString sciezka = p.grupa + QLatin1Char('/') + nowa;
-            QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Dopasuj do A3 poziom — gotowe"));
-            QCOMPARE(rozmowa.raporty.last().ikona, ikona_info::sukces);
-            QCOMPARE(rozmowa.raporty.last().akcje, QStringList{QStringLiteral("OK")});
+            QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Dopasuj do A3 poziom — gotowe"));
+            QCOMPARE(rozmowa.okna.last().ikona, ikona_info::sukces);
+            QCOMPARE(rozmowa.okna.last().akcje, QStringList{QStringLiteral("OK")});
             // The fitting's remarks follow the cleaning line (A4 pages grow onto A3).
-            QVERIFY2(rozmowa.raporty.last().tekst.startsWith(raportA3.arg(nowa)),
-                     qPrintable(rozmowa.raporty.last().tekst));
-            QVERIFY(rozmowa.raporty.last().tekst.contains(QStringLiteral("141%")));
+            QVERIFY2(rozmowa.okna.last().tekst.startsWith(raportA3.arg(nowa)),
+                     qPrintable(rozmowa.okna.last().tekst));
+            QVERIFY(rozmowa.okna.last().tekst.contains(QStringLiteral("141%")));
             QCOMPARE(stan.zaznaczone, QStringList{sciezka});
             QVERIFY(stan.infoPdf.contains(sciezka)); // the table was re-read
             const pdf_info::InfoPdf info = pdf_info::czytajPlikPdf(sciezka);
@@ -299,7 +272,7 @@ private Q_SLOTS:
             rozmowa.pytania.last(),
             QStringLiteral("Dopasuj do A4 pion|format-nadpisz|Oryginał zostanie zastąpiony nową wersją"));
         QCOMPARE(
-            rozmowa.raporty.last().tekst,
+            rozmowa.okna.last().tekst,
             QStringLiteral("Plik źródłowy: Plan.pdf\nStron w wyniku: 2\nUsunięto przed obróbką: nie było "
                            "czego usuwać"));
         QVERIFY(testy::czytajPlik(p.plan) != zrodlo);
@@ -326,9 +299,9 @@ private Q_SLOTS:
         stan._podzielPozycje(wiersz(stan, rysunek));
         QVERIFY(poczekaj(stan));
         const QString wynik = p.grupa + QStringLiteral("/Rzut_A3x6.pdf");
-        QVERIFY2(QFile::exists(wynik), qPrintable(rozmowa.raporty.value(0).tekst));
-        const QStringList linie = rozmowa.raporty.last().tekst.split(QLatin1Char('\n'));
-        QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Podziel na A4/A3 — gotowe"));
+        QVERIFY2(QFile::exists(wynik), qPrintable(rozmowa.okna.value(0).tekst));
+        const QStringList linie = rozmowa.okna.last().tekst.split(QLatin1Char('\n'));
+        QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Podziel na A4/A3 — gotowe"));
         QCOMPARE(linie.mid(0, 4),
                  (QStringList{QStringLiteral("Plik źródłowy: Rzut.pdf"),
                               QStringLiteral("Zapisano jako: Rzut_A3x6.pdf"),
@@ -371,7 +344,7 @@ private Q_SLOTS:
         stan._wpiszStopke(wiersz(stan, p.plan));
         QCOMPARE(stan.obrobkaPdf, std::optional<QString>(QStringLiteral("Wpisz stopkę i numer strony")));
         QVERIFY(poczekaj(stan));
-        QVERIFY(rozmowa.raporty.isEmpty()); // no report on success
+        QVERIFY(rozmowa.okna.isEmpty());    // no report on success
         QVERIFY(rozmowa.pytania.isEmpty()); // always overwrites, asks nothing
         pdf_info::InfoPdf info = pdf_info::czytajPlikPdf(p.plan);
         QCOMPARE(info.numerStrony, std::optional<QString>(QStringLiteral("012")));
@@ -411,8 +384,8 @@ private Q_SLOTS:
         QCOMPARE(rozmowa.pytania.last(),
                  QStringLiteral("Usuń pola stopki (STRONA)|czyszczenie-nadpisz|Powstanie "
                                 "nowy plik z przyrostkiem _STOPKA"));
-        QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Usuń pola stopki (STRONA) — gotowe"));
-        QCOMPARE(rozmowa.raporty.last().tekst,
+        QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Usuń pola stopki (STRONA) — gotowe"));
+        QCOMPARE(rozmowa.okna.last().tekst,
                  QStringLiteral("Plik źródłowy: Plan.pdf\nZapisano jako: Plan_STOPKA.pdf\nStron w wyniku: 2\n"
                                 "Pola stopki: nie było czego usuwać\n"
                                 "W tym pliku nie ma pól stopki — dokument bez zmian."));
@@ -423,8 +396,8 @@ private Q_SLOTS:
         rozmowa.zaznacz = true;
         stan._usunStopke(wiersz(stan, p.plan));
         QVERIFY(poczekaj(stan));
-        QVERIFY2(rozmowa.raporty.last().tekst.contains(QStringLiteral("\nUsunięte pola stopki: 4")),
-                 qPrintable(rozmowa.raporty.last().tekst));
+        QVERIFY2(rozmowa.okna.last().tekst.contains(QStringLiteral("\nUsunięte pola stopki: 4")),
+                 qPrintable(rozmowa.okna.last().tekst));
         QVERIFY(!pdf_info::czytajPlikPdf(p.plan).numerStrony);
         QCOMPARE(qpdfCheck(p.plan), 0);
 
@@ -434,8 +407,8 @@ private Q_SLOTS:
         QCOMPARE(rozmowa.pytania.last(),
                  QStringLiteral("Usuń znak wodny/pieczątki (WODNY)|czyszczenie-nadpisz|"
                                 "Powstanie nowy plik z przyrostkiem _CZYSTE"));
-        QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Usuń znak wodny/pieczątki (WODNY) — gotowe"));
-        QVERIFY(rozmowa.raporty.last().tekst.startsWith(
+        QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Usuń znak wodny/pieczątki (WODNY) — gotowe"));
+        QVERIFY(rozmowa.okna.last().tekst.startsWith(
             QStringLiteral("Plik źródłowy: Plan.pdf\nZapisano jako: Plan_CZYSTE.pdf\nStron w wyniku: 2\n"
                            "Usunięto przed obróbką: ")));
         QCOMPARE(qpdfCheck(p.grupa + QStringLiteral("/Plan_CZYSTE.pdf")), 0);
@@ -453,10 +426,10 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(p.plan));
         stan._wpiszStopke(plan);
         QVERIFY(poczekaj(stan));
-        QCOMPARE(rozmowa.raporty.size(), 1);
-        QCOMPARE(rozmowa.raporty[0].tytul, QStringLiteral("Wpisz stopkę i numer strony — błąd"));
-        QCOMPARE(rozmowa.raporty[0].ikona, ikona_info::blad);
-        QCOMPARE(rozmowa.raporty[0].tekst, QStringLiteral("Plik: Plan.pdf\nnie ma pliku Plan.pdf"));
+        QCOMPARE(rozmowa.okna.size(), 1);
+        QCOMPARE(rozmowa.okna[0].tytul, QStringLiteral("Wpisz stopkę i numer strony — błąd"));
+        QCOMPARE(rozmowa.okna[0].ikona, ikona_info::blad);
+        QCOMPARE(rozmowa.okna[0].tekst, QStringLiteral("Plik: Plan.pdf\nnie ma pliku Plan.pdf"));
         QVERIFY(!QFile::exists(p.plan));
 
         // Not a PDF inside: the transformation fails, nothing is written or changed.
@@ -466,8 +439,8 @@ private Q_SLOTS:
         rozmowa.zaznacz = true;
         stan._usunWodny(wiersz(stan, zly));
         QVERIFY(poczekaj(stan));
-        QCOMPARE(rozmowa.raporty.last().tytul, QStringLiteral("Usuń znak wodny/pieczątki (WODNY) — błąd"));
-        QVERIFY(rozmowa.raporty.last().tekst.startsWith(QStringLiteral("Plik: Zly.pdf\n")));
+        QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Usuń znak wodny/pieczątki (WODNY) — błąd"));
+        QVERIFY(rozmowa.okna.last().tekst.startsWith(QStringLiteral("Plik: Zly.pdf\n")));
         QCOMPARE(testy::czytajPlik(zly), QByteArray("to nie jest PDF"));
     }
 

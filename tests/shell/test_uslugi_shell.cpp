@@ -10,6 +10,7 @@
 #include "services/podpis_testowy.h"
 #include "services/program_zastepczy.h"
 #include "services/serwer_http_testowy.h"
+#include "shell/stan_testowy.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,33 +32,15 @@ using testy::OdpowiedzHttp;
 namespace {
 
 // Answers the state's questions without a screen and remembers what it was asked.
-class RozmowaTestowa : public Rozmowa
+class RozmowaTestowa : public testy::RozmowaNagrywana
 {
 public:
-    struct Okno
-    {
-        QStringList akcje;
-        char16_t ikona = 0;
-        QString tekst;
-        QString tytul;
-    };
-    QStringList komunikaty;
-    QList<Okno> okna;
-    int wyborWOknie = -1;
     QList<QStringList> pytaniaOUsuniecie;
     bool usuwac = false;
     QList<QStringList> pobrania;
     bool pobierac = true;
     QStringList pomoce;
 
-    void komunikat(const QString &tekst) override { komunikaty.append(tekst); }
-    int oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst,
-                 const QString &tytul) override
-    {
-        okna.append({akcje, ikona, tekst, tytul});
-        return wyborWOknie;
-    }
-    WyborFolderu wybierzFolder() override { return {}; }
     bool potwierdzUsuniecie(const QString &tytul, const QString &tekst) override
     {
         pytaniaOUsuniecie.append({tytul, tekst});
