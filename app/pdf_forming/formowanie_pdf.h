@@ -120,13 +120,23 @@ QByteArray czytajZrodlo(const QString &sciezka);
 // included, stays as it was on any failure). Throws std::runtime_error with the reason.
 void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty);
 
-// The names of everything in a folder, in lower case: what `nazwaWynikuPdf` must avoid.
-QSet<QString> zajeteNazwy(const QString &folder);
+// Creates a new file in `folder` under the first name `nazwaWynikuPdf` gives that nothing in
+// the folder has (any case). The file is created exclusively, so a file that appeared after
+// the names were listed is never replaced: the next free name is taken instead. `blad` holds
+// the system's reason when nothing could be written.
+struct NowyPlik
+{
+    QString nazwa;
+    QString sciezka;
+    QString blad;
+    bool ok() const { return blad.isEmpty(); }
+};
+NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const QString &przyrostek,
+                             const QString &rozszerzenie, const QByteArray &bajty);
 
-// Writes a result as a new file next to `zrodlo`, named by `nazwaWynikuPdf` from the source's
-// name without its extension. The file is created exclusively, so a file that appeared after
-// the names were collected is never replaced: the next free name is taken instead. Returns the
-// name written; throws std::runtime_error with the reason when nothing could be written.
+// Writes a result as a new PDF next to `zrodlo` (`utworzPodWolnaNazwa` with the source's name
+// without its extension). Returns the name written; throws std::runtime_error with the reason
+// when nothing could be written.
 QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty);
 
 } // namespace tkm::formowanie_pdf

@@ -37,6 +37,8 @@ void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty)
                                      .toStdString());
 }
 
+namespace {
+
 QSet<QString> zajeteNazwy(const QString &folder)
 {
     QSet<QString> zajete;
@@ -47,29 +49,38 @@ QSet<QString> zajeteNazwy(const QString &folder)
     return zajete;
 }
 
-QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty)
+} // namespace
+
+NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const QString &przyrostek,
+                             const QString &rozszerzenie, const QByteArray &bajty)
 {
-    const QFileInfo plik(zrodlo);
-    const QString folder = plik.absolutePath();
-    const QString baza = drzewo::nazwaBezRozszerzenia(plik.fileName());
     QSet<QString> zajete = zajeteNazwy(folder);
+    NowyPlik plik;
     // A name taken between the listing and the creation is skipped; the bound only stops a
     // folder that keeps filling up faster than we can look.
     for (int proba = 0; proba <= 1000; ++proba) {
-        const QString nazwa = nazwaWynikuPdf(baza, przyrostek, QStringLiteral(".pdf"), zajete);
-        const QString sciezka = platforma::polaczSciezke(folder, nazwa);
-        const platforma::WynikOperacji zapis = platforma::utworzNowyPlik(sciezka, bajty);
-        if (zapis.ok())
-            return nazwa;
-        if (!QFileInfo::exists(sciezka) && !QFileInfo(sciezka).isSymLink())
-            throw std::runtime_error(QStringLiteral("Nie udało się zapisać %1: %2")
-                                         .arg(QDir::toNativeSeparators(sciezka), zapis.blad)
-                                         .toStdString());
-        zajete.insert(nazwa.toLower());
+        plik.nazwa = nazwaWynikuPdf(baza, przyrostek, rozszerzenie, zajete);
+        plik.sciezka = platforma::polaczSciezke(folder, plik.nazwa);
+        const platforma::WynikOperacji zapis = platforma::utworzNowyPlik(plik.sciezka, bajty);
+        plik.blad = zapis.blad;
+        if (zapis.ok() || (!QFileInfo::exists(plik.sciezka) && !QFileInfo(plik.sciezka).isSymLink()))
+            break;
+        zajete.insert(plik.nazwa.toLower());
     }
-    throw std::runtime_error(QStringLiteral("Nie udało się zapisać wyniku w folderze %1")
-                                 .arg(QDir::toNativeSeparators(folder))
-                                 .toStdString());
+    return plik;
+}
+
+QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty)
+{
+    const QFileInfo plik(zrodlo);
+    const NowyPlik nowy =
+        utworzPodWolnaNazwa(plik.absolutePath(), drzewo::nazwaBezRozszerzenia(plik.fileName()), przyrostek,
+                            QStringLiteral(".pdf"), bajty);
+    if (!nowy.ok())
+        throw std::runtime_error(QStringLiteral("Nie udało się zapisać %1: %2")
+                                     .arg(QDir::toNativeSeparators(nowy.sciezka), nowy.blad)
+                                     .toStdString());
+    return nowy.nazwa;
 }
 
 } // namespace tkm::formowanie_pdf

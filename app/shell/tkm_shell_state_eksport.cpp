@@ -7,8 +7,6 @@
 #include "app/shell/komorki.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace tkm {
@@ -118,25 +116,14 @@ void TkmShellState::_eksportXlsx()
         arkusz.rozmiarCzcionki = 10;
         const QByteArray bajty = eksport_xlsx::zbudujXlsx(arkusz);
 
-        QSet<QString> zajete;
-        for (const QString &nazwa :
-             QDir(projekt).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            zajete.insert(nazwa.toLower());
         // A name is taken free and the file created exclusively, so an existing workbook is
         // never overwritten, also when one appears between the look and the write.
-        QString nazwaPliku;
-        QString sciezka;
-        for (int proba = 0;; ++proba) {
-            nazwaPliku =
-                formowanie_pdf::nazwaWynikuPdf(_bazaNazwyXlsx(), QString(), QStringLiteral(".xlsx"), zajete);
-            sciezka = platforma::polaczSciezke(projekt, nazwaPliku);
-            const platforma::WynikOperacji zapis = platforma::utworzNowyPlik(sciezka, bajty);
-            if (zapis.ok())
-                break;
-            if (!QFileInfo::exists(sciezka) || proba > 100)
-                throw std::runtime_error(zapis.blad.toStdString());
-            zajete.insert(nazwaPliku.toLower());
-        }
+        const formowanie_pdf::NowyPlik nowy = formowanie_pdf::utworzPodWolnaNazwa(
+            projekt, _bazaNazwyXlsx(), QString(), QStringLiteral(".xlsx"), bajty);
+        if (!nowy.ok())
+            throw std::runtime_error(nowy.blad.toStdString());
+        const QString &nazwaPliku = nowy.nazwa;
+        const QString &sciezka = nowy.sciezka;
 
         _odswiez();
         _zaznaczJedna(sciezka);
