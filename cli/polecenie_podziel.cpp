@@ -4,7 +4,7 @@
 #include "cli/zapis_wyniku_pdf.h"
 
 #include "app/pdf_forming/arkusze_pdf.h"
-#include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/zadanie_pdf.h"
 #include "app/sheets/podzial_a3.h"
 
 #include <QFileInfo>
@@ -74,34 +74,11 @@ int podziel(const QStringList &argumenty)
     if (plik.isEmpty())
         throw BladUzycia("Brak pliku PDF");
 
-    const QString nazwa = QFileInfo(plik).completeBaseName();
-    // The suffix names the number of sheets, known only after the split; obrobPdf reads it
-    // after the transformation has run.
-    QString przyrostek;
-    return obrobPdf(
-        plik, zapis, przyrostek, QStringLiteral("Podziel na A4/A3"), [&](const QByteArray &bajty) {
-            podzial_a3::UstawieniaPodzialu u = ustawienia;
-            if (rzedy > 0) {
-                // The preview's row mode: the scale that makes the first page exactly that many
-                // rows high, carried to every page as the preview carries it.
-                pdf::DokumentPdf d = pdf::DokumentPdf::zBajtow(bajty);
-                if (d.liczbaStron() > 0) {
-                    const pdf::Rozmiar r = d.rozmiarStrony(0);
-                    const bool poprzecznie = d.obrotStrony(0) % 180 != 0;
-                    const double w = (poprzecznie ? r.wysokosc : r.szerokosc) * 25.4 / 72;
-                    const double h = (poprzecznie ? r.szerokosc : r.wysokosc) * 25.4 / 72;
-                    u.skala = podzial_a3::zaplanujNaRzedy(rzedy, u, w, h).skala;
-                }
-            }
-            const formowanie_pdf::WynikFormatu w =
-                formowanie_pdf::podzielNaArkusze(arkusze_pdf::wczytajCzcionkeWydruku(), nazwa, u, bajty);
-            przyrostek = QStringLiteral("_%1x%2").arg(podzial_a3::nazwa(u.format)).arg(w.arkusze);
-            QStringList linie{QStringLiteral("Stron w wyniku: %1").arg(w.strony)};
-            if (w.arkusze > 0)
-                linie << QStringLiteral("Arkuszy: %1").arg(w.arkusze);
-            linie << QStringLiteral("Usunięto przed obróbką: %1").arg(w.raport.opis());
-            return WynikDoZapisu{w.bajty, linie + w.uwagi};
-        });
+    formowanie_pdf::Podzial podzial{arkusze_pdf::wczytajCzcionkeWydruku(), QFileInfo(plik).completeBaseName(),
+                                    ustawienia, std::nullopt};
+    if (rzedy > 0)
+        podzial.rzedy = rzedy;
+    return obrobPdf({plik}, zapis, [&](const QString &) { return podzial; });
 }
 
 const Rejestracja

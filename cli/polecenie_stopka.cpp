@@ -2,12 +2,9 @@
 #include "cli/polecenia.h"
 #include "cli/zapis_wyniku_pdf.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
-#include "app/pdf_forming/czcionki_pdf.h"
-#include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/zadanie_pdf.h"
 
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace tkm;
@@ -53,18 +50,9 @@ int stopka(const QStringList &argumenty)
         throw BladUzycia("--tylko-stopka i --tylko-numer wykluczają się");
     p.numer = !tylkoStopka;
     p.stopka = !tylkoNumer;
-    const QString tytul = p.numer && p.stopka ? QStringLiteral("Wpisz stopkę i numer strony")
-                          : p.stopka          ? QStringLiteral("Wpisz stopkę")
-                                              : QStringLiteral("Wpisz numer strony");
     p.opisStopki.nazwa = QFileInfo(plik).fileName();
-    p.czcionka = czcionki_pdf::czcionkaPolTtf();
-    if (!p.czcionka)
-        p.czcionka = arkusze_pdf::wczytajCzcionkeWydruku();
-
-    return obrobPdf(plik, zapis, QStringLiteral("_STOPKA"), tytul, [&](const QByteArray &bajty) {
-        const formowanie_pdf::WynikWpisaniaStopki w = formowanie_pdf::wpiszStopkeZeSzczegolami(bajty, p);
-        return WynikDoZapisu{w.format.bajty, QStringList{w.stopka.opis()} + w.format.uwagi};
-    });
+    const formowanie_pdf::WpisanieStopki wpisanie{formowanie_pdf::stopkaZCzcionka(p)};
+    return obrobPdf({plik}, zapis, [&](const QString &) { return wpisanie; });
 }
 
 const Rejestracja rejestracjaStopki(

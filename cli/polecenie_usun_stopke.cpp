@@ -2,7 +2,7 @@
 #include "cli/polecenia.h"
 #include "cli/zapis_wyniku_pdf.h"
 
-#include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/zadanie_pdf.h"
 
 using namespace tkm;
 using namespace tkm::cli;
@@ -11,25 +11,15 @@ namespace {
 
 int usunStopke(const QStringList &argumenty)
 {
-    QString plik;
+    QStringList pliki;
     OpcjeZapisu zapis;
     for (qsizetype i = 0; i < argumenty.size(); ++i)
-        czytajPlikLubOpcjeZapisu(argumenty, i, plik, zapis);
-    if (plik.isEmpty())
-        throw BladUzycia("Brak pliku PDF");
-    return obrobPdf(plik, zapis, QStringLiteral("_STOPKA"), QStringLiteral("Usuń pola stopki (STRONA)"),
-                    [&](const QByteArray &bajty) {
-                        const formowanie_pdf::WynikFormatu w = formowanie_pdf::usunStopkeZZrodla(bajty);
-                        QStringList linie{QStringLiteral("Stron w wyniku: %1").arg(w.strony)};
-                        linie << (w.raport.pola != 0
-                                      ? QStringLiteral("Usunięte pola stopki: %1").arg(w.raport.pola)
-                                      : QStringLiteral("Pola stopki: nie było czego usuwać"));
-                        return WynikDoZapisu{w.bajty, linie + w.uwagi};
-                    });
+        czytajPlikiLubOpcjeZapisu(argumenty, i, pliki, zapis);
+    return obrobPdf(pliki, zapis, [](const QString &) { return formowanie_pdf::UsuniecieStopki{}; });
 }
 
-const Rejestracja rejestracjaUsuwania({"usun-stopke", "usun-stopke PLIK [--nadpisz | --wyjscie PLIK]",
-                                       "Usuwa z PDF-a pola stopki, zostawiając ich treść na stronach.",
-                                       usunStopke});
+const Rejestracja rejestracjaUsuwania(
+    {"usun-stopke", "usun-stopke PLIK... [--nadpisz | --wyjscie PLIK]",
+     "Usuwa z PDF-a (jednego lub kilku) pola stopki, zostawiając ich treść na stronach.", usunStopke});
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "cli/polecenia.h"
 #include "cli/zapis_wyniku_pdf.h"
 
-#include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/zadanie_pdf.h"
 
 using namespace tkm;
 using namespace tkm::cli;
@@ -11,25 +11,16 @@ namespace {
 
 int usunWodny(const QStringList &argumenty)
 {
-    QString plik;
+    QStringList pliki;
     OpcjeZapisu zapis;
     for (qsizetype i = 0; i < argumenty.size(); ++i)
-        czytajPlikLubOpcjeZapisu(argumenty, i, plik, zapis);
-    if (plik.isEmpty())
-        throw BladUzycia("Brak pliku PDF");
-    return obrobPdf(plik, zapis, QStringLiteral("_CZYSTE"),
-                    QStringLiteral("Usuń znak wodny/pieczątki (WODNY)"), [](const QByteArray &bajty) {
-                        const formowanie_pdf::WynikFormatu w = formowanie_pdf::usunWodnyZZrodla(bajty);
-                        QStringList linie{QStringLiteral("Stron w wyniku: %1").arg(w.strony),
-                                          QStringLiteral("Usunięto przed obróbką: %1").arg(w.raport.opis())};
-                        return WynikDoZapisu{w.bajty, linie + w.uwagi};
-                    });
+        czytajPlikiLubOpcjeZapisu(argumenty, i, pliki, zapis);
+    return obrobPdf(pliki, zapis, [](const QString &) { return formowanie_pdf::UsuniecieWodnego{}; });
 }
 
-const Rejestracja
-    rejestracja({"usun-wodny", "usun-wodny PLIK [--nadpisz | --wyjscie PLIK]",
-                 "Usuwa z PDF-a warstwy znaku wodnego, adnotacje i pieczątki oraz spłaszcza pola "
-                 "formularzy.",
-                 usunWodny});
+const Rejestracja rejestracja({"usun-wodny", "usun-wodny PLIK... [--nadpisz | --wyjscie PLIK]",
+                               "Usuwa z PDF-a (jednego lub kilku) warstwy znaku wodnego, adnotacje i "
+                               "pieczątki oraz spłaszcza pola formularzy.",
+                               usunWodny});
 
 } // namespace

@@ -2,13 +2,11 @@
 
 #include "cli/polecenia.h"
 
-#include "app/pdf_forming/formowanie_pdf.h"
-#include "app/services/platforma.h"
-
 #include <QDir>
-#include <QFileInfo>
 
 namespace tkm::cli {
+
+namespace fp = formowanie_pdf;
 
 bool czytajOpcjeZapisu(const QStringList &argumenty, qsizetype &i, OpcjeZapisu &opcje)
 {
@@ -34,46 +32,45 @@ void czytajPlikLubOpcjeZapisu(const QStringList &argumenty, qsizetype &i, QStrin
     plik = a;
 }
 
-namespace {
-
-int blad(const QString &tytul, const QString &nazwa, const QString &tekst)
+void czytajPlikiLubOpcjeZapisu(const QStringList &argumenty, qsizetype &i, QStringList &pliki,
+                               OpcjeZapisu &opcje)
 {
-    wypiszBlad(QStringLiteral("%1 — błąd").arg(tytul));
-    wypiszBlad(QStringLiteral("Plik: %1").arg(nazwa));
-    wypiszBlad(tekst);
-    return porazka;
+    if (czytajOpcjeZapisu(argumenty, i, opcje))
+        return;
+    const QString &a = argumenty[i];
+    if (a.startsWith(QLatin1String("--")))
+        throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
+    pliki << a;
 }
 
-} // namespace
-
-int obrobPdf(const QString &plik, const OpcjeZapisu &opcje, const QString &przyrostek, const QString &tytul,
-             const std::function<WynikDoZapisu(const QByteArray &)> &obrob)
+int obrobPdf(const QStringList &pliki, const OpcjeZapisu &opcje,
+             const std::function<fp::Przeksztalcenie(const QString &plik)> &przeksztalcenie)
 {
-    const QFileInfo zrodlo(plik);
-    const QString nazwa = zrodlo.fileName();
-    QString sciezka;
-    QString nowaNazwa;
-    WynikDoZapisu wynik;
-    try {
-        wynik = obrob(formowanie_pdf::czytajZrodlo(plik));
-        if (opcje.nadpisz || !opcje.wyjscie.isEmpty()) {
-            sciezka = opcje.nadpisz ? plik : opcje.wyjscie;
-            formowanie_pdf::zapiszWynikJako(sciezka, wynik.bajty);
+    if (pliki.isEmpty())
+        throw BladUzycia("Brak pliku PDF");
+    if (pliki.size() > 1 && !opcje.wyjscie.isEmpty())
+        throw BladUzycia("--wyjscie wymaga jednego pliku");
+    const fp::TrybZapisu tryb = opcje.nadpisz              ? fp::TrybZapisu::nadpisz
+                                : !opcje.wyjscie.isEmpty() ? fp::TrybZapisu::wyjscie
+                                                           : fp::TrybZapisu::nowyPlik;
+    int kod = sukces;
+    for (const QString &plik : pliki) {
+        const fp::ZadaniePdf zadanie{plik, tryb, opcje.wyjscie, przeksztalcenie(plik)};
+        const fp::WynikZadania wynik = fp::wykonajZadanie(zadanie);
+        if (wynik.ok()) {
+            for (const QString &linia : wynik.raportLinie())
+                wypisz(linia);
+            wypisz(QStringLiteral("Zapisano: %1").arg(QDir::toNativeSeparators(wynik.sciezka)));
         } else {
-            nowaNazwa = formowanie_pdf::zapiszNowyWynik(plik, przyrostek, wynik.bajty);
-            sciezka = platforma::polaczSciezke(zrodlo.absolutePath(), nowaNazwa);
+            wypiszBlad(QStringLiteral("%1 — błąd").arg(fp::tytulZadania(zadanie.przeksztalcenie)));
+            wypiszBlad(QStringLiteral("Plik: %1").arg(wynik.nazwaZrodla));
+            wypiszBlad(wynik.blad);
+            kod = porazka;
         }
-    } catch (const std::exception &e) {
-        return blad(tytul, nazwa, QString::fromUtf8(e.what()));
+        if (pliki.size() > 1)
+            (wynik.ok() ? wypisz(QString()) : wypiszBlad(QString()));
     }
-
-    wypisz(QStringLiteral("Plik źródłowy: %1").arg(nazwa));
-    if (!nowaNazwa.isEmpty())
-        wypisz(QStringLiteral("Zapisano jako: %1").arg(nowaNazwa));
-    for (const QString &linia : std::as_const(wynik.linie))
-        wypisz(linia);
-    wypisz(QStringLiteral("Zapisano: %1").arg(QDir::toNativeSeparators(sciezka)));
-    return sukces;
+    return kod;
 }
 
 } // namespace tkm::cli

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QByteArray>
+#include "app/pdf_forming/zadanie_pdf.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-// The common road of the PDF sub-commands: read the file, transform it, write the result
-// (over the source, to a given path, or to a new file next to the source) and report.
+// The common road of the PDF sub-commands: each file goes through the library's one job
+// (read, transform, write over the source, to a given path or to a new file beside it), and
+// its report is printed.
 namespace tkm::cli {
 
 struct OpcjeZapisu
@@ -20,16 +22,15 @@ struct OpcjeZapisu
 bool czytajOpcjeZapisu(const QStringList &argumenty, qsizetype &i, OpcjeZapisu &opcje);
 // Takes a write option or the command's one file at position i; anything else is wrong usage.
 void czytajPlikLubOpcjeZapisu(const QStringList &argumenty, qsizetype &i, QString &plik, OpcjeZapisu &opcje);
+// The same for commands that take several files.
+void czytajPlikiLubOpcjeZapisu(const QStringList &argumenty, qsizetype &i, QStringList &pliki,
+                               OpcjeZapisu &opcje);
 
-struct WynikDoZapisu
-{
-    QByteArray bajty;
-    QStringList linie; // report lines, printed after the source's name
-};
-
-// Never touches the source unless --nadpisz was given and the transformation succeeded;
-// a new file is created exclusively and takes the next free name when one appears meanwhile.
-int obrobPdf(const QString &plik, const OpcjeZapisu &opcje, const QString &przyrostek, const QString &tytul,
-             const std::function<WynikDoZapisu(const QByteArray &)> &obrob);
+// Runs the transformation on every file in turn. A file that fails is reported on stderr and
+// never stops the others; its source is untouched. With several files each report is
+// followed by an empty line. Returns 0 when every file was written, else 1. More than one
+// file with --wyjscie is wrong usage (BladUzycia).
+int obrobPdf(const QStringList &pliki, const OpcjeZapisu &opcje,
+             const std::function<formowanie_pdf::Przeksztalcenie(const QString &plik)> &przeksztalcenie);
 
 } // namespace tkm::cli
