@@ -1,0 +1,92 @@
+// tkm numeruj FOLDER: stamps every counted PDF of the project with its footer and its range of
+// the running page numbering, in place, as the window's batch command does.
+#include "cli/polecenia.h"
+
+#include "app/shell/komorki.h"
+#include "app/shell/numeracja.h"
+#include "app/shell/projekt_bez_ekranu.h"
+#include "app/shell/wsad_pdf.h"
+
+namespace tkm::cli {
+namespace {
+
+namespace wp = tkm::wsad_pdf;
+
+QString zakres(const std::pair<int, int> &strony)
+{
+    return QStringLiteral("%1–%2").arg(numeracja::numerStrony(strony.first),
+                                       numeracja::numerStrony(strony.second));
+}
+
+int _numeruj(const QStringList &argumenty)
+{
+    QString podany;
+    bool tylkoNumer = false;
+    bool tylkoStopka = false;
+    bool tak = false;
+    for (const QString &a : argumenty) {
+        if (a == QLatin1String("--tylko-numer"))
+            tylkoNumer = true;
+        else if (a == QLatin1String("--tylko-stopka"))
+            tylkoStopka = true;
+        else if (a == QLatin1String("--tak"))
+            tak = true;
+        else if (a.startsWith(QLatin1String("--")) || !podany.isEmpty())
+            throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
+        else
+            podany = a;
+    }
+    if (podany.isEmpty())
+        throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
+    if (tylkoNumer && tylkoStopka)
+        throw BladUzycia("--tylko-stopka i --tylko-numer wykluczają się");
+
+    ProjektBezEkranu projekt;
+    if (const QString blad = projekt.otworz(podany); !blad.isEmpty()) {
+        wypiszBlad(blad);
+        return porazka;
+    }
+    const wp::PolecenieWsadu polecenie = tylkoNumer    ? wp::PolecenieWsadu::numer
+                                         : tylkoStopka ? wp::PolecenieWsadu::stopka
+                                                       : wp::PolecenieWsadu::stopkaINumer;
+    const wp::PlanWsadu plan = wp::zaplanuj(projekt.stan, polecenie, {});
+    wypisz(plan.opis().section(QLatin1Char('\n'), 0, 0));
+    for (const wp::Plik &p : plan.pliki)
+        wypisz(QStringLiteral("  %1 — strony %2")
+                   .arg(komorki::sciezkaWzgledna(p.sciezka, projekt.folder),
+                        zakres(p.strony.value_or(std::pair(1, 1)))));
+    for (const wp::Pominiety &p : plan.pominiete)
+        wypisz(QStringLiteral("  pominięty: %1 — %2")
+                   .arg(komorki::sciezkaWzgledna(p.sciezka, projekt.folder), p.powod));
+    if (!tak) {
+        wypisz(QStringLiteral("Nic nie zapisano: dodaj --tak, żeby wpisać."));
+        return sukces;
+    }
+
+    const qsizetype n = plan.pliki.size();
+    const wp::WynikWsadu wynik =
+        wp::wykonaj(plan, formowanie_pdf::TrybZapisu::nadpisz, [&](int i, const wp::Plik &p) {
+            wypiszBlad(
+                QStringLiteral("%1: %2/%3 — %4").arg(wp::tytul(polecenie)).arg(i + 1).arg(n).arg(p.nazwa));
+            return true;
+        });
+    for (qsizetype i = 0; i < wynik.pliki.size(); ++i) {
+        const formowanie_pdf::WynikZadania &w = wynik.pliki[i].wynik;
+        if (w.ok())
+            wypisz(QStringLiteral("Wpisano stopkę: %1, strony %2")
+                       .arg(w.nazwaZrodla, zakres(plan.pliki[i].strony.value_or(std::pair(1, 1)))));
+    }
+    wypisz(wynik.tytulRaportu());
+    for (const QString &linia : wynik.raport())
+        wypisz(linia);
+    return wynik.bledy() > 0 ? porazka : sukces;
+}
+
+const Rejestracja rejestracja{
+    {"numeruj", "numeruj FOLDER [--tylko-numer | --tylko-stopka] [--tak]",
+     "Pokazuje, które PDF-y projektu dostaną stopkę i numery stron (plik, zakres); z --tak wpisuje je w "
+     "miejscu, każdy plik zapisany w całości albo wcale.",
+     _numeruj}};
+
+} // namespace
+} // namespace tkm::cli
