@@ -1,0 +1,187 @@
+// Stamping the footer and page numbers of a whole 300-file, 3000-page project in one batch,
+// beside the sum of single `tkm stopka` runs on the same files and beside `qpdf --overlay`
+// of a prepared stamp per file. Prints wall and CPU times and pages per second.
+//
+//   bench_wolumin [PROBKA]   PROBKA: how many files the single runs and qpdf take (default
+//                            all 300); their totals are then scaled to 300 files and say so.
+#include "app/pdf_forming/czcionki_pdf.h"
+#include "app/pdf_forming/dokument_pdf.h"
+#include "app/pdf_forming/grafika_pdf.h"
+#include "app/shell/projekt_bez_ekranu.h"
+#include "app/shell/wsad_pdf.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+using namespace tkm;
+
+namespace {
+
+constexpr int folderow = 10;
+constexpr int plikowWFolderze = 30;
+constexpr int stronPliku = 10;
+
+QByteArray dokument()
+{
+    pdf::DokumentPdf d = pdf::DokumentPdf::pusty();
+    const auto czcionka = czcionki_pdf::czcionkaPola(11);
+    for (int i = 0; i < stronPliku; ++i) {
+        const int s = d.nowaStrona({595.28, 841.89});
+        pdf::GrafikaPdf g = d.grafika(s);
+        for (int w = 0; w < 40; ++w)
+            g.tekst(czcionka,
+                    QStringLiteral("Wiersz %1 strony %2: protokół pomiarów izolacji.").arg(w).arg(i + 1),
+                    {60, 60.0 + w * 18, 480, 14}, {0, 0, 0});
+        g.zakoncz();
+    }
+    return d.zapisz();
+}
+
+// A page number and a footer drawn as content, what an overlay tool would lay over each page.
+QByteArray stempel()
+{
+    pdf::DokumentPdf d = pdf::DokumentPdf::pusty();
+    const auto numer = czcionki_pdf::czcionkaPola(14);
+    const auto stopka = czcionki_pdf::czcionkaPola(6.5);
+    const double mm = 2.835714286;
+    for (int i = 0; i < stronPliku; ++i) {
+        const int s = d.nowaStrona({595.28, 841.89});
+        pdf::GrafikaPdf g = d.grafika(s);
+        const pdf::Prostokat rn{595.28 - 20 * mm, 841.89 - 14 * mm, 14 * mm, 9 * mm};
+        g.tekst(numer, QString::number(i + 1).rightJustified(3, QLatin1Char('0')), rn, {0, 0, 255},
+                pdf::Wyrownanie::doSrodka, pdf::WyrownaniePionowe::doSrodka);
+        g.tekst(stopka, QStringLiteral("EL | 1.001 Dokument.pdf (strona %1 z %2)").arg(i + 1).arg(stronPliku),
+                {5 * mm, 841.89 - 9 * mm, 180 * mm, 4 * mm}, {0, 0, 255}, pdf::Wyrownanie::doLewej,
+                pdf::WyrownaniePionowe::doSrodka);
+        g.zakoncz();
+    }
+    return d.zapisz();
+}
+
+void zapisz(const QString &sciezka, const QByteArray &bajty)
+{
+    QFile f(sciezka);
+    f.open(QIODevice::WriteOnly);
+    f.write(bajty);
+}
+
+// Builds the project and returns its files in table order.
+QStringList projekt(const QString &folder, const QByteArray &pdf)
+{
+    QStringList pliki;
+    for (int f = 1; f <= folderow; ++f) {
+        const QString grupa = QStringLiteral("%1 Grupa").arg(f);
+        QDir().mkpath(folder + QLatin1Char('/') + grupa);
+        for (int p = 1; p <= plikowWFolderze; ++p) {
+            const QString plik = QStringLiteral("%1/%2/%3.%4 Dokument %4.pdf")
+                                     .arg(folder, grupa)
+                                     .arg(f)
+                                     .arg(p, 3, 10, QLatin1Char('0'));
+            zapisz(plik, pdf);
+            pliki << plik;
+        }
+    }
+    return pliki;
+}
+
+double procesor(int kto)
+{
+    rusage r{};
+    getrusage(kto, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+struct Pomiar
+{
+    double sciana = 0;   // ms
+    double procesor = 0; // ms
+};
+
+bool uruchom(const QString &program, const QStringList &argumenty)
+{
+    QProcess p;
+    p.start(program, argumenty);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void wypisz(const char *co, const Pomiar &m, int plikow, double skala)
+{
+    const double stron = static_cast<double>(plikow) * stronPliku;
+    std::printf("%-44s %9.0f ms wall, %9.0f ms CPU  (%d files%s)  %7.1f pages/s\n", co, m.sciana * skala,
+                m.procesor * skala, plikow, skala != 1 ? ", scaled to 300" : "", stron / (m.sciana / 1000));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication aplikacja(argc, argv);
+    const int wszystkich = folderow * plikowWFolderze;
+    const int probka =
+        argc > 1 ? std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 1, wszystkich) : wszystkich;
+    const double skala = static_cast<double>(wszystkich) / probka;
+
+    QTemporaryDir katalog;
+    const QByteArray pdf = dokument();
+    const QString stemplePlik = katalog.filePath(QStringLiteral("stempel.pdf"));
+    zapisz(stemplePlik, stempel());
+    std::printf("project: %d files x %d A4 pages = %d pages, %.1f KB per file\n", wszystkich, stronPliku,
+                wszystkich * stronPliku, pdf.size() / 1024.0);
+
+    // 1. The batch: open the project as the table does, plan, stamp every file in place.
+    const QString folderWsadu = katalog.filePath(QStringLiteral("2026-EL-Wsad"));
+    projekt(folderWsadu, pdf);
+    QElapsedTimer t;
+    double p0 = procesor(RUSAGE_SELF);
+    t.start();
+    ProjektBezEkranu otwarty;
+    otwarty.otworz(folderWsadu);
+    const double otwarcie = t.nsecsElapsed() / 1e6;
+    const wsad_pdf::PlanWsadu plan =
+        wsad_pdf::zaplanuj(otwarty.stan, wsad_pdf::PolecenieWsadu::stopkaINumer, {});
+    const wsad_pdf::WynikWsadu wynik = wsad_pdf::wykonaj(plan, formowanie_pdf::TrybZapisu::nadpisz);
+    const Pomiar wsad{t.nsecsElapsed() / 1e6, procesor(RUSAGE_SELF) - p0};
+    std::printf("batch: %d files done, %d failed, %d pages stamped (opening and scan: %.0f ms)\n",
+                wynik.zrobione(), wynik.bledy(), wynik.strony(), otwarcie);
+
+    // 2. The same files one `tkm stopka` process each, as a script without the batch would.
+    const QString folderPojedynczo = katalog.filePath(QStringLiteral("2026-EL-Pojedynczo"));
+    const QStringList pliki = projekt(folderPojedynczo, pdf);
+    p0 = procesor(RUSAGE_CHILDREN);
+    t.restart();
+    int bledy = 0;
+    for (int i = 0; i < probka; ++i)
+        bledy +=
+            !uruchom(QStringLiteral(TKM_EXE), {QStringLiteral("stopka"), pliki[i], QStringLiteral("--od"),
+                                               QString::number(1 + i * stronPliku), QStringLiteral("--typ"),
+                                               QStringLiteral("EL"), QStringLiteral("--nadpisz")});
+    const Pomiar pojedynczo{t.nsecsElapsed() / 1e6, procesor(RUSAGE_CHILDREN) - p0};
+
+    // 3. qpdf laying a prepared stamp over each file.
+    p0 = procesor(RUSAGE_CHILDREN);
+    t.restart();
+    for (int i = 0; i < probka; ++i)
+        bledy +=
+            !uruchom(QStringLiteral("qpdf"), {pliki[i], QStringLiteral("--overlay"), stemplePlik,
+                                              QStringLiteral("--"), pliki[i] + QStringLiteral(".qpdf.pdf")});
+    const Pomiar qpdf{t.nsecsElapsed() / 1e6, procesor(RUSAGE_CHILDREN) - p0};
+
+    wypisz("batch (one process, open + plan + stamp)", wsad, wszystkich, 1);
+    wypisz("single tkm stopka runs, summed", pojedynczo, probka, skala);
+    wypisz("qpdf --overlay per file, summed", qpdf, probka, skala);
+    std::printf("batch / single runs: %.2f wall, %.2f CPU (goal <= 0.5)\n",
+                wsad.sciana / (pojedynczo.sciana * skala), wsad.procesor / (pojedynczo.procesor * skala));
+    std::printf("batch / qpdf --overlay: %.2f wall, %.2f CPU\n", wsad.sciana / (qpdf.sciana * skala),
+                wsad.procesor / (qpdf.procesor * skala));
+    if (bledy > 0)
+        std::printf("%d single runs failed\n", bledy);
+    return 0;
+}
