@@ -4,6 +4,7 @@
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_forming/pola_pdf.h"
+#include "app/pdf_forming/pola_stopki.h"
 
 #include <QRegularExpression>
 
@@ -124,81 +125,88 @@ QByteArray zapiszDokument(pdf::DokumentPdf &dokument)
     return wynik;
 }
 
+std::vector<PoleStopkiStrony> polaStopkiStrony(pdf::Rozmiar strona, int i, int n, const ParametryStopki &p)
+{
+    const double w = strona.szerokosc;
+    const double h = strona.wysokosc;
+    const bool spis = p.opisStopki.nazwa.toUpper().contains(QStringLiteral("SPIS TREŚCI"));
+    const bool lustro = p.dwustronnie && i % 2 == 0 && !spis;
+    std::vector<PoleStopkiStrony> pola;
+    auto dodaj = [&](const QString &nazwa, Prostokat prostokat, const QString &tekst, Wyrownanie wyrownanie,
+                     double stopien, std::optional<pdf::Kolor> tlo) {
+        QStringList uwagi;
+        if (prostokat.prawa() > w) {
+            uwagi << QStringLiteral("Strona %1: %2 szersze niż strona — docięte do prawej krawędzi.")
+                         .arg(i)
+                         .arg(nazwa);
+            prostokat.x = w - prostokat.szerokosc;
+        }
+        if (prostokat.x < 0) {
+            uwagi << QStringLiteral("Strona %1: %2 szersze niż strona — docięte do lewej krawędzi.")
+                         .arg(i)
+                         .arg(nazwa);
+            prostokat.x = 0;
+        }
+        const double dopasowany =
+            czcionki_pdf::dopasujStopien({prostokat.szerokosc, prostokat.wysokosc}, tekst, stopien);
+        pdf::WygladPola wyglad;
+        wyglad.tekst = tekst;
+        wyglad.wyrownanie = wyrownanie;
+        wyglad.czcionka = czcionkaZBajtow(p.czcionka, dopasowany);
+        wyglad.kolorTekstu = niebieski;
+        wyglad.tlo = tlo;
+        pola.push_back({nazwa, prostokat, wyglad, uwagi});
+    };
+    if (p.numer) {
+        const Prostokat r{lustro ? 5 * mm : w - 20 * mm, h - 14 * mm, 14 * mm, 9 * mm};
+        dodaj(QStringLiteral("PoleStrony%1").arg(i), r, trzyCyfry(p.pierwszyNumer + i - 1),
+              Wyrownanie::doSrodka, 14.0, bialy);
+    }
+    if (p.stopka) {
+        const Prostokat r{lustro ? w - 186 * mm : 5 * mm, h - 9 * mm, 180 * mm, 4 * mm};
+        dodaj(QStringLiteral("PolePliku%1").arg(i), r, p.opisStopki.tresc(i, n),
+              lustro ? Wyrownanie::doPrawej : Wyrownanie::doLewej, 6.5, std::nullopt);
+    }
+    return pola;
+}
+
 WynikStopki wpiszPolaStopki(pdf::DokumentPdf &dokument, const ParametryStopki &p)
 {
     WynikStopki wynik;
     const int n = dokument.liczbaStron();
     wynik.strony = n;
     pdf::FormularzPdf formularz(dokument);
-    const bool spis = p.opisStopki.nazwa.toUpper().contains(QStringLiteral("SPIS TREŚCI"));
 
     for (int i = 1; i <= n; ++i) {
-        const pdf::Rozmiar strona = dokument.rozmiarStrony(i - 1);
-        const double w = strona.szerokosc;
-        const double h = strona.wysokosc;
-        const bool lustro = p.dwustronnie && i % 2 == 0 && !spis;
-
-        auto wpisz = [&](const QString &nazwa, Prostokat prostokat, const QString &tekst,
-                         Wyrownanie wyrownanie, double stopien, std::optional<pdf::Kolor> tlo) {
-            if (prostokat.prawa() > w) {
-                wynik.uwagi << QStringLiteral(
-                                   "Strona %1: %2 szersze niż strona — docięte do prawej krawędzi.")
-                                   .arg(i)
-                                   .arg(nazwa);
-                prostokat.x = w - prostokat.szerokosc;
-            }
-            if (prostokat.x < 0) {
-                wynik.uwagi << QStringLiteral("Strona %1: %2 szersze niż strona — docięte do lewej krawędzi.")
-                                   .arg(i)
-                                   .arg(nazwa);
-                prostokat.x = 0;
-            }
-            const double dopasowany =
-                czcionki_pdf::dopasujStopien({prostokat.szerokosc, prostokat.wysokosc}, tekst, stopien);
-            pdf::WygladPola wyglad;
-            wyglad.tekst = tekst;
-            wyglad.wyrownanie = wyrownanie;
-            wyglad.czcionka = czcionkaZBajtow(p.czcionka, dopasowany);
-            wyglad.kolorTekstu = niebieski;
-            wyglad.tlo = tlo;
-            std::optional<pdf::PoleFormularza> istniejace = formularz.znajdz(nazwa);
+        for (PoleStopkiStrony &pole : polaStopkiStrony(dokument.rozmiarStrony(i - 1), i, n, p)) {
+            wynik.uwagi << pole.uwagi;
+            std::optional<pdf::PoleFormularza> istniejace = formularz.znajdz(pole.nazwa);
             if (istniejace && !istniejace->tekstowe) {
                 wynik.uwagi << QStringLiteral(
                                    "Strona %1: pole %2 istnieje, ale nie jest tekstowe — pominięte.")
                                    .arg(i)
-                                   .arg(nazwa);
-                return;
+                                   .arg(pole.nazwa);
+                continue;
             }
             if (istniejace) {
                 try {
-                    formularz.ustawTekstowe(*istniejace, i - 1, prostokat, wyglad);
+                    formularz.ustawTekstowe(*istniejace, i - 1, pole.prostokat, pole.wyglad);
                     ++wynik.uzupelnione;
                 } catch (const std::exception &e) {
                     wynik.uwagi << QStringLiteral("Strona %1: nie udało się uzupełnić pola %2 (%3).")
                                        .arg(i)
-                                       .arg(nazwa, opisBledu(e));
+                                       .arg(pole.nazwa, opisBledu(e));
                 }
-                return;
+                continue;
             }
             try {
-                formularz.dodajTekstowe(i - 1, nazwa, prostokat, wyglad);
+                formularz.dodajTekstowe(i - 1, pole.nazwa, pole.prostokat, pole.wyglad);
                 ++wynik.utworzone;
             } catch (const std::exception &e) {
                 wynik.uwagi << QStringLiteral("Strona %1: nie udało się dodać pola %2 (%3).")
                                    .arg(i)
-                                   .arg(nazwa, opisBledu(e));
+                                   .arg(pole.nazwa, opisBledu(e));
             }
-        };
-
-        if (p.numer) {
-            const Prostokat r{lustro ? 5 * mm : w - 20 * mm, h - 14 * mm, 14 * mm, 9 * mm};
-            wpisz(QStringLiteral("PoleStrony%1").arg(i), r, trzyCyfry(p.pierwszyNumer + i - 1),
-                  Wyrownanie::doSrodka, 14.0, bialy);
-        }
-        if (p.stopka) {
-            const Prostokat r{lustro ? w - 186 * mm : 5 * mm, h - 9 * mm, 180 * mm, 4 * mm};
-            wpisz(QStringLiteral("PolePliku%1").arg(i), r, p.opisStopki.tresc(i, n),
-                  lustro ? Wyrownanie::doPrawej : Wyrownanie::doLewej, 6.5, std::nullopt);
         }
     }
 

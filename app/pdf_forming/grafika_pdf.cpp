@@ -93,6 +93,16 @@ std::string GrafikaPdf::zasob(const char *rodzaj, QPDFObjectHandle obiekt)
     return nazwa;
 }
 
+std::string GrafikaPdf::zasobCzcionki(const CzcionkaPdf &czcionka)
+{
+    return zasob("/Font", dokument->obiektCzcionki(czcionka));
+}
+
+void GrafikaPdf::dopisz(const std::string &operatory)
+{
+    tresc += operatory;
+}
+
 void GrafikaPdf::zapiszStan()
 {
     tresc += "q\n";

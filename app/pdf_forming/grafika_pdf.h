@@ -46,6 +46,11 @@ public:
     // The template's content scaled into the rectangle at (x, y) of size w x h.
     void rysujSzablon(const SzablonStrony &szablon, double x, double y, double w, double h);
 
+    // The resource name ("/Name") of the font on this page, for content drawn with `dopisz`.
+    std::string zasobCzcionki(const CzcionkaPdf &czcionka);
+    // Appends content operators as they are, in the current (y-down) space.
+    void dopisz(const std::string &operatory);
+
     // Adds what was drawn to the page; later calls do nothing.
     void zakoncz();
 

@@ -214,9 +214,9 @@ std::optional<double> FormularzPdf::stopienDa(const PoleFormularza &pole)
     return std::nullopt;
 }
 
-QPDFObjectHandle FormularzPdf::wyglad(const WygladPola &w, double szer, double wys)
+std::string trescWygladu(DokumentPdf &dokument, const WygladPola &w, double szer, double wys,
+                         const std::string &czcionka)
 {
-    const std::string nazwa = dokument.nazwaCzcionki(w.czcionka);
     const std::string kody = dokument.kodujTekst(w.czcionka, w.tekst);
     std::string tresc = "/Tx BMC\nq\n";
     if (w.tlo)
@@ -237,12 +237,27 @@ QPDFObjectHandle FormularzPdf::wyglad(const WygladPola &w, double szer, double w
             x = szer - margines - szerTekstu;
         // Capitals and digits centred vertically: what a page number and a footer line need.
         const double y = (wys - w.czcionka.wysokoscWersalika()) / 2;
-        tresc += "BT\n/" + nazwa + " " + liczba(w.czcionka.stopien()) + " Tf\n" +
+        tresc += "BT\n" + czcionka + " " + liczba(w.czcionka.stopien()) + " Tf\n" +
                  kolorOp(w.kolorTekstu, "rg") + "\n" + liczba(x) + " " + liczba(y) + " Td\n" +
                  ciagSzesnastkowy(kody) + " Tj\nET\n";
     }
     tresc += "Q\nEMC\n";
-    QPDFObjectHandle strumien = dokument.qpdf().newStream(tresc);
+    return tresc;
+}
+
+void rysujPole(DokumentPdf &dokument, GrafikaPdf &grafika, const Prostokat &p, const WygladPola &w)
+{
+    const std::string czcionka = grafika.zasobCzcionki(w.czcionka);
+    // The appearance is drawn y-up from the rectangle's bottom-left corner, as a viewer
+    // places a field's appearance stream.
+    grafika.dopisz("q\n1 0 0 -1 " + liczba(p.x) + " " + liczba(p.dol()) + " cm\n" +
+                   trescWygladu(dokument, w, p.szerokosc, p.wysokosc, czcionka) + "Q\n");
+}
+
+QPDFObjectHandle FormularzPdf::wyglad(const WygladPola &w, double szer, double wys)
+{
+    const std::string nazwa = dokument.nazwaCzcionki(w.czcionka);
+    QPDFObjectHandle strumien = dokument.qpdf().newStream(trescWygladu(dokument, w, szer, wys, "/" + nazwa));
     QPDFObjectHandle slownik = strumien.getDict();
     slownik.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     slownik.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));

@@ -2,12 +2,14 @@
 
 #include "app/pdf_forming/czcionka_pdf.h"
 #include "app/pdf_forming/dokument_pdf.h"
+#include "app/pdf_forming/grafika_pdf.h"
 
 #include <QHash>
 #include <QString>
 
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tkm::pdf {
@@ -33,6 +35,15 @@ struct WygladPola
     std::optional<Kolor> ramka;
     double gruboscRamki = 0;
 };
+
+// The content of a text field's appearance stream of this look and size (points), its font
+// known under the resource name `czcionka` ("/Name").
+std::string trescWygladu(DokumentPdf &dokument, const WygladPola &wyglad, double szerokosc, double wysokosc,
+                         const std::string &czcionka);
+// Draws what a flattened text field of this look shows at the rectangle: the same content
+// its appearance stream holds, with no field left behind.
+void rysujPole(DokumentPdf &dokument, GrafikaPdf &grafika, const Prostokat &prostokat,
+               const WygladPola &wyglad);
 
 // The interactive form of one document (AcroForm). Reads the field tree once and keeps its
 // index up to date through its own changes, so that per-page work stays linear.
