@@ -61,11 +61,10 @@ QList<PozycjaListy> bezFolderowNieprzetwarzanych(const QList<PozycjaListy> &wier
     return wynik;
 }
 
-bool pozycjaNieprzetwarzana(const QString &sciezka, const QString &nazwa, bool czyFolder,
-                            const QStringList &wzorce)
+bool pozycjaNieprzetwarzana(const PozycjaListy &wiersz, const QStringList &wzorce)
 {
-    return dane_projektu::sciezkaWykluczona(sciezka, wzorce) ||
-           (czyFolder && dane_projektu::folderWykluczony(nazwa, wzorce));
+    return dane_projektu::sciezkaWykluczona(wiersz.sciezka, wzorce, wiersz.poziom) ||
+           (wiersz.czyFolder && dane_projektu::folderWykluczony(wiersz.nazwa, wzorce));
 }
 
 QList<QVariantList> wierszeSpisuTresci(const QList<WpisSpisu> &wpisy)

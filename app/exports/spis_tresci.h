@@ -36,9 +36,9 @@ QList<drzewo::PozycjaListy>
 bezFolderowNieprzetwarzanych(const QList<drzewo::PozycjaListy> &wiersze,
                              const std::function<bool(const drzewo::PozycjaListy &)> &test);
 
-// Whether a row lies in, or is, an excluded folder.
-bool pozycjaNieprzetwarzana(const QString &sciezka, const QString &nazwa, bool czyFolder,
-                            const QStringList &wzorce);
+// Whether a row lies in, or is, an excluded folder of the project (folders above the
+// project folder never count).
+bool pozycjaNieprzetwarzana(const drzewo::PozycjaListy &wiersz, const QStringList &wzorce);
 
 // The rows handed to the writer: [lp, opis, strona], empty texts as no cell, "-" in the third
 // column of a folder line.

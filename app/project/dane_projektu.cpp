@@ -363,6 +363,29 @@ bool sciezkaWykluczona(const QString &sciezka, const QStringList &wzorce)
     return false;
 }
 
+bool sciezkaWykluczona(const QString &sciezka, const QStringList &wzorce, int poziom)
+{
+    if (wzorce.isEmpty() || poziom <= 0)
+        return false;
+    // Walk back from the entry's own name over `poziom` folder components.
+    qsizetype koniec = sciezka.size();
+    for (int i = 0; i <= poziom; ++i) {
+        const qsizetype separator = [&] {
+            for (qsizetype j = koniec - 1; j >= 0; --j) {
+                if (_jestSeparator(sciezka.at(j)))
+                    return j;
+            }
+            return qsizetype(-1);
+        }();
+        if (i > 0 && folderWykluczony(sciezka.mid(separator + 1, koniec - separator - 1), wzorce))
+            return true;
+        if (separator < 0)
+            return false;
+        koniec = separator;
+    }
+    return false;
+}
+
 // --- Installation type -------------------------------------------------------------------
 
 QString kodInstalacji(const QString &nazwa)

@@ -96,6 +96,10 @@ bool folderWykluczony(const QString &nazwa, const QStringList &wzorce);
 
 // Whether any folder component of the path (all but the last) matches a pattern.
 bool sciezkaWykluczona(const QString &sciezka, const QStringList &wzorce);
+// The same for an entry `poziom` folders below the project folder: only those folders, the
+// ones inside the project, are tested. A project stored under a folder that happens to be
+// named like a pattern ("DWG", or anything for "*") is not excluded as a whole.
+bool sciezkaWykluczona(const QString &sciezka, const QStringList &wzorce, int poziom);
 
 // --- Installation type -------------------------------------------------------------------
 

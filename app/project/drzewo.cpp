@@ -174,15 +174,40 @@ QString nazwaBezRozszerzenia(const QString &nazwa)
     return kropka <= 0 ? nazwa : nazwa.left(kropka);
 }
 
-bool folderPomijany(const QString &sciezka, const std::optional<dane_projektu::DaneProjektu> &dane)
+namespace {
+
+const QStringList &_wzorce(const std::optional<dane_projektu::DaneProjektu> &dane)
 {
-    const QStringList &wzorce = dane ? dane->wykluczoneFoldery : dane_projektu::domyslneWykluczenia();
-    return dane_projektu::sciezkaWykluczona(sciezka, wzorce);
+    return dane ? dane->wykluczoneFoldery : dane_projektu::domyslneWykluczenia();
+}
+
+} // namespace
+
+bool folderPomijany(const QString &sciezka, const std::optional<dane_projektu::DaneProjektu> &dane,
+                    const std::optional<QString> &folder)
+{
+    const std::optional<int> poziom = folder ? poziomWProjekcie(sciezka, *folder) : std::nullopt;
+    return poziom && dane_projektu::sciezkaWykluczona(sciezka, _wzorce(dane), *poziom);
 }
 
 bool pomijanyPdf(const PozycjaListy &wiersz, const std::optional<dane_projektu::DaneProjektu> &dane)
 {
-    return !wiersz.czyFolder && folderPomijany(wiersz.sciezka, dane);
+    return !wiersz.czyFolder &&
+           dane_projektu::sciezkaWykluczona(wiersz.sciezka, _wzorce(dane), wiersz.poziom);
+}
+
+std::optional<int> poziomWProjekcie(const QString &sciezka, const QString &folder)
+{
+    const QString baza = bezUkonczen(folder);
+    if (!sciezka.startsWith(baza) || sciezka.size() <= baza.size() + 1 ||
+        !_jestSeparator(sciezka.at(baza.size())))
+        return std::nullopt;
+    int poziom = 0;
+    for (qsizetype i = baza.size() + 1; i < sciezka.size(); ++i) {
+        if (_jestSeparator(sciezka.at(i)) && !_jestSeparator(sciezka.at(i - 1)) && i + 1 < sciezka.size())
+            ++poziom;
+    }
+    return poziom;
 }
 
 QString folderRodzica(const QString &sciezka, const std::optional<QString> &folder)

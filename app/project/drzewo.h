@@ -66,11 +66,18 @@ QString nazwaBezRozszerzenia(const QString &nazwa);
 // `dane` is the settings the main screen holds (none when the folder has none), `folder`
 // the open project folder (none when no folder is open).
 
-// Whether the path lies in an excluded folder (the settings' list, or the default one).
-bool folderPomijany(const QString &sciezka, const std::optional<dane_projektu::DaneProjektu> &dane);
+// Whether the path lies in an excluded folder (the settings' list, or the default one) inside
+// the open project; folders above the project never count, nor does a path outside it.
+bool folderPomijany(const QString &sciezka, const std::optional<dane_projektu::DaneProjektu> &dane,
+                    const std::optional<QString> &folder);
 
-// Whether a file row lies in an excluded folder; false for folder rows.
+// Whether a file row lies in an excluded folder of the project (the row's depth tells which
+// folders of its path are the project's); false for folder rows.
 bool pomijanyPdf(const PozycjaListy &wiersz, const std::optional<dane_projektu::DaneProjektu> &dane);
+
+// How many folders of the project lie between the project folder and the path's own name;
+// none when the path is not inside the folder.
+std::optional<int> poziomWProjekcie(const QString &sciezka, const QString &folder);
 
 // The name of the folder holding the path, as the footer check compares it; the open
 // project folder by its `nazwaFolderu`.

@@ -70,7 +70,7 @@ bool liczySie(const PozycjaListy &wiersz, const Kontekst &kontekst)
 {
     if (wiersz.czyFolder)
         return false;
-    if (drzewo::folderPomijany(wiersz.sciezka, kontekst.dane))
+    if (drzewo::pomijanyPdf(wiersz, kontekst.dane))
         return false;
     return faktyBezBledu(wiersz, kontekst.fakty) != nullptr;
 }

@@ -174,7 +174,7 @@ void TkmShellState::_skanujPdf()
     auto skan = std::make_shared<Skan>();
     skan->pokolenie = ++pokolenieSkanu;
     for (const PozycjaListy &wiersz : std::as_const(pozycje))
-        if (toPdf(wiersz) && !_folderPomijany(wiersz.sciezka))
+        if (toPdf(wiersz) && !_pomijanyPdf(wiersz))
             skan->pliki.append(wiersz);
 
     if (skan->pliki.isEmpty()) {
@@ -434,7 +434,7 @@ void TkmShellState::_przelaczKolumne(int indeks)
 
 bool TkmShellState::_folderPomijany(const QString &sciezka) const
 {
-    return drzewo::folderPomijany(sciezka, dane);
+    return drzewo::folderPomijany(sciezka, dane, folder);
 }
 
 bool TkmShellState::_pomijanyPdf(const PozycjaListy &wiersz) const

@@ -145,7 +145,7 @@ void TkmShellState::_eksportXlsx()
 bool TkmShellState::_folderNieprzetwarzany(const PozycjaListy &wiersz) const
 {
     const QStringList wzorce = dane ? dane->wykluczoneFoldery : dane_projektu::domyslneWykluczenia();
-    return spis_tresci::pozycjaNieprzetwarzana(wiersz.sciezka, wiersz.nazwa, wiersz.czyFolder, wzorce);
+    return spis_tresci::pozycjaNieprzetwarzana(wiersz, wzorce);
 }
 
 void TkmShellState::_eksportSpisTresci()

@@ -44,8 +44,7 @@ TEST(SpisTresci, OnlyPdfFilesAndFoldersHoldingThem)
         wiersz(QStringLiteral("/p/DWG/x.pdf")),
     };
     const QList<PozycjaListy> bez = bezFolderowNieprzetwarzanych(drzewo, [](const PozycjaListy &w) {
-        return pozycjaNieprzetwarzana(w.sciezka, w.nazwa, w.czyFolder,
-                                      {QStringLiteral("PDF wydruk"), QStringLiteral("DWG")});
+        return pozycjaNieprzetwarzana(w, {QStringLiteral("PDF wydruk"), QStringLiteral("DWG")});
     });
     EXPECT_EQ(
         sciezki(pozycjeSpisuTresci(bez)),

@@ -394,8 +394,15 @@ TEST(Wykluczenia, PatternsParseAndMatch)
     const QStringList dom = domyslneWykluczenia();
     EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("/p/Hala/DWG/rzut.dwg"), dom));
     EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("C:\\p\\PDF wydruk\\pod\\a.pdf"), dom));
-    EXPECT_TRUE(
-        sciezkaWykluczona(QStringLiteral("D:\\dwg/Hala\\a.pdf"), dom));  // folders above the project too
+    EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("D:\\dwg/Hala\\a.pdf"), dom)); // every folder of the path
+    // Given the entry's depth in the project, only the project's own folders are tested.
+    EXPECT_FALSE(sciezkaWykluczona(QStringLiteral("D:\\dwg/Hala\\a.pdf"), dom, 1));
+    EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("D:\\dwg/Hala\\a.pdf"), dom, 2));
+    EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("/DWG/Projekt/PDF wydruk/a.pdf"), dom, 1));
+    EXPECT_FALSE(sciezkaWykluczona(QStringLiteral("/DWG/Projekt/a.pdf"), dom, 0));
+    EXPECT_FALSE(sciezkaWykluczona(QStringLiteral("/DWG/Projekt/x/a.pdf"), {QStringLiteral("*")}, 0));
+    EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("/DWG/Projekt/x/a.pdf"), {QStringLiteral("*")}, 1));
+    EXPECT_FALSE(sciezkaWykluczona(QStringLiteral("DWG"), dom, 3));      // fewer folders than the depth
     EXPECT_FALSE(sciezkaWykluczona(QStringLiteral("/p/Hala/DWG"), dom)); // the entry's own name
     EXPECT_FALSE(sciezkaWykluczona(QStringLiteral("/p/Hala/DWG 2/a.pdf"), dom));
     EXPECT_FALSE(sciezkaWykluczona(QStringLiteral("/p/Hala/DWG/a.pdf"), {}));

@@ -300,21 +300,62 @@ TEST(SciezkiDrzewa, ExcludedFoldersFollowTheSettingsOrTheDefaults)
     bezWykluczen.wykluczoneFoldery = {};
     DaneProjektu wlasne;
     wlasne.wykluczoneFoldery = {QStringLiteral("Archiwum*")};
+    const QString projekt = QStringLiteral("/p");
     const QString wDwg = QStringLiteral("/p/Hala/DWG/rzut.pdf");
     const QString wArchiwum = QStringLiteral("C:\\p\\Archiwum 2025\\a.pdf");
+    const QString projektWin = QStringLiteral("C:\\p");
 
-    EXPECT_TRUE(folderPomijany(wDwg, std::nullopt));
-    EXPECT_FALSE(folderPomijany(wArchiwum, std::nullopt));
-    EXPECT_FALSE(folderPomijany(wDwg, bezWykluczen));
-    EXPECT_FALSE(folderPomijany(wDwg, wlasne));
-    EXPECT_TRUE(folderPomijany(wArchiwum, wlasne));
+    EXPECT_TRUE(folderPomijany(wDwg, std::nullopt, projekt));
+    EXPECT_FALSE(folderPomijany(wArchiwum, std::nullopt, projektWin));
+    EXPECT_FALSE(folderPomijany(wDwg, bezWykluczen, projekt));
+    EXPECT_FALSE(folderPomijany(wDwg, wlasne, projekt));
+    EXPECT_TRUE(folderPomijany(wArchiwum, wlasne, projektWin));
+    EXPECT_FALSE(folderPomijany(wDwg, std::nullopt, std::nullopt)); // no open project
 
-    PozycjaListy plik = wiersz(QStringLiteral("rzut.pdf"), 1);
+    PozycjaListy plik = wiersz(QStringLiteral("rzut.pdf"), 2);
     plik.sciezka = wDwg;
-    PozycjaListy folder = wiersz(QStringLiteral("Pod"), 1, true);
+    PozycjaListy folder = wiersz(QStringLiteral("Pod"), 2, true);
     folder.sciezka = QStringLiteral("/p/Hala/DWG/Pod");
     EXPECT_TRUE(pomijanyPdf(plik, std::nullopt));
     EXPECT_FALSE(pomijanyPdf(folder, std::nullopt));
+}
+
+TEST(SciezkiDrzewa, FoldersAboveTheProjectNeverExclude)
+{
+    // Projects stored under folders named like a pattern: "DWG", "PDF wydruk", or any name
+    // for "*". Only the folders inside the project decide.
+    DaneProjektu gwiazdka;
+    gwiazdka.wykluczoneFoldery = {QStringLiteral("*")};
+    const struct
+    {
+        QString projekt;
+        QString sciezka;
+        int poziom;
+        std::optional<DaneProjektu> dane;
+        bool pomijany;
+    } przypadki[] = {
+        {QStringLiteral("/archiwum/DWG/Projekt"), QStringLiteral("/archiwum/DWG/Projekt/1 Opis/a.pdf"), 1,
+         std::nullopt, false},
+        {QStringLiteral("/archiwum/DWG/Projekt/"), QStringLiteral("/archiwum/DWG/Projekt/a.pdf"), 0,
+         std::nullopt, false},
+        {QStringLiteral("D:\\PDF wydruk\\Projekt"), QStringLiteral("D:\\PDF wydruk\\Projekt\\1 Opis\\a.pdf"),
+         1, std::nullopt, false},
+        {QStringLiteral("/archiwum/DWG/Projekt"), QStringLiteral("/archiwum/DWG/Projekt/1 Opis/DWG/a.pdf"), 2,
+         std::nullopt, true},
+        {QStringLiteral("/x/Projekt"), QStringLiteral("/x/Projekt/a.pdf"), 0, gwiazdka, false},
+        {QStringLiteral("/x/Projekt"), QStringLiteral("/x/Projekt/1 Opis/a.pdf"), 1, gwiazdka, true},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.sciezka.toStdString());
+        EXPECT_EQ(poziomWProjekcie(p.sciezka, p.projekt), p.poziom);
+        EXPECT_EQ(folderPomijany(p.sciezka, p.dane, p.projekt), p.pomijany);
+        PozycjaListy w = wiersz(nazwaOstatnia(p.sciezka), p.poziom);
+        w.sciezka = p.sciezka;
+        EXPECT_EQ(pomijanyPdf(w, p.dane), p.pomijany);
+    }
+    EXPECT_EQ(poziomWProjekcie(QStringLiteral("/inny/a.pdf"), QStringLiteral("/x/Projekt")), std::nullopt);
+    EXPECT_EQ(poziomWProjekcie(QStringLiteral("/x/Projekt2/a.pdf"), QStringLiteral("/x/Projekt")),
+              std::nullopt);
 }
 
 TEST(ProjektDemo, ReadsAsTheRunScriptOpensIt)

@@ -112,3 +112,45 @@ TEST(TkmTabela, AFolderThatCannotBeReadFails)
     EXPECT_TRUE(wynik.wyjscie.isEmpty());
     EXPECT_EQ(uruchomTkm({QStringLiteral("tabela")}).kod, 2);
 }
+
+TEST(TkmTabela, AProjectUnderAFolderNamedLikeAPatternIsNumbered)
+{
+    // Projects kept under "DWG" or "PDF wydruk", and a project whose pattern is "*": only the
+    // folders inside the project are matched, so its own files keep their numbers and totals.
+    struct Przypadek
+    {
+        const char *nadrzedny;
+        const char *ustawienia; // none: the default patterns
+    };
+    for (const Przypadek &p : {Przypadek{"DWG", nullptr}, Przypadek{"PDF wydruk", nullptr},
+                               Przypadek{"Archiwum", R"({"wykluczone_foldery": ["*"]})"}}) {
+        SCOPED_TRACE(p.nadrzedny);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QString::fromUtf8(p.nadrzedny) + QStringLiteral("/Projekt"));
+        QDir().mkpath(folder + QStringLiteral("/1 Opis"));
+        QDir().mkpath(folder + QStringLiteral("/DWG"));
+        if (p.ustawienia)
+            ASSERT_TRUE(
+                testy::zapiszPlik(folder + QStringLiteral("/ustawienia-projektu.json"), p.ustawienia));
+        ASSERT_TRUE(
+            testy::zapiszPlik(folder + QStringLiteral("/0.001 Strona tytułowa.pdf"), testy::pdfA4(1)));
+        ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/1 Opis/1.001 Opis.pdf"), testy::pdfA4(2)));
+        ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/DWG/rzut.pdf"), testy::pdfA4(1)));
+
+        const WynikTkm wynik = uruchomTkm({QStringLiteral("tabela"), folder});
+        ASSERT_EQ(wynik.kod, 0) << wynik.bledy.toStdString();
+        const ordered_json json = ordered_json::parse(wynik.wyjscie.toStdString());
+        const ordered_json &tytulowa = wiersz(json, "0.001 Strona tytułowa.pdf");
+        EXPECT_EQ(tytulowa["kolumny"]["STRON"], 1);
+        EXPECT_EQ(tytulowa["zakres"], ordered_json::array({1, 1}));
+        EXPECT_TRUE(wiersz(json, "DWG/rzut.pdf")["zakres"].is_null()); // the project's own DWG still is
+        const ordered_json &opis = wiersz(json, "1 Opis/1.001 Opis.pdf");
+        if (p.ustawienia) {
+            EXPECT_TRUE(opis["zakres"].is_null()); // "*" excludes every folder inside the project
+            EXPECT_EQ(json["podsumowanie"]["ostatniaStrona"], 1);
+        } else {
+            EXPECT_EQ(opis["zakres"], ordered_json::array({2, 3}));
+            EXPECT_EQ(json["podsumowanie"]["ostatniaStrona"], 3);
+        }
+    }
+}
