@@ -93,8 +93,48 @@ bool _zapiszMape(const QString &folder, const MapaUstawien &mapa)
     return platforma::zapiszAtomowo(_sciezka(folder), tekstUstawien(mapa)).ok();
 }
 
-bool _dopisz(const QString &folder, const MapaUstawien &nowe)
+// A settings file that is there but yields no object: its content is the user's (a number, a
+// name, a contractor with a stray comma) and must survive the next write. An empty file holds
+// nothing to keep.
+bool _nieczytelny(const QString &folder)
 {
+    const QFileInfo plik(_sciezka(folder));
+    if (!plik.exists() || plik.isDir())
+        return false;
+    if (plik.size() == 0)
+        return false;
+    return !wczytajUstawieniaProjektu(folder).has_value();
+}
+
+// Renames the unreadable file out of the way, never over another file; the new name, or none.
+std::optional<QString> _zachowajNieczytelny(const QString &folder)
+{
+    const QDate dzis = QDate::currentDate();
+    for (int numer = 1; numer <= 999; ++numer) {
+        const QString nazwa = nazwaKopiiUszkodzonych(dzis, numer);
+        const platforma::WynikZmianyNazwy wynik =
+            platforma::zmienNazweBezZastepowania(_sciezka(folder), platforma::polaczSciezke(folder, nazwa));
+        if (wynik.ok())
+            return nazwa;
+        if (!wynik.istnieje)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool _dopisz(const QString &folder, const MapaUstawien &nowe, QString *zachowanyJako)
+{
+    if (zachowanyJako)
+        zachowanyJako->clear();
+    if (!QFileInfo(folder).isDir())
+        return false;
+    if (_nieczytelny(folder)) {
+        const std::optional<QString> kopia = _zachowajNieczytelny(folder);
+        if (!kopia)
+            return false; // never write over what could not be kept
+        if (zachowanyJako)
+            *zachowanyJako = *kopia;
+    }
     MapaUstawien mapa = wczytajUstawieniaProjektu(folder).value_or(MapaUstawien::object());
     if (nowe.is_object()) {
         for (const auto &[klucz, wartosc] : nowe.items())
@@ -285,14 +325,27 @@ std::optional<DaneProjektu> wczytajDaneProjektu(const QString &folder)
     return DaneProjektu::zObiektuJson(*mapa);
 }
 
-bool zapiszDaneProjektu(const QString &folder, const DaneProjektu &dane)
+bool zapiszDaneProjektu(const QString &folder, const DaneProjektu &dane, QString *zachowanyJako)
 {
-    return _dopisz(folder, dane.toJson());
+    return _dopisz(folder, dane.toJson(), zachowanyJako);
 }
 
-bool dopiszDoUstawienProjektu(const QString &folder, const MapaUstawien &mapa)
+bool dopiszDoUstawienProjektu(const QString &folder, const MapaUstawien &mapa, QString *zachowanyJako)
 {
-    return _dopisz(folder, mapa);
+    return _dopisz(folder, mapa, zachowanyJako);
+}
+
+QString nazwaKopiiUszkodzonych(const QDate &dzien, int numer)
+{
+    const QString kolejna = numer > 1 ? QStringLiteral(" (%1)").arg(numer) : QString();
+    return QStringLiteral("ustawienia-projektu (uszkodzony %1)%2.json").arg(formatujDateIso(dzien), kolejna);
+}
+
+QString komunikatKopiiUszkodzonych(const QString &nazwaKopii)
+{
+    return QStringLiteral("Plik ustawienia-projektu.json był uszkodzony i nie dało się go odczytać — "
+                          "zachowano go jako „%1”, a ustawienia zapisano w nowym pliku.")
+        .arg(nazwaKopii);
 }
 
 QByteArray tekstUstawien(const MapaUstawien &mapa)

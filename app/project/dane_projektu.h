@@ -77,8 +77,20 @@ std::optional<DaneProjektu> wczytajDaneProjektu(const QString &folder);
 // Store the record / any keys, keeping every other key of the file in its place. The file is
 // replaced atomically; false when the folder is gone or the write failed (the old file is
 // then left as it was).
-bool zapiszDaneProjektu(const QString &folder, const DaneProjektu &dane);
-bool dopiszDoUstawienProjektu(const QString &folder, const MapaUstawien &mapa);
+// A settings file that exists but cannot be read (a syntax error, not an object, no access)
+// is never overwritten: it is first renamed to `nazwaKopiiUszkodzonych` of today, and
+// `zachowanyJako` receives that new name, which the caller tells the user. When it cannot be
+// kept, nothing is written and the result is false.
+bool zapiszDaneProjektu(const QString &folder, const DaneProjektu &dane, QString *zachowanyJako = nullptr);
+bool dopiszDoUstawienProjektu(const QString &folder, const MapaUstawien &mapa,
+                              QString *zachowanyJako = nullptr);
+
+// "ustawienia-projektu (uszkodzony {RRRR-MM-DD}).json", with " (2)", " (3)"… before ".json"
+// for the further copies of one day (`numer` 2 and up).
+QString nazwaKopiiUszkodzonych(const QDate &dzien, int numer = 1);
+
+// The message that tells the user where an unreadable settings file was kept.
+QString komunikatKopiiUszkodzonych(const QString &nazwaKopii);
 
 // The exact bytes written for a settings object: two-space indentation, UTF-8 as is, one
 // final line feed.

@@ -118,7 +118,8 @@ void TkmShellState::_edytujDaneProjektu()
     if (!ja || !wynik || !folder)
         return;
 
-    const bool zapisano = dane_projektu::zapiszDaneProjektu(*folder, *wynik);
+    QString kopiaUszkodzonych;
+    const bool zapisano = dane_projektu::zapiszDaneProjektu(*folder, *wynik, &kopiaUszkodzonych);
     dane = *wynik;
     if (zapisano)
         maUstawienia = true;
@@ -127,7 +128,9 @@ void TkmShellState::_edytujDaneProjektu()
     Q_EMIT zmieniono();
 
     if (zapisano) {
-        _komunikat(QStringLiteral("Dane projektu zapisane."));
+        _komunikat(kopiaUszkodzonych.isEmpty()
+                       ? QStringLiteral("Dane projektu zapisane.")
+                       : dane_projektu::komunikatKopiiUszkodzonych(kopiaUszkodzonych));
         _odswiez();
     } else {
         _komunikat(QStringLiteral("Nie udało się zapisać ustawienia-projektu.json w tym folderze."));

@@ -60,9 +60,13 @@ void TkmShellState::_wczytajKolumny(const std::optional<QString> &folderKolumn)
 void TkmShellState::_zapiszKolumny()
 {
     // A layout that cannot be stored (a read-only folder) simply is not: the screen keeps it.
-    if (folder)
-        dane_projektu::dopiszDoUstawienProjektu(*folder,
-                                                kolumny::ukladKolumnDoJson(wagiKolumn, kolumny::tytuly()));
+    if (!folder)
+        return;
+    QString kopiaUszkodzonych;
+    dane_projektu::dopiszDoUstawienProjektu(
+        *folder, kolumny::ukladKolumnDoJson(wagiKolumn, kolumny::tytuly()), &kopiaUszkodzonych);
+    if (!kopiaUszkodzonych.isEmpty())
+        _komunikat(dane_projektu::komunikatKopiiUszkodzonych(kopiaUszkodzonych));
 }
 
 void TkmShellState::_przywrocSzerokosci()

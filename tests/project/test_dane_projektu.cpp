@@ -177,19 +177,65 @@ TEST_F(PlikUstawien, OnlyColumnsOrAutoKeysMeanNoSettingsButAreKept)
     EXPECT_EQ(wczytajDaneProjektu(tmp.path()), domyslneDaneProjektu());
 }
 
-TEST_F(PlikUstawien, UnusableFileReadsAsNoneAndIsRewrittenFromScratch)
+TEST_F(PlikUstawien, UnusableFileReadsAsNoneAndIsKeptBeforeTheFirstWrite)
 {
     const QByteArray tresci[] = {
-        "", "{", "[1, 2]", "\"tekst\"", "null", "{\"projekt\": \"\xff\"}", "{\"projekt\": \"x\"} smieci"};
+        "{", "[1, 2]", "\"tekst\"", "null", "{\"projekt\": \"\xff\"}", "{\"projekt\": \"x\"} smieci"};
     for (const QByteArray &tresc : tresci) {
         SCOPED_TRACE(tresc.toStdString());
-        zapisz(plik(), tresc);
-        EXPECT_FALSE(wczytajUstawieniaProjektu(tmp.path()).has_value());
-        EXPECT_FALSE(wczytajDaneProjektu(tmp.path()).has_value());
-        ASSERT_TRUE(zapiszDaneProjektu(tmp.path(), domyslneDaneProjektu()));
-        EXPECT_EQ(klucze(testy::czytajPlik(plik())), kluczeDanych);
+        QTemporaryDir folder;
+        const QString sciezka = folder.filePath(QStringLiteral("ustawienia-projektu.json"));
+        zapisz(sciezka, tresc);
+        EXPECT_FALSE(wczytajUstawieniaProjektu(folder.path()).has_value());
+        EXPECT_FALSE(wczytajDaneProjektu(folder.path()).has_value());
+        QString kopia;
+        ASSERT_TRUE(zapiszDaneProjektu(folder.path(), domyslneDaneProjektu(), &kopia));
+        EXPECT_EQ(kopia, nazwaKopiiUszkodzonych(QDate::currentDate()));
+        EXPECT_EQ(testy::czytajPlik(folder.filePath(kopia)), tresc);
+        EXPECT_EQ(klucze(testy::czytajPlik(sciezka)), kluczeDanych);
     }
+    // An empty file holds nothing to keep: it is simply written.
+    zapisz(plik(), "");
+    QString kopia = QStringLiteral("x");
+    ASSERT_TRUE(zapiszDaneProjektu(tmp.path(), domyslneDaneProjektu(), &kopia));
+    EXPECT_TRUE(kopia.isEmpty());
+    EXPECT_EQ(klucze(testy::czytajPlik(plik())), kluczeDanych);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("ustawienia-projektu.json")});
     EXPECT_FALSE(wczytajDaneProjektu(tmp.filePath(QStringLiteral("brak"))).has_value());
+}
+
+TEST_F(PlikUstawien, TrailingCommaLosesNoProjectDataToAColumnSave)
+{
+    // The project's data with one stray comma, then the table stores its column widths.
+    const QByteArray uszkodzony = R"({
+  "numer_projektu": "2026/11",
+  "projekt": "Hala B",
+  "wykonawca": "Elektro-Bud",
+})";
+    zapisz(plik(), uszkodzony);
+    const QString dzis = nazwaKopiiUszkodzonych(QDate::currentDate());
+    // The first copy of the day is already taken by an earlier one: the next number is used.
+    zapisz(tmp.filePath(dzis), "wcześniejsza kopia");
+    QString kopia;
+    ASSERT_TRUE(dopiszDoUstawienProjektu(tmp.path(), {{"kolumny", {{"NR", 60}}}}, &kopia));
+    EXPECT_EQ(kopia, nazwaKopiiUszkodzonych(QDate::currentDate(), 2));
+    EXPECT_EQ(testy::czytajPlik(tmp.filePath(kopia)), uszkodzony);
+    EXPECT_EQ(testy::czytajPlik(tmp.filePath(dzis)), "wcześniejsza kopia");
+    EXPECT_EQ(klucze(testy::czytajPlik(plik())), QStringList{QStringLiteral("kolumny")});
+    EXPECT_EQ(komunikatKopiiUszkodzonych(kopia),
+              QStringLiteral("Plik ustawienia-projektu.json był uszkodzony i nie dało się go odczytać — "
+                             "zachowano go jako „%1”, a ustawienia zapisano w nowym pliku.")
+                  .arg(kopia));
+
+    // The new file reads: the next write keeps it and makes no further copy.
+    ASSERT_TRUE(dopiszDoUstawienProjektu(tmp.path(), {{"kolumny", {{"NR", 70}}}}, &kopia));
+    EXPECT_TRUE(kopia.isEmpty());
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(nazwaKopiiUszkodzonych(QDate(2026, 3, 7)),
+              QStringLiteral("ustawienia-projektu (uszkodzony 2026-03-07).json"));
+    EXPECT_EQ(nazwaKopiiUszkodzonych(QDate(2026, 3, 7), 3),
+              QStringLiteral("ustawienia-projektu (uszkodzony 2026-03-07) (3).json"));
 }
 
 TEST_F(PlikUstawien, FailedWriteReturnsNoAndLeavesTheFile)
