@@ -437,8 +437,10 @@ QHash<QString, NazwaPliku> policzNazwyDrzewa(const QList<drzewo::PozycjaListy> &
     wezly.reserve(wiersze.size());
     for (const drzewo::PozycjaListy &wiersz : wiersze)
         wezly.append({wiersz.nazwa, wiersz.sciezka, wiersz.czyFolder});
-    return policzNazwy(wezly, folderProjektu, dane_projektu::dataZ(pelne.data), pelne.instalacja,
-                       pelne.maxDlugoscPliku, pelne.separator);
+    // The rules get the type the window shows ("kzm-1" in the settings is KZM), not the raw text.
+    return policzNazwy(wezly, folderProjektu, dane_projektu::dataZ(pelne.data),
+                       dane_projektu::typInstalacji(folderProjektu, pelne), pelne.maxDlugoscPliku,
+                       pelne.separator);
 }
 
 } // namespace tkm::nazwy_plikow

@@ -86,7 +86,7 @@ QHash<QString, NazwaPliku> policzNazwy(const QList<WezelDoNumeracji> &wezly, con
                                        int limitDlugosci, const QString &separator);
 
 // The names of a project's tree rows, in table order, under its completed settings: the
-// project date as the reference date, and the settings' installation type, name length
+// project date as the reference date, the installation code in force (cleaned), name length
 // limit and separator. What opening a folder, the table of contents and tkm compute.
 QHash<QString, NazwaPliku> policzNazwyDrzewa(const QList<drzewo::PozycjaListy> &wiersze,
                                              const QString &folderProjektu,

@@ -116,3 +116,25 @@ TEST(TkmNazwy, WrongUsageAndUnreadableFolder)
 }
 
 } // namespace
+
+TEST(TkmNazwy, TheNameRulesGetTheCleanedInstallationType)
+{
+    // "kzm-1" in the settings is KZM, as the window shows it: no file-number remark then.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString projekt = tmp.filePath(QStringLiteral("Budowa"));
+    zapisz(projekt + QStringLiteral("/3 Rozdzielnice/3.5 Schemat RG1.pdf"));
+    for (const auto &[instalacja, oznaczenia] :
+         {std::pair{"kzm-1", ordered_json::array()}, std::pair{" KZM ", ordered_json::array()},
+          std::pair{"el", ordered_json({"NrPlik;"})}}) {
+        SCOPED_TRACE(instalacja);
+        zapisz(projekt + QStringLiteral("/ustawienia-projektu.json"),
+               QByteArray(R"({"instalacja": ")") + instalacja + R"("})");
+        const WynikTkm wynik = uruchomTkm({QStringLiteral("nazwy"), projekt});
+        ASSERT_EQ(wynik.kod, 0) << wynik.bledy.toStdString();
+        const ordered_json wypisane = ordered_json::parse(wynik.wyjscie.toStdString());
+        ASSERT_EQ(wypisane.size(), 1u);
+        EXPECT_EQ(wypisane[0]["nowaNazwa"], "3.005 Schemat RG1.pdf");
+        EXPECT_EQ(wypisane[0]["oznaczenia"], oznaczenia);
+    }
+}
