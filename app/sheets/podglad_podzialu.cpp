@@ -460,7 +460,11 @@ UstawieniaPodzialu OknoPodgladuPodzialu::_wynik() const
     const auto plan = _plan();
     if (!plan)
         return _ustawienia;
-    // A scale computed for a number of rows is carried along.
+    // A scale computed for a number of rows is carried along, and so is the orientation the
+    // rows were planned in: left on "auto", the writer would choose again for that scale and
+    // could save other sheets than the preview showed.
+    if (rzedyStale > 0)
+        return _ustawienia.kopiuj({.orientacja = plan->orientacja, .skala = plan->skala});
     return _ustawienia.kopiuj({.skala = plan->skala});
 }
 

@@ -140,21 +140,48 @@ private Q_SLOTS:
         QCOMPARE(okno.ustawienia().skala, 0.5);
     }
 
-    void savingReturnsAutoOrientationAndThePlansScale()
+    void savingInRowsModeReturnsThePlanTheUserSaw()
     {
-        const pdf_info::InfoPdf i = info(300, 1500);
+        // A tall drawing in 3 rows of A4: the preview plans 2 × 3 portrait. Left on "auto",
+        // the writer chose again for that scale and saved 1 × 5 landscape.
+        const pdf_info::InfoPdf i = info(297, 1000);
         OknoPodgladuPodzialu okno(QStringLiteral("Wieza.pdf"), i, 1, false);
         okno.show();
         QTest::mouseClick(element<QAbstractButton>(okno, "podglad-rzedy-3"), Qt::LeftButton);
+        const auto pokazany = planStrony(i, {}, 3);
+        QVERIFY(pokazany);
+        QCOMPARE(pokazany->kolumny, 2);
+        QCOMPARE(pokazany->wiersze, 3);
+        QCOMPARE(pokazany->orientacja, Orientacja::pion);
         QTest::mouseClick(element<QPushButton>(okno, "podglad-zapisz"), Qt::LeftButton);
         QVERIFY(okno.wynik());
         QVERIFY(okno.wynik()->zapisz);
-        QCOMPARE(okno.wynik()->ustawienia.orientacja, Orientacja::automatyczna);
-        const auto plan = planStrony(i, {}, 3);
-        QVERIFY(plan);
-        QCOMPARE(okno.wynik()->ustawienia.skala, plan->skala);
-        QVERIFY(plan->skala < 1);
         QCOMPARE(okno.result(), int(QDialog::Accepted));
+
+        const podzial_a3::UstawieniaPodzialu zapisane = okno.wynik()->ustawienia;
+        QCOMPARE(zapisane.orientacja, Orientacja::pion);
+        QCOMPARE(zapisane.skala, pokazany->skala);
+        QVERIFY(zapisane.skala < 1);
+        // What the writer plans from the returned settings.
+        const podzial_a3::PlanArkuszy zapisany = podzial_a3::zaplanuj(zapisane, 297, 1000);
+        QCOMPARE(zapisany.kolumny, pokazany->kolumny);
+        QCOMPARE(zapisany.wiersze, pokazany->wiersze);
+        QCOMPARE(zapisany.orientacja, pokazany->orientacja);
+        // The fault this guards against: the same scale on "auto" gives another grid.
+        const podzial_a3::PlanArkuszy naAuto =
+            podzial_a3::zaplanuj(zapisane.kopiuj({.orientacja = Orientacja::automatyczna}), 297, 1000);
+        QCOMPARE(naAuto.orientacja, Orientacja::poziom);
+    }
+
+    void savingWithoutRowsKeepsAutoOrientation()
+    {
+        // Without rows the writer decides per page (pages may differ), as the preview did for
+        // the first one.
+        OknoPodgladuPodzialu okno(QStringLiteral("Rzut.pdf"), info(400, 550), 1, false);
+        okno.show();
+        QTest::mouseClick(element<QPushButton>(okno, "podglad-zapisz"), Qt::LeftButton);
+        QVERIFY(okno.wynik());
+        QCOMPARE(okno.wynik()->ustawienia.orientacja, Orientacja::automatyczna);
     }
 
     void contentAreaKeepsItsLimits()
