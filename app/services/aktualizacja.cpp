@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -66,6 +68,9 @@ public:
         // client decompresses on the fly would never match.
         if (bezKompresji)
             zadanie.setRawHeader("Accept-Encoding", "identity");
+        // A redirect answers with another status than 200 and gives nothing: the update
+        // server is the firm's own, and an answer must not send the program to another host.
+        zadanie.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         odpowiedz = klient->get(zadanie);
         zegar.setSingleShot(true);
         connect(&zegar, &QTimer::timeout, this, [this] {
@@ -145,15 +150,41 @@ private:
     bool zakonczony = false;
 };
 
+constexpr QLatin1String koncowkaCzesciowego{".czesciowy"};
+
+// Held by a running download in its folder, so that another start of the program leaves the
+// partial file alone; a lock of a program that is gone counts as free.
+QString _blokadaFolderu(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("teczkomat-pobieranie.lock"));
+}
+
+QString _rozmiarTekstem(qint64 bajty)
+{
+    constexpr qint64 mb = 1024 * 1024;
+    constexpr qint64 gb = 1024 * mb;
+    if (bajty >= gb && bajty % gb == 0)
+        return QStringLiteral("%1 GB").arg(bajty / gb);
+    if (bajty >= mb)
+        return QStringLiteral("%1 MB").arg((bajty + mb / 2) / mb);
+    return QStringLiteral("%1 B").arg(bajty);
+}
+
 // The state of one file download: the partial file and the counts for the length check.
 class Pobieranie : public QObject
 {
 public:
-    Pobieranie(const QString &plik, QObject *rodzic)
+    Pobieranie(const QString &plik, qint64 limitBezDlugosci, QObject *rodzic)
         : QObject(rodzic)
         , plik(plik)
-        , czesciowy(plik + QStringLiteral(".czesciowy"))
+        , czesciowy(plik + koncowkaCzesciowego)
+        , limitBezDlugosci(limitBezDlugosci)
+        , blokada(_blokadaFolderu(QFileInfo(plik).absolutePath()))
     {
+        // Advisory only: a second download at the same time still runs. Only a holder that is
+        // gone frees the lock, never its age: a slow download may take long.
+        blokada.setStaleLockTime(0);
+        blokada.tryLock(0);
     }
 
     // Stopped before its end (the caller's context went away): nothing half-written stays.
@@ -172,6 +203,15 @@ public:
             if (!czesciowy.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return false;
         }
+        if (zapowiedziane && odebrane + bajty.size() > *zapowiedziane) {
+            powod = QStringLiteral("serwer przysłał więcej danych, niż zapowiedział");
+            return false;
+        }
+        if (!zapowiedziane && odebrane + bajty.size() > limitBezDlugosci) {
+            powod = QStringLiteral("serwer nie podał wielkości pliku i przysłał już ponad %1")
+                        .arg(_rozmiarTekstem(limitBezDlugosci));
+            return false;
+        }
         if (czesciowy.write(bajty) != bajty.size())
             return false;
         odebrane += bajty.size();
@@ -180,33 +220,31 @@ public:
         return true;
     }
 
-    std::optional<QString> zakoncz(bool ok)
+    WynikPobierania zakoncz(bool ok)
     {
         zakonczone = true;
-        if (!ok) {
+        const auto porazka = [this] {
             _usunCzesciowy();
-            return std::nullopt;
-        }
-        if (!czesciowy.isOpen() && !czesciowy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            _usunCzesciowy();
-            return std::nullopt; // an empty body still needs its (empty) file
-        }
-        if (!czesciowy.flush()) {
-            _usunCzesciowy();
-            return std::nullopt;
-        }
+            return WynikPobierania{std::nullopt, powod};
+        };
+        if (!ok)
+            return porazka();
+        if (!czesciowy.isOpen() && !czesciowy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return porazka(); // an empty body still needs its (empty) file
+        if (!czesciowy.flush())
+            return porazka();
         czesciowy.close();
+        // A short body is worth nothing: it goes at once rather than waiting in the user's
+        // folder for the next download.
         if (zapowiedziane && odebrane != *zapowiedziane)
-            return std::nullopt; // the partial file stays until the next download empties it
+            return porazka();
         if (QFile::exists(plik))
             QFile::remove(plik);
-        if (!czesciowy.rename(plik)) {
-            _usunCzesciowy();
-            return std::nullopt;
-        }
+        if (!czesciowy.rename(plik))
+            return porazka();
         if (postep)
             postep(1.0);
-        return plik;
+        return {plik, {}};
     }
 
     std::function<void(double)> postep;
@@ -220,8 +258,11 @@ private:
 
     QString plik;
     QFile czesciowy;
+    qint64 limitBezDlugosci;
+    QLockFile blokada;
     std::optional<qint64> zapowiedziane;
     qint64 odebrane = 0;
+    QString powod;
     bool zakonczone = false;
 };
 
@@ -264,7 +305,7 @@ void pobierzWydanie(QObject *kontekst, std::function<void(std::optional<Wydanie>
     auto tresc = std::make_shared<QByteArray>();
     transfer->kawalek = [tresc](QNetworkReply *, const QByteArray &bajty) {
         tresc->append(bajty);
-        return true;
+        return tresc->size() <= najwiekszyManifest; // a body that never ends is no manifest
     };
     transfer->koniec = [tresc, gotowe](bool ok) {
         if (!ok) {
@@ -331,17 +372,38 @@ std::optional<QString> katalogAktualizacji()
 }
 
 void pobierzPlik(const QString &adres, const QString &plik, QObject *kontekst,
-                 std::function<void(double)> postep, std::function<void(std::optional<QString>)> gotowe,
-                 CzasyOczekiwania czasy)
+                 std::function<void(double)> postep, std::function<void(const WynikPobierania &)> gotowe,
+                 CzasyOczekiwania czasy, qint64 limitBezDlugosci)
 {
     auto *transfer = new Transfer(adres, czasy, kontekst, true);
     transfer->przerwaMiedzyKawalkami = true;
-    auto *pobieranie = new Pobieranie(plik, transfer);
+    auto *pobieranie = new Pobieranie(plik, limitBezDlugosci, transfer);
     pobieranie->postep = std::move(postep);
     transfer->kawalek = [pobieranie](QNetworkReply *odpowiedz, const QByteArray &bajty) {
         return pobieranie->kawalek(odpowiedz, bajty);
     };
     transfer->koniec = [pobieranie, gotowe](bool ok) { gotowe(pobieranie->zakoncz(ok)); };
+}
+
+QString tekstBleduPobierania(const QString &adres, const QString &powod)
+{
+    if (powod.isEmpty())
+        return QStringLiteral("Nie udało się pobrać instalatora.\nAdres: %1").arg(adres);
+    return QStringLiteral("Nie udało się pobrać instalatora: %1.\nAdres: %2").arg(powod, adres);
+}
+
+void usunPorzuconePobrania(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    QLockFile blokada(_blokadaFolderu(folder));
+    blokada.setStaleLockTime(0);
+    if (!blokada.tryLock(0))
+        return; // a download of a running program: its partial file is alive
+    const QStringList nazwy =
+        QDir(folder).entryList({QStringLiteral("*") + koncowkaCzesciowego}, QDir::Files | QDir::Hidden);
+    for (const QString &nazwa : nazwy)
+        QFile::remove(QDir(folder).filePath(nazwa));
 }
 
 void pobierzMalyPlik(const QString &adres, qint64 limit, QObject *kontekst,

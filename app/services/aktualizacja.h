@@ -76,14 +76,38 @@ std::optional<QString> nazwaPlikuZAdresu(const QString &adres);
 // The per-user download folder, created with its parents; none when it cannot be made.
 std::optional<QString> katalogAktualizacji();
 
+// A download whose server announces no length stops here: no installer is that large, and a
+// body that never ends must not fill the user's disk.
+inline constexpr qint64 najwiekszyPlikBezDlugosci = 1024LL * 1024 * 1024;
+// The manifest is a few hundred bytes; a longer body is no manifest.
+inline constexpr qint64 najwiekszyManifest = 1024 * 1024;
+
+// The outcome of a download: the file, or none with the reason when one is known ("" for a
+// failed connection, a time-out, another status).
+struct WynikPobierania
+{
+    std::optional<QString> plik;
+    QString powod;
+};
+
 // Downloads `adres` into `plik` through the partial file `plik` + ".czesciowy" without
-// blocking. `postep` receives the received fraction after every piece when the server
-// announced a length. `gotowe` receives `plik`, or none when the transfer failed, timed out,
-// or delivered another length than announced. Neither is called once `kontekst` is gone;
-// the transfer then stops and its partial file is deleted.
+// blocking. Redirects are not followed (a status other than 200 is a failure). The transfer
+// stops at the announced length, or at `limitBezDlugosci` bytes when none is announced.
+// `postep` receives the received fraction after every piece when the server announced a
+// length. `gotowe` receives `plik`, or none when the transfer failed, timed out, or
+// delivered another length than announced; the partial file is then deleted. Neither is
+// called once `kontekst` is gone; the transfer then stops and its partial file is deleted.
 void pobierzPlik(const QString &adres, const QString &plik, QObject *kontekst,
-                 std::function<void(double)> postep, std::function<void(std::optional<QString>)> gotowe,
-                 CzasyOczekiwania czasy = czasyPobierania);
+                 std::function<void(double)> postep, std::function<void(const WynikPobierania &)> gotowe,
+                 CzasyOczekiwania czasy = czasyPobierania,
+                 qint64 limitBezDlugosci = najwiekszyPlikBezDlugosci);
+
+// The download dialog's error text for the address and the reason (empty when unknown).
+QString tekstBleduPobierania(const QString &adres, const QString &powod);
+
+// Removes the partial files (".czesciowy") a killed or crashed download left in the folder,
+// unless a download of a running program holds the folder. Called once at the start.
+void usunPorzuconePobrania(const QString &folder);
 
 // Reads a small file (a detached signature) into memory; none on failure or when it is larger
 // than `limit` bytes.

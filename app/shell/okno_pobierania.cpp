@@ -93,15 +93,15 @@ OknoPobierania::OknoPobierania(const QString &adres, const QString &plik,
             postep = p;
             _pokazPostep();
         },
-        [this](std::optional<QString> wynik) {
+        [this](const aktualizacja::WynikPobierania &wynik) {
             if (przerwane)
                 return;
-            if (wynik) {
-                pobrany = wynik;
+            if (wynik.plik) {
+                pobrany = wynik.plik;
                 accept();
                 return;
             }
-            blad = QStringLiteral("Nie udało się pobrać instalatora.\nAdres: %1").arg(this->adres);
+            blad = aktualizacja::tekstBleduPobierania(this->adres, wynik.powod);
             _pokazBlad();
         },
         czasy);

@@ -1,5 +1,7 @@
 #include "app/shell/tkm_app.h"
 
+#include "app/services/aktualizacja.h"
+#include "app/services/platforma_uslugi.h"
 #include "app/shell/tkm_shell.h"
 
 #include <QApplication>
@@ -18,6 +20,8 @@ void TkmApp::przygotuj(QApplication &aplikacja)
     if (tlumacz->load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(tlumacz);
+    // What a killed download left behind goes now, before anything else could download.
+    aktualizacja::usunPorzuconePobrania(platforma::folderAktualizacji());
 }
 
 std::unique_ptr<TkmShell> TkmApp::utworzEkran(const QStringList &argumenty)

@@ -25,6 +25,8 @@ struct OdpowiedzHttp
     bool bezDlugosci = false;       // no Content-Length: the body ends when the connection closes
     bool bezOdpowiedzi = false;     // the request is read and never answered
     std::optional<qint64> zawiesPo; // send the head and this many body bytes, then stall
+    bool bezKonca = false;          // no Content-Length, and the body (`tresc` repeated) never ends
+    QByteArray przekierowanie;      // a Location header (with a 3xx status)
 
     static OdpowiedzHttp zwykla(const QByteArray &tresc, int status = 200)
     {
@@ -49,6 +51,19 @@ struct OdpowiedzHttp
     {
         OdpowiedzHttp o = zwykla(tresc);
         o.bezDlugosci = true;
+        return o;
+    }
+    static OdpowiedzHttp nieskonczona(const QByteArray &kawalek)
+    {
+        OdpowiedzHttp o = zwykla(kawalek);
+        o.bezDlugosci = true;
+        o.bezKonca = true;
+        return o;
+    }
+    static OdpowiedzHttp przekierowujaca(const QByteArray &dokad, int status = 302)
+    {
+        OdpowiedzHttp o = zwykla({}, status);
+        o.przekierowanie = dokad;
         return o;
     }
     static OdpowiedzHttp milczaca()
@@ -99,8 +114,21 @@ private:
             naglowek +=
                 "Content-Length: " + QByteArray::number(odpowiedz.dlugosc.value_or(odpowiedz.tresc.size())) +
                 "\r\n";
+        if (!odpowiedz.przekierowanie.isEmpty())
+            naglowek += "Location: " + odpowiedz.przekierowanie + "\r\n";
         naglowek += "Connection: close\r\n\r\n";
         gniazdo->write(naglowek);
+        if (odpowiedz.bezKonca) {
+            // Keeps a few pieces in flight and adds one whenever one has gone out, until the
+            // client hangs up.
+            const QByteArray kawalek = odpowiedz.tresc;
+            QObject::connect(gniazdo, &QTcpSocket::bytesWritten, gniazdo, [gniazdo, kawalek] {
+                if (gniazdo->bytesToWrite() < 4 * kawalek.size())
+                    gniazdo->write(kawalek);
+            });
+            gniazdo->write(kawalek);
+            return;
+        }
         if (odpowiedz.zawiesPo) {
             gniazdo->write(odpowiedz.tresc.left(*odpowiedz.zawiesPo));
             return;

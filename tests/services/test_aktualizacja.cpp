@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
@@ -49,15 +50,18 @@ protected:
     {
         std::optional<QString> plik;
         QList<double> postep;
+        QString powod;
     };
-    Pobrane pobierz(const QString &adres, const QString &plik, CzasyOczekiwania czasy = krotkie)
+    Pobrane pobierz(const QString &adres, const QString &plik, CzasyOczekiwania czasy = krotkie,
+                    qint64 limit = najwiekszyPlikBezDlugosci)
     {
         QObject kontekst;
         bool gotowe = false;
         Pobrane wynik;
         pobierzPlik(
             adres, plik, &kontekst, [&](double p) { wynik.postep.append(p); },
-            [&](std::optional<QString> p) { wynik.plik = std::move(p), gotowe = true; }, czasy);
+            [&](const WynikPobierania &p) { wynik.plik = p.plik, wynik.powod = p.powod, gotowe = true; },
+            czasy, limit);
         EXPECT_TRUE(QTest::qWaitFor([&] { return gotowe; }, 20000));
         return wynik;
     }
@@ -277,6 +281,88 @@ TEST_F(Aktualizacja, ADownloadThatFallsShortOrFailsGivesNoFile)
     EXPECT_EQ(czytaj(plik), QByteArray("abc"));
 }
 
+TEST_F(Aktualizacja, ABodyThatNeverEndsStopsAtTheCap)
+{
+    // Long time-outs: only the cap can end these transfers early.
+    const CzasyOczekiwania dlugie{5000, 20000, 20000};
+    serwer.ustaw(QStringLiteral("/files/update/teczkomat.json"),
+                 OdpowiedzHttp::nieskonczona(QByteArray(65536, ' ')));
+    QElapsedTimer zegar;
+    zegar.start();
+    EXPECT_EQ(czytajWydanie(adresManifestu(serwer.adres()), dlugie), std::nullopt);
+    EXPECT_LT(zegar.elapsed(), 10000);
+
+    const QString plik = katalog.filePath(QStringLiteral("setup.exe"));
+    serwer.ustaw(QStringLiteral("/bez-konca.exe"), OdpowiedzHttp::nieskonczona(QByteArray(65536, 'x')));
+    constexpr qint64 limit = 4 * 1024 * 1024;
+    zegar.restart();
+    const Pobrane wynik = pobierz(serwer.adres() + QStringLiteral("/bez-konca.exe"), plik, dlugie, limit);
+    EXPECT_LT(zegar.elapsed(), 10000);
+    EXPECT_EQ(wynik.plik, std::nullopt);
+    EXPECT_EQ(wynik.powod, QStringLiteral("serwer nie podał wielkości pliku i przysłał już ponad 4 MB"));
+    EXPECT_FALSE(QFile::exists(plik));
+    EXPECT_FALSE(QFile::exists(plik + QStringLiteral(".czesciowy")));
+    EXPECT_EQ(
+        tekstBleduPobierania(QStringLiteral("http://s/x.exe"), wynik.powod),
+        QStringLiteral("Nie udało się pobrać instalatora: serwer nie podał wielkości pliku i przysłał już "
+                       "ponad 4 MB.\nAdres: http://s/x.exe"));
+    EXPECT_EQ(tekstBleduPobierania(QStringLiteral("http://s/x.exe"), {}),
+              QStringLiteral("Nie udało się pobrać instalatora.\nAdres: http://s/x.exe"));
+    EXPECT_EQ(najwiekszyPlikBezDlugosci, 1024LL * 1024 * 1024);
+
+    // Below the cap a body without a length is the file.
+    serwer.ustaw(QStringLiteral("/maly.exe"), OdpowiedzHttp::bezZapowiedzi(QByteArray(1000, 'y')));
+    EXPECT_EQ(pobierz(serwer.adres() + QStringLiteral("/maly.exe"), plik, dlugie, 1000).plik, plik);
+}
+
+TEST_F(Aktualizacja, RedirectsAreNotFollowed)
+{
+    // Another server (another host name and port) holds a manifest and an installer; the
+    // update server only points there.
+    testy::SerwerHttp obcy;
+    const QString obcyAdres = obcy.adres().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    obcy.ustaw(QStringLiteral("/m.json"), OdpowiedzHttp::zwykla(R"({"wersja":"2099.1.1"})"));
+    obcy.ustaw(QStringLiteral("/setup.exe"), OdpowiedzHttp::zwykla("MZ obcy"));
+    serwer.ustaw(QStringLiteral("/files/update/teczkomat.json"),
+                 OdpowiedzHttp::przekierowujaca((obcyAdres + QStringLiteral("/m.json")).toUtf8()));
+    serwer.ustaw(QStringLiteral("/setup.exe"),
+                 OdpowiedzHttp::przekierowujaca((obcyAdres + QStringLiteral("/setup.exe")).toUtf8(), 301));
+    serwer.ustaw(QStringLiteral("/tutaj.exe"), OdpowiedzHttp::przekierowujaca("/setup2.exe", 307));
+    serwer.ustaw(QStringLiteral("/setup2.exe"), OdpowiedzHttp::zwykla("MZ"));
+
+    EXPECT_EQ(czytajWydanie(adresManifestu(serwer.adres())), std::nullopt);
+    const QString plik = katalog.filePath(QStringLiteral("setup.exe"));
+    EXPECT_EQ(pobierz(serwer.adres() + QStringLiteral("/setup.exe"), plik).plik, std::nullopt);
+    // Not even on the same server: any status other than 200 gives nothing.
+    EXPECT_EQ(pobierz(serwer.adres() + QStringLiteral("/tutaj.exe"), plik).plik, std::nullopt);
+    EXPECT_FALSE(QFile::exists(plik));
+    EXPECT_TRUE(obcy.zapytania.isEmpty());
+    EXPECT_FALSE(serwer.zapytania.contains(QStringLiteral("/setup2.exe")));
+}
+
+TEST_F(Aktualizacja, PartialFilesOfAKilledDownloadGoAtTheNextStart)
+{
+    const QDir folder(katalog.path());
+    for (const char *nazwa :
+         {"setup.exe.czesciowy", "inny.msi.czesciowy", "setup.exe", "uwagi.czesciowy.txt"}) {
+        QFile plik(folder.filePath(QString::fromLatin1(nazwa)));
+        ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+        plik.write("x");
+    }
+
+    // A download of a running program holds the folder: its partial file stays.
+    {
+        QLockFile trwajace(folder.filePath(QStringLiteral("teczkomat-pobieranie.lock")));
+        ASSERT_TRUE(trwajace.tryLock(0));
+        usunPorzuconePobrania(folder.path());
+        EXPECT_TRUE(folder.exists(QStringLiteral("setup.exe.czesciowy")));
+    }
+    usunPorzuconePobrania(folder.path());
+    EXPECT_EQ(folder.entryList(QDir::Files),
+              (QStringList{QStringLiteral("setup.exe"), QStringLiteral("uwagi.czesciowy.txt")}));
+    usunPorzuconePobrania(folder.filePath(QStringLiteral("brak"))); // no folder yet: nothing to do
+}
+
 TEST_F(Aktualizacja, ADownloadWhoseOwnerGoesAwayLeavesNothing)
 {
     const QString plik = katalog.filePath(QStringLiteral("setup.exe"));
@@ -286,7 +372,7 @@ TEST_F(Aktualizacja, ADownloadWhoseOwnerGoesAwayLeavesNothing)
         QObject kontekst;
         pobierzPlik(
             serwer.adres() + QStringLiteral("/wolny.exe"), plik, &kontekst, [&](double) {},
-            [&](std::optional<QString>) { wywolane = true; }, {2000, 5000, 5000});
+            [&](const WynikPobierania &) { wywolane = true; }, {2000, 5000, 5000});
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return QFile::exists(plik + QStringLiteral(".czesciowy")); }, 5000));
     }

@@ -55,8 +55,8 @@ public:
         QObject kontekst;
         bool gotowe = false;
         std::optional<QString> wynik;
-        aktualizacja::pobierzPlik(adres, plik, &kontekst, {}, [&](std::optional<QString> p) {
-            wynik = std::move(p);
+        aktualizacja::pobierzPlik(adres, plik, &kontekst, {}, [&](const aktualizacja::WynikPobierania &p) {
+            wynik = p.plik;
             gotowe = true;
         });
         if (!QTest::qWaitFor([&] { return gotowe; }, 10000))
