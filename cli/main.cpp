@@ -26,6 +26,8 @@ void pomoc()
         wypisz(QStringLiteral("  tkm %1\n      %2")
                    .arg(QString::fromUtf8(p.skladnia), QString::fromUtf8(p.opis)));
     wypisz(QString());
+    wypisz(QStringLiteral("Argument „--” kończy opcje: wszystko po nim to nazwy plików lub folderów, także "
+                          "gdy zaczynają się od „--”."));
     wypisz(QStringLiteral("Kody wyjścia: 0 — sukces, 1 — operacja nie powiodła się, 2 — złe użycie."));
 }
 
@@ -57,7 +59,7 @@ int main(int argc, char *argv[])
         if (nazwa != QLatin1String(p.nazwa))
             continue;
         try {
-            return p.uruchom(argumenty);
+            return p.uruchom(bezKoncaOpcji(argumenty));
         } catch (const BladUzycia &e) {
             wypiszBlad(QString::fromUtf8(e.what()));
             wypiszBlad(QStringLiteral("Użycie: tkm %1").arg(QString::fromUtf8(p.skladnia)));

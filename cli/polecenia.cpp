@@ -34,9 +34,50 @@ void wypiszJson(const nlohmann::ordered_json &json)
     std::fwrite(tekst.data(), 1, tekst.size(), stdout);
 }
 
+namespace {
+
+qsizetype poczatekZwyklych = -1; // none: every argument may be an option
+
+} // namespace
+
+bool zwyklyArgument(qsizetype i)
+{
+    return poczatekZwyklych >= 0 && i >= poczatekZwyklych;
+}
+
+QStringList bezKoncaOpcji(QStringList argumenty)
+{
+    poczatekZwyklych = argumenty.indexOf(QStringLiteral("--"));
+    if (poczatekZwyklych >= 0)
+        argumenty.removeAt(poczatekZwyklych);
+    return argumenty;
+}
+
+QString jednaLinia(const QString &tekst)
+{
+    QString wynik;
+    wynik.reserve(tekst.size());
+    for (const QChar c : tekst) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            wynik += QLatin1String("\\n");
+        else if (u == u'\r')
+            wynik += QLatin1String("\\r");
+        else if (u == u'\t')
+            wynik += QLatin1String("\\t");
+        else if (u < 0x20 || u == 0x7f)
+            wynik += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else if ((u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029)
+            wynik += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        else
+            wynik += c;
+    }
+    return wynik;
+}
+
 QString wartoscOpcji(const QStringList &argumenty, qsizetype &i)
 {
-    if (i + 1 >= argumenty.size())
+    if (i + 1 >= argumenty.size() || zwyklyArgument(i + 1))
         throw BladUzycia(utf8(QStringLiteral("Brak wartości opcji %1").arg(argumenty[i])));
     return argumenty[++i];
 }

@@ -45,4 +45,16 @@ std::string utf8(const QString &tekst);
 // Takes the value after an option such as "--od 5"; throws BladUzycia when it is missing.
 QString wartoscOpcji(const QStringList &argumenty, qsizetype &i);
 
+// "--" ends the options: main takes it out of a sub-command's arguments and notes where the
+// plain ones begin, so that a file named "--tak" or "-x.pdf" can still be given. Whether the
+// argument at `i` is such a plain one.
+bool zwyklyArgument(qsizetype i);
+// Splits the arguments at the first "--" (which is dropped) and notes where the plain ones begin.
+QStringList bezKoncaOpcji(QStringList argumenty);
+
+// A name or path for one line of output: control characters (a line feed in a file name,
+// escape sequences) are written as \n, \r, \t, \xHH or \uHHHH, so one line stays one line
+// and the terminal shows what the name holds.
+QString jednaLinia(const QString &tekst);
+
 } // namespace tkm::cli

@@ -16,7 +16,7 @@ int dopasuj(const QStringList &argumenty)
     OpcjeZapisu zapis;
     for (qsizetype i = 0; i < argumenty.size(); ++i) {
         const QString &a = argumenty[i];
-        if (arkusz || a.startsWith(QLatin1String("--"))) {
+        if (arkusz || (a.startsWith(QLatin1String("--")) && !zwyklyArgument(i))) {
             czytajPlikiLubOpcjeZapisu(argumenty, i, pliki, zapis);
         } else if (a.compare(QLatin1String("a4"), Qt::CaseInsensitive) == 0) {
             arkusz = formowanie_pdf::ArkuszDocelowy::a4Pion;

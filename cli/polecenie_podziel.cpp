@@ -36,6 +36,10 @@ int podziel(const QStringList &argumenty)
     OpcjeZapisu zapis;
     for (qsizetype i = 0; i < argumenty.size(); ++i) {
         const QString &a = argumenty[i];
+        if (zwyklyArgument(i)) {
+            czytajPlikLubOpcjeZapisu(argumenty, i, plik, zapis);
+            continue;
+        }
         if (a == QLatin1String("--nadpisz"))
             throw BladUzycia("podziel nie nadpisuje rysunku; użyj --wyjscie PLIK");
         if (a == QLatin1String("--format")) {

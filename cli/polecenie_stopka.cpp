@@ -21,7 +21,9 @@ int stopka(const QStringList &argumenty)
     bool tylkoNumer = false;
     for (qsizetype i = 0; i < argumenty.size(); ++i) {
         const QString &a = argumenty[i];
-        if (a == QLatin1String("--od")) {
+        if (zwyklyArgument(i)) {
+            czytajPlikLubOpcjeZapisu(argumenty, i, plik, zapis);
+        } else if (a == QLatin1String("--od")) {
             bool ok = false;
             p.pierwszyNumer = wartoscOpcji(argumenty, i).toInt(&ok);
             if (!ok || p.pierwszyNumer < 0)

@@ -16,8 +16,11 @@ int _zmienNazwy(const QStringList &argumenty)
 {
     QStringList foldery;
     bool tak = false;
-    for (const QString &a : argumenty) {
-        if (a == QLatin1String("--tak"))
+    for (qsizetype i = 0; i < argumenty.size(); ++i) {
+        const QString &a = argumenty[i];
+        if (zwyklyArgument(i))
+            foldery.append(a);
+        else if (a == QLatin1String("--tak"))
             tak = true;
         else if (a.startsWith(QLatin1String("--")))
             throw BladUzycia(utf8(QStringLiteral("Nieznana opcja: %1").arg(a)));
@@ -47,14 +50,14 @@ int _zmienNazwy(const QStringList &argumenty)
         return sukces;
     }
     for (const zmiana_nazw::Zmiana &z : zmiany)
-        wypisz(QStringLiteral("%1 → %2").arg(z.nazwa, z.nowaNazwa));
+        wypisz(QStringLiteral("%1 → %2").arg(jednaLinia(z.nazwa), jednaLinia(z.nowaNazwa)));
     if (!tak)
         return sukces;
 
     const zmiana_nazw::WynikZmianNazw wynik = zmiana_nazw::zmienNazwy(zmiany);
     wypisz(wynik.podsumowanie());
     for (const QString &blad : wynik.bledy)
-        wypiszBlad(blad);
+        wypiszBlad(jednaLinia(blad));
     return wynik.bledy.isEmpty() ? sukces : porazka;
 }
 

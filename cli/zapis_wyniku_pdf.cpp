@@ -11,6 +11,8 @@ namespace fp = formowanie_pdf;
 bool czytajOpcjeZapisu(const QStringList &argumenty, qsizetype &i, OpcjeZapisu &opcje)
 {
     const QString &a = argumenty[i];
+    if (zwyklyArgument(i))
+        return false;
     if (a == QLatin1String("--nadpisz"))
         opcje.nadpisz = true;
     else if (a == QLatin1String("--wyjscie"))
@@ -27,7 +29,7 @@ void czytajPlikLubOpcjeZapisu(const QStringList &argumenty, qsizetype &i, QStrin
     if (czytajOpcjeZapisu(argumenty, i, opcje))
         return;
     const QString &a = argumenty[i];
-    if (a.startsWith(QLatin1String("--")) || !plik.isEmpty())
+    if ((a.startsWith(QLatin1String("--")) && !zwyklyArgument(i)) || !plik.isEmpty())
         throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
     plik = a;
 }
@@ -38,7 +40,7 @@ void czytajPlikiLubOpcjeZapisu(const QStringList &argumenty, qsizetype &i, QStri
     if (czytajOpcjeZapisu(argumenty, i, opcje))
         return;
     const QString &a = argumenty[i];
-    if (a.startsWith(QLatin1String("--")))
+    if (a.startsWith(QLatin1String("--")) && !zwyklyArgument(i))
         throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
     pliki << a;
 }
@@ -58,13 +60,14 @@ int obrobPdf(const QStringList &pliki, const OpcjeZapisu &opcje,
         const fp::ZadaniePdf zadanie{plik, tryb, opcje.wyjscie, przeksztalcenie(plik)};
         const fp::WynikZadania wynik = fp::wykonajZadanie(zadanie);
         if (wynik.ok()) {
+            // Names in the report lines may hold control characters: one line stays one line.
             for (const QString &linia : wynik.raportLinie())
-                wypisz(linia);
-            wypisz(QStringLiteral("Zapisano: %1").arg(QDir::toNativeSeparators(wynik.sciezka)));
+                wypisz(jednaLinia(linia));
+            wypisz(QStringLiteral("Zapisano: %1").arg(jednaLinia(QDir::toNativeSeparators(wynik.sciezka))));
         } else {
             wypiszBlad(QStringLiteral("%1 — błąd").arg(fp::tytulZadania(zadanie.przeksztalcenie)));
-            wypiszBlad(QStringLiteral("Plik: %1").arg(wynik.nazwaZrodla));
-            wypiszBlad(wynik.blad);
+            wypiszBlad(QStringLiteral("Plik: %1").arg(jednaLinia(wynik.nazwaZrodla)));
+            wypiszBlad(jednaLinia(wynik.blad));
             kod = porazka;
         }
         if (pliki.size() > 1)

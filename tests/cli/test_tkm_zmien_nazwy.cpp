@@ -46,3 +46,30 @@ TEST(TkmZmienNazwy, listsThenRenamesAndReportsCollisions)
     EXPECT_EQ(w.kod, 1);
     EXPECT_TRUE(w.bledy.startsWith(QStringLiteral("Nie można odczytać folderu: "))) << w.bledy.toStdString();
 }
+
+TEST(TkmZmienNazwy, OneLinePerFileAndDoubleDashEndsTheOptions)
+{
+    // A folder named like an option, a file whose name holds a line feed and an escape.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("--tak"));
+    const QString grupa = folder + QStringLiteral("/3 Rozdzielnice");
+    ASSERT_TRUE(QDir().mkpath(grupa));
+    ASSERT_TRUE(testy::zapiszPlik(grupa + QStringLiteral("/Opis\nbis\x1b[2J.pdf"), "1"));
+
+    // Without "--" the name is an option; after it, it is the folder, and nothing is renamed.
+    EXPECT_EQ(uruchomTkm({QStringLiteral("zmien-nazwy"), QStringLiteral("--tak")}, dir.path()).kod, 2);
+    const WynikTkm w = uruchomTkm(
+        {QStringLiteral("zmien-nazwy"), QStringLiteral("--"), QStringLiteral("--tak")}, dir.path());
+    EXPECT_EQ(w.kod, 0) << w.bledy.toStdString();
+    EXPECT_EQ(w.wyjscie, QStringLiteral("Opis\\nbis\\x1b[2J.pdf → 3.001 Opis\\nbis\\x1b(2J.pdf\n"));
+    EXPECT_EQ(QDir(grupa).entryList(QDir::Files), QStringList{QStringLiteral("Opis\nbis\x1b[2J.pdf")});
+
+    // An option after "--" is a plain argument too: here a second folder, which is wrong usage.
+    EXPECT_EQ(uruchomTkm({QStringLiteral("zmien-nazwy"), QStringLiteral("--"), QStringLiteral("--tak"),
+                          QStringLiteral("--tak")},
+                         dir.path())
+                  .kod,
+              2);
+    EXPECT_TRUE(uruchomTkm({QStringLiteral("--help")})
+                    .wyjscie.contains(QStringLiteral("Argument „--” kończy opcje")));
+}

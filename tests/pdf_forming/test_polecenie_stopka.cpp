@@ -102,3 +102,26 @@ TEST(PolecenieStopka, FailuresLeaveTheSourceAndReportInPolish)
     EXPECT_EQ(brak.kod, 1);
     EXPECT_TRUE(brak.bledy.contains(QStringLiteral("nie ma pliku nie ma.pdf")));
 }
+
+TEST(PolecenieStopka, AFileNamedLikeAnOptionAfterDoubleDash)
+{
+    QTemporaryDir katalog;
+    const QString zrodlo = wzorce::doPliku(katalog, QStringLiteral("--nadpisz"), wzorce::a4(1));
+    const QByteArray przed = testy::czytajPlik(zrodlo);
+    // Before "--" it is the option (and no file is given); after it, the file, written anew.
+    EXPECT_EQ(uruchomTkm({QStringLiteral("stopka"), QStringLiteral("--nadpisz")}, katalog.path()).kod, 2);
+    const WynikTkm w = uruchomTkm({QStringLiteral("stopka"), QStringLiteral("--od"), QStringLiteral("3"),
+                                   QStringLiteral("--"), QStringLiteral("--nadpisz")},
+                                  katalog.path());
+    ASSERT_EQ(w.kod, 0) << w.bledy.toStdString();
+    EXPECT_TRUE(w.wyjscie.startsWith(
+        QStringLiteral("Plik źródłowy: --nadpisz\nZapisano jako: --nadpisz_STOPKA.pdf\n")))
+        << w.wyjscie.toStdString();
+    EXPECT_EQ(testy::czytajPlik(zrodlo), przed);
+    // An option's value never reaches past "--".
+    EXPECT_EQ(uruchomTkm({QStringLiteral("stopka"), QStringLiteral("--od"), QStringLiteral("--"),
+                          QStringLiteral("3")},
+                         katalog.path())
+                  .kod,
+              2);
+}
