@@ -400,6 +400,11 @@ std::optional<InfoPdf> czytajPdf(std::string_view bajty)
     dok.rozwiazStrumienieObiektow();
 
     const StronyDokumentu strony = dok.strony();
+    // A document without a single page is damaged, not an empty drawing: said as an error, it
+    // is never counted, numbered or checked as if it were fine. An encrypted one whose page
+    // tree sits in encrypted object streams is not damaged: it is shown as encrypted.
+    if (strony.liczba < 1 && !dok.zaszyfrowany())
+        return infoZBledem(QStringLiteral("brak stron — plik uszkodzony lub niepełny"));
     InfoPdf info;
     info.strony = strony.liczba;
     info.obrot = strony.obrot;

@@ -411,3 +411,22 @@ TEST(Fakty, WspolneTabliceKidsNieMnozaSpaceru)
     const std::string bezposrednie = plik(3000, "<< /Type /Page >> ");
     EXPECT_THROW(czytajPdf(std::string_view(bezposrednie)), std::runtime_error);
 }
+
+TEST(Fakty, ADocumentWithoutPagesIsAnError)
+{
+    // Damaged files that still parse: a page tree that counts nothing, a catalog without one,
+    // a page tree whose only kid is gone. None is an empty drawing to number and check.
+    const std::string przypadki[] = {
+        "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF",
+        "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF",
+        "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "2 0 obj << /Type /Pages /Kids [9 0 R] /Count 1 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF",
+    };
+    for (const std::string &pdf : przypadki) {
+        SCOPED_TRACE(pdf);
+        const InfoPdf info = fakty(pdf);
+        EXPECT_EQ(info.blad, QStringLiteral("brak stron — plik uszkodzony lub niepełny"));
+        EXPECT_EQ(info.strony, 0);
+    }
+}
