@@ -75,6 +75,12 @@ QString jednaLinia(const QString &tekst)
     return wynik;
 }
 
+void zglosPozaDrzewem(const drzewo::PozaDrzewem &poza, const QString &folder)
+{
+    for (const QString &linia : drzewo::opisPozaDrzewem(poza, folder))
+        wypiszBlad(jednaLinia(linia));
+}
+
 QString wartoscOpcji(const QStringList &argumenty, qsizetype &i)
 {
     if (i + 1 >= argumenty.size() || zwyklyArgument(i + 1))

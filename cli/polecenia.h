@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/project/drzewo.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +43,9 @@ void wypisz(const QString &linia);
 void wypiszBlad(const QString &linia);
 void wypiszJson(const nlohmann::ordered_json &json);
 std::string utf8(const QString &tekst);
+
+// Says on stderr what the tree's row and depth limits left out (the output covers only the rest).
+void zglosPozaDrzewem(const drzewo::PozaDrzewem &poza, const QString &folder);
 
 // Takes the value after an option such as "--od 5"; throws BladUzycia when it is missing.
 QString wartoscOpcji(const QStringList &argumenty, qsizetype &i);

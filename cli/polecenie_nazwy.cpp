@@ -52,8 +52,9 @@ int _nazwy(const QStringList &argumenty)
     const dane_projektu::DaneProjektu dane =
         dane_projektu::uzupelnijInstalacje(dane_projektu::wczytajDaneProjektu(folder), folder);
     QList<drzewo::PozycjaListy> wiersze;
+    drzewo::PozaDrzewem poza;
     try {
-        wiersze = drzewo::czytajDrzewo(folder);
+        wiersze = drzewo::czytajDrzewo(folder, {}, &poza);
     } catch (const drzewo::BladOdczytuFolderu &e) {
         wypiszBlad(QStringLiteral("Nie można odczytać folderu: %1").arg(e.komunikat));
         return porazka;
@@ -70,6 +71,7 @@ int _nazwy(const QStringList &argumenty)
         wynik.push_back(_nazwaJson(QDir::fromNativeSeparators(katalog.relativeFilePath(w.sciezka)), *n));
     }
     wypiszJson(wynik);
+    zglosPozaDrzewem(poza, folder);
     return sukces;
 }
 

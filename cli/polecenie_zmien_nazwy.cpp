@@ -35,8 +35,9 @@ int _zmienNazwy(const QStringList &argumenty)
     const dane_projektu::DaneProjektu dane =
         dane_projektu::uzupelnijInstalacje(dane_projektu::wczytajDaneProjektu(folder), folder);
     QList<drzewo::PozycjaListy> wiersze;
+    drzewo::PozaDrzewem poza;
     try {
-        wiersze = drzewo::czytajDrzewo(folder);
+        wiersze = drzewo::czytajDrzewo(folder, {}, &poza);
     } catch (const drzewo::BladOdczytuFolderu &e) {
         wypiszBlad(QStringLiteral("Nie można odczytać folderu: %1").arg(e.komunikat));
         return porazka;
@@ -44,6 +45,7 @@ int _zmienNazwy(const QStringList &argumenty)
     const QHash<QString, nazwy_plikow::NazwaPliku> nazwy =
         nazwy_plikow::policzNazwyDrzewa(wiersze, folder, dane);
 
+    zglosPozaDrzewem(poza, folder);
     const QList<zmiana_nazw::Zmiana> zmiany = zmiana_nazw::doZmianyNazwy(wiersze, nazwy);
     if (zmiany.isEmpty()) {
         wypisz(QStringLiteral("Wszystkie nazwy są już zgodne z regułami"));

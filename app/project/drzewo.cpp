@@ -26,31 +26,66 @@ QString _komunikat(const std::error_code &kod)
     return QString::fromLocal8Bit(kod.message());
 }
 
-void _dodaj(QList<PozycjaListy> &wynik, const QList<PozycjaListy> &wpisy, int poziom,
-            const QSet<QString> &zwinniete)
+QList<PozycjaListy> _lista(const QString &sciezka)
 {
-    if (wynik.size() >= maksWierszy)
-        return;
+    try {
+        return czytajFolder(sciezka);
+    } catch (const BladOdczytuFolderu &) {
+        return {}; // shown as a folder without contents
+    }
+}
+
+// Counts the rows the tree would have shown past the row limit, by the same rules.
+void _policzPoza(PozaDrzewem &poza, const QList<PozycjaListy> &wpisy, int poziom,
+                 const QSet<QString> &zwinniete)
+{
     for (const PozycjaListy &wpis : wpisy) {
-        if (wynik.size() >= maksWierszy)
-            return; // the rest of the tree is dropped
+        if (poza.wierszy >= maksLiczonychPoza) {
+            poza.wiecejWierszy = true;
+            return;
+        }
+        ++poza.wierszy;
+        if (wpis.czyFolder && poziom < maksPoziom && !zwinniete.contains(wpis.sciezka))
+            _policzPoza(poza, _lista(wpis.sciezka), poziom + 1, zwinniete);
+    }
+}
+
+void _dodaj(QList<PozycjaListy> &wynik, const QList<PozycjaListy> &wpisy, int poziom,
+            const QSet<QString> &zwinniete, PozaDrzewem *poza)
+{
+    for (qsizetype i = 0; i < wpisy.size(); ++i) {
+        const PozycjaListy &wpis = wpisy.at(i);
+        if (wynik.size() >= maksWierszy) {
+            // The rest of the tree is dropped; what it held is counted when asked.
+            if (poza)
+                _policzPoza(*poza, wpisy.mid(i), poziom, zwinniete);
+            return;
+        }
         QList<PozycjaListy> dzieci;
         // A collapsed folder is listed too: its row must know whether it has contents.
-        if (wpis.czyFolder && poziom < maksPoziom) {
-            try {
-                dzieci = czytajFolder(wpis.sciezka);
-            } catch (const BladOdczytuFolderu &) {
-                // shown as a folder without contents
-            }
-        }
+        if (wpis.czyFolder && poziom < maksPoziom)
+            dzieci = _lista(wpis.sciezka);
+        else if (wpis.czyFolder && poza && !_lista(wpis.sciezka).isEmpty())
+            poza->folderyZaGlebokie.append(wpis.sciezka);
         PozycjaListy wiersz = wpis;
         wiersz.poziom = poziom;
         wiersz.zwiniety = wpis.czyFolder && zwinniete.contains(wpis.sciezka);
         wiersz.maDzieci = !dzieci.isEmpty();
         wynik.append(wiersz);
         if (wiersz.czyFolder && !wiersz.zwiniety && wiersz.maDzieci)
-            _dodaj(wynik, dzieci, poziom + 1, zwinniete);
+            _dodaj(wynik, dzieci, poziom + 1, zwinniete, poza);
     }
+}
+
+QString _wierszy(qsizetype n)
+{
+    const qsizetype jednosci = n % 10;
+    const qsizetype dziesiatki = n % 100;
+    if (n == 1)
+        return QStringLiteral("wiersz");
+    if (jednosci >= 2 && jednosci <= 4 && (dziesiatki < 12 || dziesiatki > 14))
+        return QStringLiteral("wiersze");
+    return QStringLiteral("wierszy");
 }
 
 } // namespace
@@ -113,11 +148,46 @@ QList<PozycjaListy> czytajFolder(const QString &sciezka)
     return wynik;
 }
 
-QList<PozycjaListy> czytajDrzewo(const QString &sciezka, const QSet<QString> &zwinniete)
+QList<PozycjaListy> czytajDrzewo(const QString &sciezka, const QSet<QString> &zwinniete, PozaDrzewem *poza)
 {
+    if (poza)
+        *poza = {};
     QList<PozycjaListy> wynik;
-    _dodaj(wynik, czytajFolder(sciezka), 0, zwinniete);
+    _dodaj(wynik, czytajFolder(sciezka), 0, zwinniete, poza);
     return wynik;
+}
+
+QStringList opisPozaDrzewem(const PozaDrzewem &poza, const QString &folder)
+{
+    QStringList linie;
+    if (poza.wierszy > 0) {
+        linie << QStringLiteral("Limit %1 wierszy: pominięto %2%3 %4 — nie są pokazane, numerowane, "
+                                "eksportowane ani przemianowywane.")
+                     .arg(maksWierszy)
+                     .arg(poza.wiecejWierszy ? QStringLiteral("ponad ") : QString())
+                     .arg(poza.wierszy)
+                     .arg(_wierszy(poza.wierszy));
+    }
+    if (!poza.folderyZaGlebokie.isEmpty()) {
+        constexpr qsizetype pokazane = 5;
+        const QString baza = bezUkonczen(folder);
+        QStringList nazwy;
+        for (const QString &sciezka :
+             poza.folderyZaGlebokie.first(std::min(pokazane, poza.folderyZaGlebokie.size()))) {
+            const bool wProjekcie = sciezka.startsWith(baza) && sciezka.size() > baza.size();
+            nazwy << (wProjekcie ? sciezka.mid(baza.size() + 1) : sciezka);
+        }
+        QString lista = nazwy.join(QStringLiteral("; "));
+        if (poza.folderyZaGlebokie.size() > pokazane)
+            lista += QStringLiteral("; i %1 innych").arg(poza.folderyZaGlebokie.size() - pokazane);
+        linie << QStringLiteral("Limit głębokości folderów (%1 poziomów): nie pokazano zawartości %2: %3")
+                     .arg(maksPoziom)
+                     .arg(poza.folderyZaGlebokie.size() == 1
+                              ? QStringLiteral("1 folderu")
+                              : QStringLiteral("%1 folderów").arg(poza.folderyZaGlebokie.size()))
+                     .arg(lista);
+    }
+    return linie;
 }
 
 QList<PozycjaListy> filtrujDrzewo(const QList<PozycjaListy> &wiersze, const QString &zawiera1,

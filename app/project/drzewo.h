@@ -45,11 +45,31 @@ inline constexpr int maksPoziom = 8;
 // name in code-unit order. The settings file is left out. Throws BladOdczytuFolderu.
 QList<PozycjaListy> czytajFolder(const QString &sciezka);
 
+// What the row and depth limits kept out of a tree, so that it can be said.
+struct PozaDrzewem
+{
+    // Rows past `maksWierszy`, counted as the tree would have shown them, up to
+    // `maksLiczonychPoza`; `wiecejWierszy` when the count stopped there.
+    qsizetype wierszy = 0;
+    bool wiecejWierszy = false;
+    // Shown folders at depth `maksPoziom` that have contents the table does not show.
+    QStringList folderyZaGlebokie;
+
+    bool pusto() const { return wierszy == 0 && folderyZaGlebokie.isEmpty(); }
+    bool operator==(const PozaDrzewem &) const = default;
+};
+inline constexpr qsizetype maksLiczonychPoza = 100000;
+
 // The whole tree in display order: every folder row is followed by its expanded subtree.
 // Collapsed folders are listed (to know whether they have contents) but not descended.
 // At most `maksWierszy` rows. Throws BladOdczytuFolderu only for the top folder; unreadable
-// sub-folders are shown empty.
-QList<PozycjaListy> czytajDrzewo(const QString &sciezka, const QSet<QString> &zwinniete = {});
+// sub-folders are shown empty. `poza`, when given, receives what the limits left out.
+QList<PozycjaListy> czytajDrzewo(const QString &sciezka, const QSet<QString> &zwinniete = {},
+                                 PozaDrzewem *poza = nullptr);
+
+// The Polish lines that say what the limits left out (none when nothing was), the folders
+// relative to the project folder.
+QStringList opisPozaDrzewem(const PozaDrzewem &poza, const QString &folder);
 
 // Rows whose name contains `zawiera1` and `zawiera2` and not `bezTego` (each ignored when
 // blank, all compared lower-cased), together with every ancestor folder of a match.

@@ -138,3 +138,33 @@ TEST(TkmNazwy, TheNameRulesGetTheCleanedInstallationType)
         EXPECT_EQ(wypisane[0]["oznaczenia"], oznaczenia);
     }
 }
+
+TEST(TkmNazwy, RowsLeftOutByTheLimitsAreSaid)
+{
+    // 3001 files: the table holds 3000 rows, and stderr says the one left out; a folder
+    // nested deeper than the depth limit is named.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString projekt = tmp.filePath(QStringLiteral("Projekt"));
+    ASSERT_TRUE(QDir().mkpath(projekt));
+    for (int i = 0; i < 3001; ++i)
+        zapisz(projekt + QStringLiteral("/%1.pdf").arg(i, 4, 10, QLatin1Char('0')));
+    WynikTkm wynik = uruchomTkm({QStringLiteral("nazwy"), projekt});
+    ASSERT_EQ(wynik.kod, 0) << wynik.bledy.toStdString();
+    EXPECT_EQ(ordered_json::parse(wynik.wyjscie.toStdString()).size(), 3000u);
+    EXPECT_EQ(wynik.bledy,
+              QStringLiteral("Limit 3000 wierszy: pominięto 1 wiersz — nie są pokazane, numerowane, "
+                             "eksportowane ani przemianowywane.\n"));
+
+    QTemporaryDir gleboki;
+    QString lancuch = gleboki.filePath(QStringLiteral("P"));
+    for (int i = 0; i <= 8; ++i)
+        lancuch += QStringLiteral("/d%1").arg(i);
+    zapisz(lancuch + QStringLiteral("/ukryty.pdf"));
+    wynik = uruchomTkm({QStringLiteral("zmien-nazwy"), gleboki.filePath(QStringLiteral("P"))});
+    ASSERT_EQ(wynik.kod, 0) << wynik.bledy.toStdString();
+    EXPECT_EQ(wynik.bledy,
+              QStringLiteral("Limit głębokości folderów (8 poziomów): nie pokazano zawartości 1 folderu: "
+                             "d0/d1/d2/d3/d4/d5/d6/d7/d8\n"));
+    EXPECT_FALSE(wynik.wyjscie.contains(QStringLiteral("ukryty")));
+}

@@ -130,6 +130,21 @@ TEST_F(Drzewo, StopsDescendingAtDepthEight)
     EXPECT_EQ(wiersze.last().nazwa, QStringLiteral("d8"));
     EXPECT_EQ(wiersze.last().poziom, 8);
     EXPECT_FALSE(wiersze.last().maDzieci);
+
+    // What was left out can be said: the deepest shown folder with contents, by its path.
+    PozaDrzewem poza;
+    EXPECT_EQ(czytajDrzewo(tmp.path(), {}, &poza), wiersze);
+    EXPECT_EQ(poza.wierszy, 0);
+    EXPECT_EQ(poza.folderyZaGlebokie, QStringList{tmp.path() + QLatin1Char('/') + lancuch.chopped(1)});
+    EXPECT_EQ(opisPozaDrzewem(poza, tmp.path()),
+              QStringList{QStringLiteral(
+                              "Limit głębokości folderów (8 poziomów): nie pokazano zawartości 1 folderu: ") +
+                          lancuch.chopped(1)});
+    // An empty folder at that depth hides nothing.
+    QDir(tmp.path()).remove(lancuch + QStringLiteral("gleboko.pdf"));
+    czytajDrzewo(tmp.path(), {}, &poza);
+    EXPECT_TRUE(poza.pusto());
+    EXPECT_TRUE(opisPozaDrzewem(poza, tmp.path()).isEmpty());
 }
 
 TEST_F(Drzewo, StopsAtThreeThousandRowsInDisplayOrder)
@@ -147,6 +162,29 @@ TEST_F(Drzewo, StopsAtThreeThousandRowsInDisplayOrder)
     EXPECT_EQ(wiersze.at(10).nazwa, QStringLiteral("g"));
     EXPECT_TRUE(wiersze.at(10).maDzieci);
     EXPECT_EQ(wiersze.last().nazwa, QStringLiteral("2988.pdf")); // 10 + 1 + 2989 rows; "h" is dropped
+
+    // The rows past the limit are counted by the same rules: 6 more of "g", "h" and its file.
+    PozaDrzewem poza;
+    EXPECT_EQ(czytajDrzewo(tmp.path(), {}, &poza), wiersze);
+    EXPECT_EQ(poza.wierszy, 8);
+    EXPECT_FALSE(poza.wiecejWierszy);
+    EXPECT_EQ(
+        opisPozaDrzewem(poza, tmp.path()),
+        QStringList{QStringLiteral("Limit 3000 wierszy: pominięto 8 wierszy — nie są pokazane, numerowane, "
+                                   "eksportowane ani przemianowywane.")});
+    // A collapsed folder past the limit counts as its own row only.
+    czytajDrzewo(tmp.path(), {tmp.path() + QStringLiteral("/h")}, &poza);
+    EXPECT_EQ(poza.wierszy, 7);
+    // 3001 files: one row left out, said in the singular; the plural forms.
+    PozaDrzewem jeden;
+    jeden.wierszy = 1;
+    EXPECT_TRUE(opisPozaDrzewem(jeden, tmp.path()).first().contains(QStringLiteral("pominięto 1 wiersz ")));
+    jeden.wierszy = 502;
+    EXPECT_TRUE(
+        opisPozaDrzewem(jeden, tmp.path()).first().contains(QStringLiteral("pominięto 502 wiersze ")));
+    jeden.wierszy = 512;
+    EXPECT_TRUE(
+        opisPozaDrzewem(jeden, tmp.path()).first().contains(QStringLiteral("pominięto 512 wierszy ")));
 }
 
 TEST_F(Drzewo, TopFolderThatCannotBeListedThrowsTheSystemReason)
