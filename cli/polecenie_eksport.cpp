@@ -17,6 +17,7 @@ int _eksport(const QStringList &argumenty, void (TkmShellState::*polecenie)())
         wypiszBlad(blad);
         return porazka;
     }
+    zglosPozaDrzewem(projekt.stan.pozaDrzewem, projekt.stan.folder.value_or(QString()));
     projekt.rozmowa.komunikaty.clear();
     (projekt.stan.*polecenie)();
     if (projekt.rozmowa.raporty.isEmpty()) {

@@ -70,6 +70,7 @@ int _tabela(const QStringList &argumenty)
     }
     const TkmShellState &stan = projekt.stan;
     const QString &folder = projekt.folder;
+    zglosPozaDrzewem(stan.pozaDrzewem, stan.folder.value_or(folder));
 
     nlohmann::ordered_json wiersze = nlohmann::ordered_json::array();
     for (const drzewo::PozycjaListy &pozycja : std::as_const(stan.widoczne))

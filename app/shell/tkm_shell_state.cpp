@@ -93,6 +93,7 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
     std::optional<dane_projektu::DaneProjektu> wczytane;
     QHash<QString, nazwy_plikow::NazwaPliku> policzone;
     auto_pliki::WynikAutoPlikow autoPliki;
+    drzewo::PozaDrzewem poza;
     try {
         wczytane = dane_projektu::wczytajDaneProjektu(sciezka);
         const dane_projektu::DaneProjektu pelne = dane_projektu::uzupelnijInstalacje(wczytane, sciezka);
@@ -106,7 +107,7 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
             autoPliki.bledy << QStringLiteral("%1: %2").arg(sciezka, QString::fromUtf8(e.what()));
         }
 
-        wiersze = drzewo::czytajDrzewo(sciezka, filtrAktywny() ? QSet<QString>() : zwinniete);
+        wiersze = drzewo::czytajDrzewo(sciezka, filtrAktywny() ? QSet<QString>() : zwinniete, &poza);
 
         policzone = nazwy_plikow::policzNazwyDrzewa(wiersze, sciezka, pelne);
     } catch (const drzewo::BladOdczytuFolderu &e) {
@@ -118,6 +119,7 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
         numeracja.clear();
         sumy.clear();
         nazwy.clear();
+        pozaDrzewem = {};
         blad = QStringLiteral("Nie można odczytać folderu: %1").arg(e.komunikat);
         dane.reset();
         ++pokolenieSkanu; // a scan of the previous folder must not fill the error view
@@ -138,6 +140,7 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
     maUstawienia = wczytane.has_value();
     pozycje = std::move(wiersze);
     nazwy = std::move(policzone);
+    pozaDrzewem = std::move(poza);
     _przeliczFiltr();
     blad.reset();
     dane = std::move(wczytane);
@@ -150,6 +153,11 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
             QStringLiteral("Nie udało się dopisać %1 %2: %3")
                 .arg(n)
                 .arg(n == 1 ? QStringLiteral("pliku") : QStringLiteral("plików"), autoPliki.bledy.first()));
+
+    // Said each time, after the other messages: rows that are not in the table are not
+    // numbered, exported or renamed either.
+    if (const QStringList poza = opisPozaDrzewem(); !poza.isEmpty())
+        _komunikat(poza.join(QLatin1Char('\n')));
 
     _wczytajKolumny(sciezka);
     _skanujPdf();
@@ -380,8 +388,24 @@ QString TkmShellState::stanUstawien() const
 {
     if (!folder)
         return QStringLiteral("ustawienia-projektu.json — brak folderu");
-    return maUstawienia.value_or(false) ? QStringLiteral("ustawienia-projektu.json — wczytany")
-                                        : QStringLiteral("ustawienia-projektu.json — brak w folderze");
+    QString tekst = maUstawienia.value_or(false)
+                        ? QStringLiteral("ustawienia-projektu.json — wczytany")
+                        : QStringLiteral("ustawienia-projektu.json — brak w folderze");
+    // The status line keeps saying that the table is not the whole folder.
+    if (pozaDrzewem.wierszy > 0)
+        tekst += QStringLiteral(" · wiersze ponad limit %1: %2%3")
+                     .arg(drzewo::maksWierszy)
+                     .arg(pozaDrzewem.wiecejWierszy ? QStringLiteral("ponad ") : QString())
+                     .arg(pozaDrzewem.wierszy);
+    if (!pozaDrzewem.folderyZaGlebokie.isEmpty())
+        tekst += QStringLiteral(" · ukryta zawartość folderów za głębokich: %1")
+                     .arg(pozaDrzewem.folderyZaGlebokie.size());
+    return tekst;
+}
+
+QStringList TkmShellState::opisPozaDrzewem() const
+{
+    return folder ? drzewo::opisPozaDrzewem(pozaDrzewem, *folder) : QStringList();
 }
 
 bool TkmShellState::filtrAktywny() const

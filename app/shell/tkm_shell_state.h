@@ -289,6 +289,10 @@ public:
     QString podpisFolderu() const; // the second title line and the title's tooltip
     QString tekstPostepu() const;  // "Sprawdzam pliki 3/10 (30%)" while a scan runs
     QString stanUstawien() const;  // the state of the settings file in the status line
+    // What the tree's row and depth limits left out at the last opening, and the Polish
+    // lines that say it (empty when nothing was).
+    drzewo::PozaDrzewem pozaDrzewem;
+    QStringList opisPozaDrzewem() const;
 
     // Whether a scan is running (the status line shows its progress).
     bool skanujeSie() const { return postepSkanu.has_value(); }

@@ -106,6 +106,8 @@ void TkmShellState::_eksportXlsx()
         return;
     }
     try {
+        // What the table left out, as the rows exported now (the refresh below adds the workbook).
+        const QStringList pozaTabela = opisPozaDrzewem();
         eksport_xlsx::ArkuszDokumentacji arkusz;
         arkusz.nazwa = QStringLiteral("Dane");
         arkusz.wierszeTytulu = _blokTytulowyXlsx(static_cast<int>(wiersze.size()));
@@ -127,14 +129,16 @@ void TkmShellState::_eksportXlsx()
 
         _odswiez();
         _zaznaczJedna(sciezka);
-        const QStringList linie{
-            QStringLiteral("Plik: %1").arg(nazwaPliku),
-            QStringLiteral("Folder: %1").arg(projekt),
-            QStringLiteral("Pozycji w arkuszu: %1").arg(wiersze.size()),
-            QStringLiteral("Kolumny: %1").arg(arkusz.naglowek.size()),
-            QStringLiteral("Rozmiar: %1 MB").arg(megabajty(bajty.size())),
-            QStringLiteral("Zakładka „Dane”, wydruk A4 poziomo, marginesy 2 cm / 1 cm"),
-        };
+        const QStringList linie =
+            QStringList{
+                QStringLiteral("Plik: %1").arg(nazwaPliku),
+                QStringLiteral("Folder: %1").arg(projekt),
+                QStringLiteral("Pozycji w arkuszu: %1").arg(wiersze.size()),
+                QStringLiteral("Kolumny: %1").arg(arkusz.naglowek.size()),
+                QStringLiteral("Rozmiar: %1 MB").arg(megabajty(bajty.size())),
+                QStringLiteral("Zakładka „Dane”, wydruk A4 poziomo, marginesy 2 cm / 1 cm"),
+            } +
+            pozaTabela;
         _oknoInfo({QStringLiteral("Zamknij")}, ikona_info::sukces, linie.join(QLatin1Char('\n')),
                   QStringLiteral("Eksport XLSX — gotowe"));
     } catch (const std::exception &e) {
@@ -158,7 +162,8 @@ void TkmShellState::_eksportSpisTresci()
     try {
         // The tree, the project data and the names are read afresh, with nothing collapsed;
         // the manual entries and the numbering are the table's.
-        const QList<PozycjaListy> drzewo = drzewo::czytajDrzewo(projekt);
+        drzewo::PozaDrzewem poza;
+        const QList<PozycjaListy> drzewo = drzewo::czytajDrzewo(projekt, {}, &poza);
         if (drzewo.isEmpty()) {
             _komunikat(QStringLiteral("Spis treści — folder projektu jest pusty"));
             return;
@@ -196,16 +201,18 @@ void TkmShellState::_eksportSpisTresci()
 
         _odswiez();
         _zaznaczJedna(sciezka);
-        const QStringList linie{
-            QStringLiteral("Plik: %1").arg(nazwaPliku),
-            QStringLiteral("Folder: %1").arg(projekt),
-            QStringLiteral("Pozycji w spisie: %1").arg(plikow),
-            QStringLiteral("Wierszy grup: %1").arg(wpisy.size() - plikow),
-            QStringLiteral("Zakres: pliki PDF i foldery, w których taki plik jest"),
-            QStringLiteral("Rozmiar: %1 MB").arg(megabajty(bajty.size())),
-            QStringLiteral("Nazwa stała (bez daty) — poprzedni spis został nadpisany."),
-            QStringLiteral("Wydruk A4 pionowo, marginesy 2,1 / 0,6 / 1,9 / 1,9 cm"),
-        };
+        const QStringList linie =
+            QStringList{
+                QStringLiteral("Plik: %1").arg(nazwaPliku),
+                QStringLiteral("Folder: %1").arg(projekt),
+                QStringLiteral("Pozycji w spisie: %1").arg(plikow),
+                QStringLiteral("Wierszy grup: %1").arg(wpisy.size() - plikow),
+                QStringLiteral("Zakres: pliki PDF i foldery, w których taki plik jest"),
+                QStringLiteral("Rozmiar: %1 MB").arg(megabajty(bajty.size())),
+                QStringLiteral("Nazwa stała (bez daty) — poprzedni spis został nadpisany."),
+                QStringLiteral("Wydruk A4 pionowo, marginesy 2,1 / 0,6 / 1,9 / 1,9 cm"),
+            } +
+            drzewo::opisPozaDrzewem(poza, projekt);
         _oknoInfo({QStringLiteral("Zamknij")}, ikona_info::sukces, linie.join(QLatin1Char('\n')),
                   QStringLiteral("Spis treści — gotowe"));
     } catch (const drzewo::BladOdczytuFolderu &e) {

@@ -129,9 +129,10 @@ TEST(TkmTabela, AProjectUnderAFolderNamedLikeAPatternIsNumbered)
         const QString folder = dir.filePath(QString::fromUtf8(p.nadrzedny) + QStringLiteral("/Projekt"));
         QDir().mkpath(folder + QStringLiteral("/1 Opis"));
         QDir().mkpath(folder + QStringLiteral("/DWG"));
-        if (p.ustawienia)
+        if (p.ustawienia) {
             ASSERT_TRUE(
                 testy::zapiszPlik(folder + QStringLiteral("/ustawienia-projektu.json"), p.ustawienia));
+        }
         ASSERT_TRUE(
             testy::zapiszPlik(folder + QStringLiteral("/0.001 Strona tytułowa.pdf"), testy::pdfA4(1)));
         ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/1 Opis/1.001 Opis.pdf"), testy::pdfA4(2)));
@@ -153,4 +154,36 @@ TEST(TkmTabela, AProjectUnderAFolderNamedLikeAPatternIsNumbered)
             EXPECT_EQ(json["podsumowanie"]["ostatniaStrona"], 3);
         }
     }
+}
+
+TEST(TkmTabela, RowsLeftOutByTheLimitAreSaidByTheTableAndTheExports)
+{
+    // 3001 files: one row cannot be in the table; the table, the XLSX report and the table of
+    // contents say so, on stderr and in the reports.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Projekt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 0; i < 3001; ++i)
+        ASSERT_TRUE(
+            testy::zapiszPlik(folder + QStringLiteral("/%1.txt").arg(i, 4, 10, QLatin1Char('0')), "x"));
+    ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/0000 Opis.pdf"), testy::pdfA4(1)));
+    const QString linia =
+        QStringLiteral("Limit 3000 wierszy: pominięto 2 wiersze — nie są pokazane, numerowane, "
+                       "eksportowane ani przemianowywane.");
+
+    const WynikTkm tabela = uruchomTkm({QStringLiteral("tabela"), folder});
+    ASSERT_EQ(tabela.kod, 0) << tabela.bledy.toStdString();
+    EXPECT_EQ(tabela.bledy, linia + QLatin1Char('\n'));
+    EXPECT_EQ(ordered_json::parse(tabela.wyjscie.toStdString())["wiersze"].size(), 3000u);
+
+    // Each export adds its workbook to the folder: one more row left out for the next one.
+    const WynikTkm spis = uruchomTkm({QStringLiteral("spis"), folder});
+    ASSERT_EQ(spis.kod, 0) << spis.bledy.toStdString();
+    EXPECT_TRUE(spis.wyjscie.contains(linia)) << spis.wyjscie.toStdString();
+    EXPECT_EQ(spis.bledy, linia + QLatin1Char('\n'));
+    const QString trzy = QString(linia).replace(QStringLiteral("2 wiersze"), QStringLiteral("3 wiersze"));
+    const WynikTkm xlsx = uruchomTkm({QStringLiteral("xlsx"), folder});
+    ASSERT_EQ(xlsx.kod, 0) << xlsx.bledy.toStdString();
+    EXPECT_TRUE(xlsx.wyjscie.contains(trzy)) << xlsx.wyjscie.toStdString();
+    EXPECT_EQ(xlsx.bledy, trzy + QLatin1Char('\n'));
 }
