@@ -65,11 +65,13 @@ void sprawdzPdf(const komorki::Wiersz &w, QList<Problem> &problemy)
                                                           "sprawdzania plików."));
         return;
     }
-    if (f->blad) {
+    // The reader reports a document without pages as an error; here it keeps its own kind.
+    const bool bezStron = f->strony < 1 && (!f->blad || f->blad->startsWith(QLatin1String("brak stron")));
+    if (f->blad && !bezStron) {
         dodaj(RodzajProblemu::nieczytelny, QStringLiteral("PDF nieczytelny: %1").arg(*f->blad));
         return;
     }
-    if (f->strony < 1) {
+    if (bezStron) {
         dodaj(RodzajProblemu::bezStron, QStringLiteral("PDF bez stron (0 stron)."));
         return;
     }
@@ -119,6 +121,8 @@ QString klucz(RodzajProblemu rodzaj)
         return QStringLiteral("obroc");
     case RodzajProblemu::limitWierszy:
         return QStringLiteral("limitWierszy");
+    case RodzajProblemu::limitGlebokosci:
+        return QStringLiteral("limitGlebokosci");
     case RodzajProblemu::brakPrzekladki:
         return QStringLiteral("brakPrzekladki");
     }
@@ -160,15 +164,22 @@ Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan)
         ++wynik.plikiPdf;
         sprawdzPdf(w, wynik.problemy);
     }
-    if (pozycje.size() >= drzewo::maksWierszy) {
+    // What the tree's limits kept out of the table, counted and named where the tree was read.
+    if (stan.pozaDrzewem.wierszy > 0 && !pozycje.isEmpty()) {
         const PozycjaListy &ostatni = pozycje.last();
         wynik.problemy.append(
             {RodzajProblemu::limitWierszy, ostatni.sciezka, ostatni.nazwa,
-             QStringLiteral(
-                 "Tabela kończy się na %1 wierszach — dalsze pliki projektu nie są ani w tabeli, ani "
-                 "w numeracji stron.")
-                 .arg(drzewo::maksWierszy)});
+             QStringLiteral("Tabela kończy się na %1 wierszach — dalszych %2%3 nie ma ani w tabeli, ani "
+                            "w numeracji stron.")
+                 .arg(drzewo::maksWierszy)
+                 .arg(stan.pozaDrzewem.wiecejWierszy ? QStringLiteral("ponad ") : QString())
+                 .arg(stan.pozaDrzewem.wierszy)});
     }
+    for (const QString &folder : stan.pozaDrzewem.folderyZaGlebokie)
+        wynik.problemy.append({RodzajProblemu::limitGlebokosci, folder, drzewo::nazwaOstatnia(folder),
+                               QStringLiteral("Folder głębiej niż %1 poziomów: jego zawartości nie ma ani w "
+                                              "tabeli, ani w numeracji stron.")
+                                   .arg(drzewo::maksPoziom)});
     return wynik;
 }
 

@@ -22,6 +22,7 @@ enum class RodzajProblemu {
     rozneFormaty,    // pages of different sizes ("!")
     obroc,           // pages lying the wrong way ("Obróć!")
     limitWierszy,    // the table stopped at its row limit: files beyond it are missing
+    limitGlebokosci, // a folder at the depth limit: its contents are missing
     brakPrzekladki,  // the settings ask for a divider in this folder and there is none
 };
 

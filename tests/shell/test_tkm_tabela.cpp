@@ -187,3 +187,21 @@ TEST(TkmTabela, RowsLeftOutByTheLimitAreSaidByTheTableAndTheExports)
     EXPECT_TRUE(xlsx.wyjscie.contains(trzy)) << xlsx.wyjscie.toStdString();
     EXPECT_EQ(xlsx.bledy, trzy + QLatin1Char('\n'));
 }
+
+TEST(TkmTabela, ThePreflightNamesTheFoldersPastTheDepthLimit)
+{
+    QTemporaryDir dir;
+    QString gleboki = dir.filePath(QStringLiteral("P"));
+    for (int i = 0; i <= 8; ++i)
+        gleboki += QStringLiteral("/g%1").arg(i);
+    ASSERT_TRUE(QDir().mkpath(gleboki));
+    ASSERT_TRUE(testy::zapiszPlik(gleboki + QStringLiteral("/ukryty.pdf"), testy::pdfA4(1)));
+    const WynikTkm w = uruchomTkm({QStringLiteral("sprawdz"), dir.filePath(QStringLiteral("P"))});
+    EXPECT_EQ(w.kod, 1);
+    const ordered_json json = ordered_json::parse(w.wyjscie.toStdString());
+    ASSERT_EQ(json["problemy"].size(), 1u) << json.dump(2);
+    EXPECT_EQ(json["problemy"][0]["rodzaj"], "limitGlebokosci");
+    EXPECT_EQ(json["problemy"][0]["sciezka"], "g0/g1/g2/g3/g4/g5/g6/g7/g8");
+    EXPECT_EQ(json["problemy"][0]["opis"],
+              "Folder głębiej niż 8 poziomów: jego zawartości nie ma ani w tabeli, ani w numeracji stron.");
+}
