@@ -1,6 +1,6 @@
 #include "app/pdf_info/pdf_info.h"
 
-#include "app/pdf_info/pdf_info_detail.h"
+#include "app/pdf_info/dokument.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,0 +1,98 @@
+#pragma once
+
+// The document of the tolerant reader: every object of the file, found by searching the text
+// for object headers, and the lookups the facts are built from.
+
+#include "app/pdf_info/filtry.h"
+#include "app/pdf_info/leksyka.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tkm::pdf_info::detail {
+
+// References followed in a chain before giving up (a cycle ends in none).
+inline constexpr int maksLancuchOdwolan = 32;
+// Page-tree levels walked before the file is reported unreadable.
+inline constexpr int maksGlebokoscStron = 256;
+// Form-field nesting searched (deeper nodes are not looked at).
+inline constexpr int maksGlebokoscPol = 8;
+
+// Text strings: UTF-16 with or without a byte-order mark, else PDFDocEncoding.
+QString dekodujNapis(std::string_view bajty);
+
+struct Rozmiar
+{
+    double szerokosc; // mm
+    double wysokosc;  // mm
+};
+
+struct StronyDokumentu
+{
+    int liczba = 0;
+    int obrot = 0; // of the first page met
+    std::vector<Rozmiar> rozmiary;
+};
+
+class Dokument
+{
+public:
+    // The text must outlive the document: stream data are views into it.
+    explicit Dokument(std::string_view tekst);
+
+    // Both throw BladStruktury once the parsing allowance (six times the text plus 1 MiB,
+    // plus six times every decoded object stream) is spent; loading calls it a damaged file.
+    void wczytajObiekty();
+    void rozwiazStrumienieObiektow();
+
+    std::optional<std::string> odkoduj(const Strumien &strumien) const;
+    const Wartosc &rozw(const Wartosc &wartosc) const;
+    const Slownik *slownik(const Wartosc &wartosc) const;
+    std::optional<std::string_view> nazwa(const Wartosc &wartosc) const;
+    // Looked up once and kept; may throw BladStruktury like loading.
+    const Slownik *katalog() const;
+
+    // Throw BladStruktury when the page tree is too deep or too tangled to walk, or the
+    // field tree too large to search.
+    StronyDokumentu strony() const;
+    QStringList nazwyWarstw() const;
+    std::optional<QString> numerStrony() const;
+    std::optional<QString> tekstPola(const QString &nazwa) const;
+
+    bool zaszyfrowany() const { return szyfr; }
+    std::size_t liczbaObiektow() const { return obiekty.size(); }
+    const Wartosc *obiekt(std::int64_t numer) const;
+    // Object numbers in their order of first appearance.
+    std::vector<std::int64_t> numery() const;
+
+private:
+    void wczytajNaglowek(std::size_t pozycjaObj);
+    std::optional<Strumien> strumien(const Wartosc &slownik, std::size_t poz) const;
+    std::size_t szukajEndstream(std::size_t od) const;
+    void wstaw(std::int64_t numer, Wartosc wartosc);
+    void policzPrace(std::size_t znakow) const;
+    std::optional<QString> pole(const QString &nazwa, bool dokladnie) const;
+
+    std::string_view tekst;
+    std::vector<std::pair<std::int64_t, Wartosc>> obiekty;
+    std::unordered_map<std::int64_t, std::size_t> indeks;
+    bool szyfr = false;
+    std::vector<std::size_t> trailery; // positions of the keyword "trailer", found while loading
+
+    // A hostile file can make every object header start a parse that runs to the end of
+    // the text; the total parsed is bounded by a multiple of the file size.
+    mutable std::size_t praca = 0;
+    mutable std::size_t limitPracy = 0;
+
+    mutable std::size_t zdekodowane = 0;
+    std::size_t limitZdekodowanych = 0;
+
+    mutable std::size_t endstreamOd = std::string_view::npos;
+    mutable std::size_t endstreamPoz = std::string_view::npos;
+
+    mutable bool katalogSzukany = false;
+    mutable const Slownik *katalogWynik = nullptr;
+    mutable Wartosc trailerKatalogu;
+};
+
+} // namespace tkm::pdf_info::detail
