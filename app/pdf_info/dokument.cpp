@@ -1,5 +1,7 @@
 #include "app/pdf_info/dokument.h"
 
+#include "app/pdf_info/dokument_indeks.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -36,6 +38,8 @@ void Dokument::policzPrace(std::size_t znakow) const
 
 const Wartosc *Dokument::obiekt(std::int64_t numer) const
 {
+    if (zIndeksem)
+        return obiektZIndeksu(numer);
     const auto it = indeks.find(numer);
     return it == indeks.end() ? nullptr : &obiekty[it->second].second;
 }
@@ -204,6 +208,10 @@ const Slownik *Dokument::katalog() const
     if (katalogSzukany)
         return katalogWynik;
     katalogSzukany = true;
+    if (zIndeksem) {
+        katalogWynik = katalogZIndeksu();
+        return katalogWynik;
+    }
     // The last trailer of an incrementally updated file may lack /Root or name a missing
     // object; the first trailer that names a usable catalog wins.
     for (const std::size_t traf : trailery) {

@@ -1,13 +1,18 @@
 #pragma once
 
-// The document of the tolerant reader: every object of the file, found by searching the text
-// for object headers, and the lookups the facts are built from.
+// The document of the reader and the lookups the facts are built from. Its objects come one
+// of two ways: through the file's cross-reference index, each parsed when a lookup first
+// reaches it (dokument_z_indeksu.cpp), or, when the index does not hold, by the tolerant
+// search that finds every object header in the text (dokument.cpp).
 
 #include "app/pdf_info/filtry.h"
 #include "app/pdf_info/leksyka.h"
+#include "app/pdf_info/zrodlo.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace tkm::pdf_info::detail {
 
@@ -37,8 +42,17 @@ struct StronyDokumentu
 class Dokument
 {
 public:
+    // The tolerant search over the whole text (wczytajObiekty, rozwiazStrumienieObiektow).
     // The text must outlive the document: stream data are views into it.
     explicit Dokument(std::string_view tekst);
+    // The document through the file's cross-reference index, or none when the file has no
+    // index that leads to its objects. Lookups throw PotrzebnePrzeszukanie when the file turns
+    // out to need the tolerant search after all. The source must outlive the document. Stream
+    // data are not kept in its values: only object streams are ever decoded, and those are
+    // read from where they lie.
+    static std::unique_ptr<Dokument> zIndeksu(Zrodlo &zrodlo);
+    ~Dokument();
+    Dokument(Dokument &&) noexcept;
 
     // Both throw BladStruktury once the parsing allowance (six times the text plus 1 MiB,
     // plus six times every decoded object stream) is spent; loading calls it a damaged file.
@@ -60,12 +74,23 @@ public:
     std::optional<QString> tekstPola(const QString &nazwa) const;
 
     bool zaszyfrowany() const { return szyfr; }
-    std::size_t liczbaObiektow() const { return obiekty.size(); }
+    std::size_t liczbaObiektow() const;
     const Wartosc *obiekt(std::int64_t numer) const;
+    // Objects parsed and object streams opened so far: all of them after the search, only
+    // those a lookup reached through the index.
+    std::size_t wczytaneObiekty() const;
+    std::size_t otwarteStrumienieObiektow() const;
     // Object numbers in their order of first appearance.
     std::vector<std::int64_t> numery() const;
 
 private:
+    struct Indeks;
+    const Wartosc *obiektZIndeksu(std::int64_t numer) const;
+    Wartosc zeStrumieniaObiektow(std::int64_t strumien, std::int64_t numer) const;
+    std::string daneStrumienia(const Slownik &slownik, std::uint64_t poczatek,
+                               std::uint64_t pozycjaObiektu) const;
+    const Slownik *katalogZIndeksu() const;
+
     void wczytajNaglowek(std::size_t pozycjaObj);
     std::optional<Strumien> strumien(const Wartosc &slownik, std::size_t poz) const;
     std::size_t szukajEndstream(std::size_t od) const;
@@ -93,6 +118,8 @@ private:
     mutable bool katalogSzukany = false;
     mutable const Slownik *katalogWynik = nullptr;
     mutable Wartosc trailerKatalogu;
+
+    std::unique_ptr<Indeks> zIndeksem; // set: objects come through the index
 };
 
 } // namespace tkm::pdf_info::detail

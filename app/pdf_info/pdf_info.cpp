@@ -1,6 +1,6 @@
 #include "app/pdf_info/pdf_info.h"
 
-#include "app/pdf_info/dokument.h"
+#include "app/pdf_info/pdf_info_detail.h"
 
 #include <QFile>
 #include <QSet>
@@ -287,11 +287,14 @@ StronyDokumentu Dokument::strony() const
     if (pages && slownik(*pages)) {
         SpacerStron spacer{*this, {}, {}, {}, 0, 0};
         // Every node and every /Kids entry of a sound tree is met once.
-        spacer.limitKrokow = 4 * obiekty.size() + 1'000'000;
+        spacer.limitKrokow = 4 * liczbaObiektow() + 1'000'000;
         spacer.odwiedz(*pages, std::nullopt, 0, 0);
         return spacer.wynik;
     }
-    // Without a page tree every /Type /Page dictionary counts, without inheritance.
+    // Without a page tree every /Type /Page dictionary counts, without inheritance: that
+    // needs every object of the file.
+    if (zIndeksem)
+        throw PotrzebnePrzeszukanie{};
     StronyDokumentu wynik;
     for (const auto &[numer, wartosc] : obiekty) {
         const auto *s = wartosc.jako<Slownik>();
@@ -383,22 +386,10 @@ bool wygladaNaPdf(std::string_view bajty)
     return bajty.substr(0, 1024).find("%PDF-") != std::string_view::npos;
 }
 
-std::optional<InfoPdf> czytajPdf(std::string_view bajty)
-{
-    if (!wygladaNaPdf(bajty))
-        return std::nullopt;
-    // The bytes are the text as they are (one char per byte): there is no decoding step
-    // that could fail.
-    Dokument dok(bajty);
-    try {
-        dok.wczytajObiekty();
-    } catch (const std::exception &e) {
-        return infoZBledem(QStringLiteral("uszkodzona struktura: %1").arg(QString::fromUtf8(e.what())));
-    }
-    if (dok.liczbaObiektow() == 0)
-        return infoZBledem(QStringLiteral("brak obiektów — plik uszkodzony lub niepełny"));
-    dok.rozwiazStrumienieObiektow();
+namespace {
 
+InfoPdf faktyDokumentu(const Dokument &dok)
+{
     const StronyDokumentu strony = dok.strony();
     // A document without a single page is damaged, not an empty drawing: said as an error, it
     // is never counted, numbered or checked as if it were fine. An encrypted one whose page
@@ -431,6 +422,56 @@ std::optional<InfoPdf> czytajPdf(std::string_view bajty)
     return info;
 }
 
+// The index first; the tolerant search when the file has no index that holds.
+std::optional<InfoPdf> czytajZeZrodla(Zrodlo &zrodlo)
+{
+    if (!wygladaNaPdf(zrodlo.zakres(0, 1024)))
+        return std::nullopt;
+    if (auto info = czytajZIndeksu(zrodlo))
+        return info;
+    return czytajPrzeszukaniem(zrodlo.calosc());
+}
+
+} // namespace
+
+namespace detail {
+
+std::optional<InfoPdf> czytajZIndeksu(Zrodlo &zrodlo)
+{
+    try {
+        const std::unique_ptr<Dokument> dok = Dokument::zIndeksu(zrodlo);
+        if (!dok)
+            return std::nullopt;
+        return faktyDokumentu(*dok);
+    } catch (const PotrzebnePrzeszukanie &) {
+        return std::nullopt;
+    }
+}
+
+InfoPdf czytajPrzeszukaniem(std::string_view bajty)
+{
+    // The bytes are the text as they are (one char per byte): there is no decoding step
+    // that could fail.
+    Dokument dok(bajty);
+    try {
+        dok.wczytajObiekty();
+    } catch (const std::exception &e) {
+        return infoZBledem(QStringLiteral("uszkodzona struktura: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (dok.liczbaObiektow() == 0)
+        return infoZBledem(QStringLiteral("brak obiektów — plik uszkodzony lub niepełny"));
+    dok.rozwiazStrumienieObiektow();
+    return faktyDokumentu(dok);
+}
+
+} // namespace detail
+
+std::optional<InfoPdf> czytajPdf(std::string_view bajty)
+{
+    ZrodloPamiec zrodlo(bajty);
+    return czytajZeZrodla(zrodlo);
+}
+
 InfoPdf czytajPlikPdf(const QString &sciezka)
 {
     const auto nieMozna = [](const QString &blad) {
@@ -440,13 +481,8 @@ InfoPdf czytajPlikPdf(const QString &sciezka)
         QFile plik(sciezka);
         if (!plik.open(QIODevice::ReadOnly))
             return nieMozna(plik.errorString());
-        // One read into a buffer, the only copy of the bytes. A memory-mapped file would kill the
-        // process when it is truncated meanwhile (SIGBUS) or when a network share drops while a
-        // page is read in (an in-page error on Windows); a read reports either as an error.
-        const QByteArray bajty = plik.readAll();
-        if (plik.error() != QFileDevice::NoError)
-            return nieMozna(plik.errorString());
-        const std::optional<InfoPdf> info = czytajPdf(bajty);
+        ZrodloPlik zrodlo(plik);
+        const std::optional<InfoPdf> info = czytajZeZrodla(zrodlo);
         return info ? *info : nieJestPdf();
     } catch (const std::exception &e) {
         return nieMozna(QString::fromUtf8(e.what()));

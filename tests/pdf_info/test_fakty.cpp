@@ -1,5 +1,6 @@
 // PDF facts of whole files built byte by byte, and of files rewritten by qpdf.
 #include "app/pdf_info/pdf_info.h"
+#include "app/pdf_info/pdf_info_detail.h"
 
 #include "budowa_pdf.h"
 
@@ -376,12 +377,17 @@ TEST(Fakty, NakladajaceSieNiedomknieteObiektyToUszkodzonaStruktura)
             pdf.obiekt("<< /Opis (" + std::string(5000, 'x') + koniecNapisu + " >>");
         return pdf.bajty("<< /Root 1 0 R >>");
     };
-    const InfoPdf uszkodzony = fakty(plik(""));
+    const InfoPdf uszkodzony = tkm::pdf_info::detail::czytajPrzeszukaniem(plik(""));
     ASSERT_TRUE(uszkodzony.blad);
     EXPECT_TRUE(uszkodzony.blad->startsWith(QStringLiteral("uszkodzona struktura: ")));
     const InfoPdf dobry = fakty(plik(")"));
     EXPECT_FALSE(dobry.blad);
     EXPECT_EQ(dobry.strony, 1);
+    // Through its sound cross-reference index only the catalog and the pages are parsed, so
+    // the broken strings are never read and the file gives its page, as qpdf reads it.
+    const InfoPdf zIndeksu = fakty(plik(""));
+    EXPECT_FALSE(zIndeksu.blad);
+    EXPECT_EQ(zIndeksu.strony, 1);
 }
 
 TEST(Fakty, WspolneTabliceKidsNieMnozaSpaceru)

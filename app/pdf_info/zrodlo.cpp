@@ -1,0 +1,109 @@
+#include "app/pdf_info/zrodlo.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tkm::pdf_info::detail {
+
+namespace {
+
+// One buffer per thread (the UI thread and each worker of the scan), grown as needed and
+// kept between files. Past this size it is given back after the file, so that one huge
+// file read whole does not pin its size for the rest of the program.
+constexpr std::size_t najwiekszyTrzymany = std::size_t(64) << 20;
+
+struct Bufor
+{
+    std::unique_ptr<char[]> dane;
+    std::size_t pojemnosc = 0;
+
+    char *na(std::size_t ile)
+    {
+        if (ile > pojemnosc) {
+            // Growing by half again keeps a run of growing files from reallocating each time.
+            const std::size_t nowa = std::max(ile, pojemnosc + pojemnosc / 2);
+            dane.reset();
+            pojemnosc = 0;
+            dane.reset(new char[nowa]);
+            pojemnosc = nowa;
+        }
+        return dane.get();
+    }
+    void oddajNadmiar()
+    {
+        if (pojemnosc > najwiekszyTrzymany) {
+            dane.reset();
+            pojemnosc = 0;
+        }
+    }
+};
+
+Bufor &buforWatku()
+{
+    thread_local Bufor bufor;
+    return bufor;
+}
+
+} // namespace
+
+std::string_view ZrodloPamiec::zakres(std::uint64_t od, std::size_t)
+{
+    if (od >= bajty.size())
+        return {};
+    return bajty.substr(static_cast<std::size_t>(od));
+}
+
+ZrodloPlik::ZrodloPlik(QFile &plik)
+    : plik(plik)
+    , dlugosc(static_cast<std::uint64_t>(std::max<qint64>(plik.size(), 0)))
+{
+}
+
+ZrodloPlik::~ZrodloPlik()
+{
+    buforWatku().oddajNadmiar();
+}
+
+std::string_view ZrodloPlik::zakres(std::uint64_t od, std::size_t ile)
+{
+    if (od >= dlugosc)
+        return {};
+    const std::uint64_t zostalo = dlugosc - od;
+    const std::size_t chce = static_cast<std::size_t>(std::min<std::uint64_t>(ile, zostalo));
+    Bufor &bufor = buforWatku();
+    if (od >= oknoOd && od - oknoOd + chce <= oknoDlugosc)
+        return {bufor.dane.get() + (od - oknoOd), oknoDlugosc - static_cast<std::size_t>(od - oknoOd)};
+
+    std::uint64_t start = od;
+    std::size_t czytaj = std::max(chce, minimalnyOdczyt);
+    if (dlugosc <= progCalosci) {
+        start = 0;
+        czytaj = static_cast<std::size_t>(dlugosc);
+    }
+    czytaj = static_cast<std::size_t>(std::min<std::uint64_t>(czytaj, dlugosc - start));
+    char *cel = bufor.na(czytaj);
+    oknoDlugosc = 0; // a failed read leaves no stale window behind
+    if (!plik.seek(static_cast<qint64>(start)))
+        throw std::runtime_error(plik.errorString().toStdString());
+    std::size_t mam = 0;
+    while (mam < czytaj) {
+        const qint64 n = plik.read(cel + mam, static_cast<qint64>(czytaj - mam));
+        if (n < 0)
+            throw std::runtime_error(plik.errorString().toStdString());
+        if (n == 0)
+            break; // the file shrank meanwhile: what is there is what the reader sees
+        mam += static_cast<std::size_t>(n);
+    }
+    oknoOd = start;
+    oknoDlugosc = mam;
+    if (od - oknoOd >= oknoDlugosc)
+        return {};
+    return {cel + (od - oknoOd), oknoDlugosc - static_cast<std::size_t>(od - oknoOd)};
+}
+
+std::string_view ZrodloPlik::calosc()
+{
+    return zakres(0, static_cast<std::size_t>(dlugosc));
+}
+
+} // namespace tkm::pdf_info::detail

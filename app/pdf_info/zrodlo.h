@@ -1,0 +1,72 @@
+#pragma once
+
+// Where the reader takes a file's bytes from: bytes already in memory, or a file read by
+// ranges. A document read through its cross-reference index asks only for the ranges it
+// needs (the tail, the index, the objects reached from the catalog), so a 1 GB drawing costs
+// a few reads instead of a gigabyte of memory. The tolerant search needs the whole text and
+// asks for all of it.
+
+#include <QFile>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace tkm::pdf_info::detail {
+
+class Zrodlo
+{
+public:
+    virtual ~Zrodlo() = default;
+    virtual std::uint64_t rozmiar() const = 0;
+    // The bytes from `od` on, at least `ile` of them where the file has them (fewer at its
+    // end, none past it). The view holds until the next call. Throws std::runtime_error with
+    // the system's text when the file cannot be read.
+    virtual std::string_view zakres(std::uint64_t od, std::size_t ile) = 0;
+    // The whole file; the view holds as long as the source.
+    virtual std::string_view calosc() = 0;
+};
+
+class ZrodloPamiec final : public Zrodlo
+{
+public:
+    explicit ZrodloPamiec(std::string_view bajty)
+        : bajty(bajty)
+    {
+    }
+    std::uint64_t rozmiar() const override { return bajty.size(); }
+    std::string_view zakres(std::uint64_t od, std::size_t ile) override;
+    std::string_view calosc() override { return bajty; }
+
+private:
+    std::string_view bajty;
+};
+
+// Reads an open file by ranges into one buffer of the calling thread, kept from file to file:
+// the scan reads thousands of files, and a fresh whole-file buffer each time cost as much as
+// the parsing (half of it the first touch of new memory). The file is read, not mapped: a
+// mapping kills the process when the file is truncated meanwhile or a network share drops
+// while a page is read in; a read reports either as an error.
+class ZrodloPlik final : public Zrodlo
+{
+public:
+    explicit ZrodloPlik(QFile &plik);
+    ~ZrodloPlik() override;
+    std::uint64_t rozmiar() const override { return dlugosc; }
+    std::string_view zakres(std::uint64_t od, std::size_t ile) override;
+    std::string_view calosc() override;
+
+    // Files up to this size are read whole at the first request: one read is cheaper than
+    // several, and most project files are this small.
+    static constexpr std::size_t progCalosci = std::size_t(2) << 20;
+    // The least read at once when the file is larger: an object and its neighbours.
+    static constexpr std::size_t minimalnyOdczyt = std::size_t(16) << 10;
+
+private:
+    QFile &plik;
+    std::uint64_t dlugosc;
+    std::uint64_t oknoOd = 0;
+    std::size_t oknoDlugosc = 0;
+};
+
+} // namespace tkm::pdf_info::detail
