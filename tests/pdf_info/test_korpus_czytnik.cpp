@@ -7,6 +7,7 @@
 #include "app/pdf_info/pdf_info_detail.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
@@ -182,4 +183,35 @@ TEST(KorpusCzytnika, IndeksIPrzeszukanieZgodne)
                 zIndeksu, przeszukaniem, nieDlaPdf, static_cast<int>(rozne.size()));
     for (const QString &r : std::as_const(rozne))
         std::printf("  %s\n", qPrintable(r));
+}
+
+// The repository's own PDFs (the demo project and the fuzzing seeds) are always there: where
+// the index reads them, it reads them exactly as the search does.
+TEST(KorpusCzytnika, PlikiRepozytoriumTakSamoObiemaDrogami)
+{
+    QStringList pliki;
+    for (const QString &folder :
+         {QStringLiteral(TKM_SOURCE_DIR "/examples"), QStringLiteral(TKM_SOURCE_DIR "/fuzz/seeds")}) {
+        QDirIterator it(folder, {QStringLiteral("*.pdf"), QStringLiteral("*.PDF")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pliki << it.next();
+    }
+    ASSERT_GE(pliki.size(), 20);
+    int zIndeksu = 0;
+    for (const QString &sciezka : std::as_const(pliki)) {
+        SCOPED_TRACE(sciezka.toStdString());
+        QFile plik(sciezka);
+        ASSERT_TRUE(plik.open(QIODevice::ReadOnly));
+        const QByteArray bajty = plik.readAll();
+        const std::string_view tekst(bajty.constData(), static_cast<std::size_t>(bajty.size()));
+        ZrodloPamiec zrodlo(tekst);
+        const std::optional<InfoPdf> indeks = czytajZIndeksu(zrodlo);
+        if (!indeks)
+            continue;
+        ++zIndeksu;
+        EXPECT_EQ(*indeks, czytajPrzeszukaniem(tekst)) << opis({indeks, {}}).toStdString();
+    }
+    // The demo's files are sound: the index must be what reads most of them.
+    EXPECT_GE(zIndeksu, pliki.size() / 2);
 }
