@@ -90,6 +90,7 @@ private:
     std::string daneStrumienia(const Slownik &slownik, std::uint64_t poczatek,
                                std::uint64_t pozycjaObiektu) const;
     const Slownik *katalogZIndeksu() const;
+    void policzPraceIndeksu(std::size_t znakow) const;
 
     void wczytajNaglowek(std::size_t pozycjaObj);
     std::optional<Strumien> strumien(const Wartosc &slownik, std::size_t poz) const;

@@ -27,6 +27,9 @@ std::unique_ptr<Dokument> Dokument::zIndeksu(Zrodlo &zrodlo)
     const std::uint64_t rozmiar = std::min<std::uint64_t>(zrodlo.rozmiar(), std::size_t(1) << 40);
     dok->limitZdekodowanych = maksZdekodowane + 4 * static_cast<std::size_t>(rozmiar);
     dok->szyfr = odsylacze->zaszyfrowany;
+    // The same bound on parsing as the search's: a file of overlapping unterminated objects
+    // reached from the catalog must not be parsed to its end once per object.
+    dok->limitPracy = 6 * static_cast<std::size_t>(rozmiar) + (std::size_t(1) << 20);
     dok->zIndeksem.reset(new Indeks{zrodlo, std::move(*odsylacze), {}, {}, {}});
     return dok;
 }
@@ -54,9 +57,14 @@ const Wartosc *Dokument::obiektZIndeksu(std::int64_t numer) const
     const auto wpis = ix.odsylacze.wpisy.find(numer);
     if (wpis == ix.odsylacze.wpisy.end())
         throw PotrzebnePrzeszukanie{};
-    Wartosc wartosc = wpis->second.wStrumieniu
-                          ? zeStrumieniaObiektow(static_cast<std::int64_t>(wpis->second.pole), numer)
-                          : std::move(czytajObiektNa(ix.zrodlo, wpis->second.pole).wartosc);
+    Wartosc wartosc;
+    if (wpis->second.wStrumieniu) {
+        wartosc = zeStrumieniaObiektow(static_cast<std::int64_t>(wpis->second.pole), numer);
+    } else {
+        ObiektZPliku obiekt = czytajObiektNa(ix.zrodlo, wpis->second.pole);
+        policzPraceIndeksu(obiekt.przeczytane);
+        wartosc = std::move(obiekt.wartosc);
+    }
     auto &miejsce = ix.wartosci[numer];
     miejsce = std::make_unique<Wartosc>(std::move(wartosc));
     return miejsce.get();
@@ -145,6 +153,7 @@ Wartosc Dokument::zeStrumieniaObiektow(std::int64_t strumien, std::int64_t numer
         auto nowy = std::make_unique<Indeks::StrumienObiektow>();
         nowy->tekst = std::move(*tekst);
         const std::string_view t(nowy->tekst);
+        limitPracy += 6 * t.size();
         Czytnik naglowek(t);
         try {
             for (std::int64_t i = 0; i < par; ++i) {
@@ -163,6 +172,7 @@ Wartosc Dokument::zeStrumieniaObiektow(std::int64_t strumien, std::int64_t numer
         } catch (const BladStruktury &) {
             // the pairs read so far stand
         }
+        policzPraceIndeksu(naglowek.poz);
         it = ix.strumienie.emplace(strumien, std::move(nowy)).first;
     }
     const Indeks::StrumienObiektow &so = *it->second;
@@ -170,11 +180,20 @@ Wartosc Dokument::zeStrumieniaObiektow(std::int64_t strumien, std::int64_t numer
     if (p == so.pozycje.end())
         throw PotrzebnePrzeszukanie{};
     Czytnik czytnik(so.tekst, p->second);
+    Wartosc wartosc;
     try {
-        return czytnik.wartosc();
+        wartosc = czytnik.wartosc();
     } catch (const BladStruktury &) {
-        return {};
     }
+    policzPraceIndeksu(czytnik.poz - p->second);
+    return wartosc;
+}
+
+void Dokument::policzPraceIndeksu(std::size_t znakow) const
+{
+    praca += znakow;
+    if (praca > limitPracy)
+        throw PotrzebnePrzeszukanie{};
 }
 
 const Slownik *Dokument::katalogZIndeksu() const

@@ -65,8 +65,20 @@ private:
     void dodaj(std::int64_t numer, WpisOdsylacza wpis);
     bool sprawdzPozycje();
 
+    // Sections may share bytes (a hostile /Prev chain can name one large table at many
+    // offsets): the tokens read and the bytes inflated over the whole chain are bounded.
+    bool policz(std::size_t bajtow)
+    {
+        praca += bajtow;
+        return praca <= 4 * static_cast<std::size_t>(
+                                std::min<std::uint64_t>(zrodlo.rozmiar(), std::uint64_t(1) << 40)) +
+                            (std::size_t(1) << 20);
+    }
+
     Zrodlo &zrodlo;
     IndeksOdsylaczy indeks;
+    std::size_t praca = 0;
+    std::size_t zdekodowane = 0;
 };
 
 void CzytanieOdsylaczy::dodaj(std::int64_t numer, WpisOdsylacza wpis)
@@ -163,6 +175,8 @@ std::optional<Sekcja> CzytanieOdsylaczy::tablica(std::uint64_t pozycja)
                 return std::nullopt;
             continue;
         }
+        if (!policz(c.poz))
+            return std::nullopt;
         for (const auto &[numer, wpis] : wpisy)
             dodaj(numer, wpis);
         indeks.granice.push_back(pozycja);
@@ -224,11 +238,14 @@ std::optional<Sekcja> CzytanieOdsylaczy::strumienOdsylaczy(std::uint64_t pozycja
     if (filtry.size() > 1 || (filtry.size() == 1 && filtry[0] != "FlateDecode" && filtry[0] != "Fl"))
         return std::nullopt;
     if (!filtry.empty()) {
-        auto rozpakowane = inflate(dane);
+        auto rozpakowane = inflate(dane, maksZdekodowane - std::min(zdekodowane, maksZdekodowane));
         if (!rozpakowane)
             return std::nullopt;
         dane = std::move(*rozpakowane);
+        zdekodowane += dane.size();
     }
+    if (!policz(obiekt.przeczytane + dane.size()))
+        return std::nullopt;
 
     const auto *w = d.znajdz("W") ? d.znajdz("W")->jako<Tablica>() : nullptr;
     if (!w || w->elementy.size() != 3)
@@ -461,8 +478,11 @@ ObiektZPliku czytajObiektNa(Zrodlo &zrodlo, std::uint64_t pozycja)
             okno = std::max(okno, v.size());
             continue;
         }
-        if (blad)
-            return {};
+        wynik.przeczytane = c.poz;
+        if (blad) {
+            wynik.wartosc = {};
+            return wynik;
+        }
         if (wynik.wartosc.jako<Slownik>() && v.substr(std::min(c.poz, v.size())).starts_with("stream")) {
             std::size_t p = c.poz + 6;
             if (p < v.size() && v[p] == '\r')

@@ -51,6 +51,7 @@ struct ObiektZPliku
 {
     Wartosc wartosc;                  // none when the value could not be parsed
     std::uint64_t poczatekDanych = 0; // a stream's data start (behind "stream" and its EOL)
+    std::size_t przeczytane = 0;      // bytes parsed, for the document's work bound
 };
 // Throws PotrzebnePrzeszukanie when the object is no object or does not end within reach.
 ObiektZPliku czytajObiektNa(Zrodlo &zrodlo, std::uint64_t pozycja);

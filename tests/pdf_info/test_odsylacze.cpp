@@ -248,3 +248,24 @@ TEST(Odsylacze, PredyktorPng)
         EXPECT_EQ(odwrocPredyktorPng(p.dane, p.kolumny), p.wynik);
     }
 }
+
+TEST(Odsylacze, NiedomknieteStronyNieSaCzytaneDoKoncaPlikuRazPoRaz)
+{
+    // Every page reached from the catalog opens a string that never closes, so each one
+    // parses to the end of the file. Through the index this is bounded as the search bounds
+    // it: the file goes to the search, which calls it a damaged structure.
+    BudowaPdf pdf;
+    const int stron = 3000;
+    std::string kids;
+    for (int i = 0; i < stron; ++i)
+        kids += std::to_string(3 + i) + " 0 R ";
+    pdf.obiekt(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.obiekt(2, "<< /Type /Pages /Kids [" + kids + "] >>");
+    for (int i = 0; i < stron; ++i)
+        pdf.obiekt(3 + i, "<< /Type /Page /Opis (" + std::string(200, 'x'));
+    const std::string bajty = pdf.bajty("<< /Root 1 0 R >>");
+    EXPECT_FALSE(zIndeksu(bajty));
+    const std::optional<InfoPdf> info = czytajPdf(std::string_view(bajty));
+    ASSERT_TRUE(info && info->blad);
+    EXPECT_TRUE(info->blad->startsWith(QStringLiteral("uszkodzona struktura: ")));
+}
