@@ -1,5 +1,7 @@
-// libFuzzer entry: any bytes through the whole PDF facts reading, as the folder scan does.
+// libFuzzer entry: any bytes through the whole PDF facts reading, as the folder scan does, and
+// through the tolerant search alone (which the scan reaches only when a file's index fails).
 #include "app/pdf_info/pdf_info.h"
+#include "app/pdf_info/pdf_info_detail.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dane, std::size_t rozm
             (void)info->format();
     } catch (const std::runtime_error &) {
         // a page tree too deep to walk: reported by the caller as an unreadable file
+    }
+    try {
+        if (tkm::pdf_info::wygladaNaPdf(bajty))
+            (void)tkm::pdf_info::detail::czytajPrzeszukaniem(bajty).format();
+    } catch (const std::runtime_error &) {
     }
     return 0;
 }
