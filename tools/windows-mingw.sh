@@ -48,7 +48,12 @@ prefiks="$(mktemp -d)"
 trap 'rm -rf "$prefiks"' EXIT
 export WINEPREFIX="$prefiks" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPATH="$(dirname "$(x86_64-w64-mingw32-g++ -print-libgcc-file-name)")"
+# The prefix is made first and the server waited for: a key written while wine still sets up
+# a new prefix is lost, and then the probe gets no window.
+timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || true
+timeout 120 "$(dirname "$wine")/wineserver" -w >/dev/null 2>&1 || true
 timeout 300 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+timeout 120 "$(dirname "$wine")/wineserver" -w >/dev/null 2>&1 || true
 set +e
 wynik="$(timeout 300 "$wine" "$build/proba_windows.exe" 2>&1)"
 kod=$?
