@@ -1,7 +1,7 @@
 // The table export and the table of contents of a 3000-row project, run the way the menu runs
 // them (names, facts and numbering of an opened project). Prints figures; asserts nothing.
 
-#include "app/shell/projekt_bez_ekranu.h"
+#include "app/shell/stan/projekt_bez_ekranu.h"
 
 #include "pdf_testowy.h"
 
@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
         const double spis = zegar.nsecsElapsed() / 1e6;
         std::printf("run %d: table export of %lld rows %.1f ms, table of contents %.1f ms "
                     "(each including the re-read of the folder that follows it)\n",
-                    proba, static_cast<long long>(projekt.stan.pozycje.size()), xlsx, spis);
+                    proba, static_cast<long long>(projekt.stan.pozycje().size()), xlsx, spis);
     }
     return 0;
 }

@@ -4,7 +4,7 @@
 // - the longest stall of the event loop while a scan reads a very large PDF.
 // Prints figures; asserts nothing.
 
-#include "app/shell/tkm_shell.h"
+#include "app/shell/widzety/tkm_shell.h"
 
 #include "pdf_testowy.h"
 
@@ -19,6 +19,7 @@
 #include <cstdio>
 
 using namespace tkm;
+using namespace tkm::widzety;
 
 namespace {
 
@@ -65,7 +66,7 @@ QString duzyPdf(const QString &folder, int megabajtow)
 
 bool czekaj(TkmShellState &stan)
 {
-    return QTest::qWaitFor([&] { return !stan.postepSkanu; }, 600000);
+    return QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 600000);
 }
 
 } // namespace
@@ -87,19 +88,20 @@ int main(int argc, char *argv[])
         okno.stan()._otworzFolder(folder);
         okno.repaint();
         const double otwarcie = zegar.nsecsElapsed() / 1e6;
-        const auto wiersze = okno.stan().pozycje.size();
+        const auto wiersze = okno.stan().pozycje().size();
         if (!czekaj(okno.stan()))
             return 1;
-        const int poPierwszym = okno.stan().odczytanePliki;
+        const int poPierwszym = okno.stan().odczytanePliki();
         zegar.restart();
         okno.stan()._odswiez();
         okno.repaint();
         const double odswiezenie = zegar.nsecsElapsed() / 1e6;
         czekaj(okno.stan());
-        std::printf("open %lld-row tree (tree, names, first paint): %.1f ms\n", static_cast<long long>(wiersze),
-                    otwarcie);
-        std::printf("first scan read %d PDF files; refresh of the unchanged folder: %.1f ms, read %d PDF files\n",
-                    poPierwszym, odswiezenie, okno.stan().odczytanePliki - poPierwszym);
+        std::printf("open %lld-row tree (tree, names, first paint): %.1f ms\n",
+                    static_cast<long long>(wiersze), otwarcie);
+        std::printf(
+            "first scan read %d PDF files; refresh of the unchanged folder: %.1f ms, read %d PDF files\n",
+            poPierwszym, odswiezenie, okno.stan().odczytanePliki() - poPierwszym);
     }
 
     {
@@ -125,7 +127,7 @@ int main(int argc, char *argv[])
         tykanie.stop();
         std::printf("scan of a %d MB PDF: %.0f ms in all, longest event-loop stall %.1f ms, pages read: %d\n",
                     megabajtow, zegar.nsecsElapsed() / 1e6, najdluzszaPrzerwa / 1e6,
-                    okno.stan().infoPdf.isEmpty() ? -1 : okno.stan().infoPdf.cbegin()->strony);
+                    okno.stan().infoPdf().isEmpty() ? -1 : okno.stan().infoPdf().cbegin()->strony);
     }
     return 0;
 }

@@ -5,11 +5,11 @@
 // - a vertical scroll by one screen: its repaint time and the rows it computed.
 // Prints figures; asserts nothing. `bench_tabela PLIK.png` also saves the window's picture.
 
-#include "app/shell/delegat_tabeli.h"
-#include "app/shell/model_tabeli.h"
-#include "app/shell/tabela_projektu.h"
-#include "app/shell/tkm_shell.h"
-#include "app/shell/widok_tabeli.h"
+#include "app/shell/widzety/delegat_tabeli.h"
+#include "app/shell/widzety/model_tabeli.h"
+#include "app/shell/widzety/tabela_projektu.h"
+#include "app/shell/widzety/tkm_shell.h"
+#include "app/shell/widzety/widok_tabeli.h"
 
 #include "pdf_testowy.h"
 
@@ -25,6 +25,7 @@
 #include <vector>
 
 using namespace tkm;
+using namespace tkm::widzety;
 
 namespace {
 
@@ -77,7 +78,7 @@ int main(int argc, char *argv[])
     okno.show();
     TkmShellState &stan = okno.stan();
     stan._otworzFolder(folder);
-    if (!QTest::qWaitFor([&] { return !stan.postepSkanu; }, 600000))
+    if (!QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 600000))
         return 1;
     QTest::qWait(50);
 
@@ -92,9 +93,11 @@ int main(int argc, char *argv[])
 
     // A stored layout wider than the window (percentages adding up to 150), so that the table
     // scrolls sideways.
-    for (double &waga : stan.wagiKolumn)
+    QList<double> szersze = stan.wagiKolumn();
+    for (double &waga : szersze)
         waga *= 1.5;
-    Q_EMIT stan.zmienionoUklad();
+    dane_projektu::dopiszDoUstawienProjektu(folder, kolumny::ukladKolumnDoJson(szersze, kolumny::tytuly()));
+    stan._wczytajKolumny();
     QCoreApplication::processEvents();
 
     QElapsedTimer zegar;
@@ -143,7 +146,7 @@ int main(int argc, char *argv[])
     const int poPionowym = model->zbudowaneWiersze();
 
     std::printf("table of %lld rows, viewport %dx%d px, %d rows of %d px on screen, horizontal range %d px\n",
-                static_cast<long long>(stan.widoczne.size()), obszar->width(), obszar->height(), naEkranie,
+                static_cast<long long>(stan.widoczne().size()), obszar->width(), obszar->height(), naEkranie,
                 widok->wysokoscWiersza(), poziomy->maximum());
     std::printf("first paint of a screenful (rows computed, text laid out): median %.2f ms, worst %.2f ms\n",
                 mediana(pierwsze), *std::max_element(pierwsze.begin(), pierwsze.end()));
@@ -159,7 +162,7 @@ int main(int argc, char *argv[])
     if (argc > 1) {
         pionowy->setValue(0);
         poziomy->setValue(0);
-        stan._zaznaczJedna(stan.widoczne.value(3).sciezka);
+        stan._zaznaczJedna(stan.widoczne().value(3).sciezka);
         QCoreApplication::processEvents();
         okno.grab().save(QString::fromLocal8Bit(argv[1]));
     }

@@ -7,8 +7,8 @@
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_forming/dokument_pdf.h"
 #include "app/pdf_forming/grafika_pdf.h"
-#include "app/shell/projekt_bez_ekranu.h"
-#include "app/shell/wsad_pdf.h"
+#include "app/shell/stan/projekt_bez_ekranu.h"
+#include "app/shell/stan/wsad_pdf.h"
 
 #include <QCoreApplication>
 #include <QDir>

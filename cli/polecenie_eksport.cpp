@@ -1,6 +1,6 @@
 // tkm xlsx FOLDER and tkm spis FOLDER: the table export and the table of contents, written
 // into the project folder exactly as the program writes them.
-#include "app/shell/projekt_bez_ekranu.h"
+#include "app/shell/stan/projekt_bez_ekranu.h"
 #include "cli/polecenia.h"
 
 namespace tkm::cli {
@@ -17,7 +17,7 @@ int _eksport(const QStringList &argumenty, void (TkmShellState::*polecenie)())
         wypiszBlad(blad);
         return porazka;
     }
-    zglosPozaDrzewem(projekt.stan.pozaDrzewem, projekt.stan.folder.value_or(QString()));
+    zglosPozaDrzewem(projekt.stan.pozaDrzewem(), projekt.stan.folder().value_or(QString()));
     projekt.rozmowa.komunikaty.clear();
     (projekt.stan.*polecenie)();
     if (projekt.rozmowa.raporty.isEmpty()) {

@@ -2,10 +2,10 @@
 // the running page numbering, in place, as the window's batch command does.
 #include "cli/polecenia.h"
 
-#include "app/shell/komorki.h"
-#include "app/shell/numeracja.h"
-#include "app/shell/projekt_bez_ekranu.h"
-#include "app/shell/wsad_pdf.h"
+#include "app/shell/stan/komorki.h"
+#include "app/shell/stan/numeracja.h"
+#include "app/shell/stan/projekt_bez_ekranu.h"
+#include "app/shell/stan/wsad_pdf.h"
 
 namespace tkm::cli {
 namespace {

@@ -2,9 +2,9 @@
 // exit 0 when it is ready to print, 1 when not.
 #include "cli/polecenia.h"
 
-#include "app/shell/komorki.h"
-#include "app/shell/projekt_bez_ekranu.h"
-#include "app/shell/przeglad_wydruku.h"
+#include "app/shell/stan/komorki.h"
+#include "app/shell/stan/projekt_bez_ekranu.h"
+#include "app/shell/stan/przeglad_wydruku.h"
 
 namespace tkm::cli {
 namespace {

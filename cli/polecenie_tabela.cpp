@@ -2,10 +2,10 @@
 // folder and scanning its PDF files, as one JSON object.
 #include "cli/polecenia.h"
 
-#include "app/shell/kolumny.h"
-#include "app/shell/komorki.h"
-#include "app/shell/projekt_bez_ekranu.h"
-#include "app/shell/tkm_shell_state.h"
+#include "app/shell/stan/kolumny.h"
+#include "app/shell/stan/komorki.h"
+#include "app/shell/stan/projekt_bez_ekranu.h"
+#include "app/shell/stan/tkm_shell_state.h"
 
 namespace tkm::cli {
 namespace {
@@ -54,8 +54,8 @@ nlohmann::ordered_json _wiersz(const TkmShellState &stan, const drzewo::PozycjaL
             {"uwagi", uwagi},
             {"znaczniki", znaczniki},
             {"kontrola", wiersz.kontrola ? nlohmann::ordered_json(utf8(wiersz.kontrola->opis())) : nullptr},
-            {"zakres", _para(stan.numeracja, pozycja.sciezka)},
-            {"sumy", _para(stan.sumy, pozycja.sciezka)}};
+            {"zakres", _para(stan.numeracja(), pozycja.sciezka)},
+            {"sumy", _para(stan.sumy(), pozycja.sciezka)}};
 }
 
 int _tabela(const QStringList &argumenty)
@@ -70,10 +70,10 @@ int _tabela(const QStringList &argumenty)
     }
     const TkmShellState &stan = projekt.stan;
     const QString &folder = projekt.folder;
-    zglosPozaDrzewem(stan.pozaDrzewem, stan.folder.value_or(folder));
+    zglosPozaDrzewem(stan.pozaDrzewem(), stan.folder().value_or(folder));
 
     nlohmann::ordered_json wiersze = nlohmann::ordered_json::array();
-    for (const drzewo::PozycjaListy &pozycja : std::as_const(stan.widoczne))
+    for (const drzewo::PozycjaListy &pozycja : std::as_const(stan.widoczne()))
         wiersze.push_back(_wiersz(stan, pozycja, folder));
     const numeracja::PodsumowanieStron podsumowanie = stan.podsumowanieStron();
     nlohmann::ordered_json dodatki = nlohmann::ordered_json::object();
@@ -81,7 +81,7 @@ int _tabela(const QStringList &argumenty)
         dodatki[utf8(etykieta)] = kartki;
 
     wypiszJson({{"folder", utf8(podany)},
-                {"maUstawienia", stan.maUstawienia.value_or(false)},
+                {"maUstawienia", stan.maUstawienia().value_or(false)},
                 {"typInstalacji", utf8(stan._typInstalacji())},
                 {"opisInstalacji", utf8(stan._opisInstalacji())},
                 {"tytul", utf8(stan._tytulProjektu())},

@@ -1,8 +1,8 @@
 #include "runner/platforma.h"
 #include "runner/uruchomienie.h"
 
-#include "app/shell/tkm_app.h"
-#include "app/shell/tkm_shell.h"
+#include "app/shell/widzety/tkm_app.h"
+#include "app/shell/widzety/tkm_shell.h"
 
 #include <QApplication>
 
@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     // Console and COM are set up before Qt starts, so Qt finds them as they will stay.
     const tkm::runner::Proces proces;
     QApplication aplikacja(argc, argv);
-    tkm::TkmApp::przygotuj(aplikacja);
-    return tkm::runner::uruchom([](const QStringList &argumenty) { return tkm::TkmApp::utworzEkran(argumenty); });
+    tkm::widzety::TkmApp::przygotuj(aplikacja);
+    return tkm::runner::uruchom(
+        [](const QStringList &argumenty) { return tkm::widzety::TkmApp::utworzEkran(argumenty); });
 }

@@ -1,5 +1,5 @@
 // Opening a folder creates the generated files before the tree is read, and tells the user.
-#include "app/shell/tkm_shell_state.h"
+#include "app/shell/stan/tkm_shell_state.h"
 
 #include "app/project/dane_projektu.h"
 
@@ -33,7 +33,7 @@ void utworz(const QString &sciezka)
 void czekajNaSkan(TkmShellState &stan)
 {
     const QDeadlineTimer koniec(20000);
-    while (stan.postepSkanu && !koniec.hasExpired())
+    while (stan.postepSkanu() && !koniec.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
@@ -61,7 +61,7 @@ TEST(OtwarcieFolderu, GeneratedFilesAppearInTheTreeAndAreReported)
     TkmShellState stan(rozmowa);
     stan._otworzFolder(p);
     bool wDrzewie = false;
-    for (const drzewo::PozycjaListy &w : std::as_const(stan.pozycje))
+    for (const drzewo::PozycjaListy &w : std::as_const(stan.pozycje()))
         wDrzewie |= w.nazwa == QStringLiteral("01.000 Przekładka.pdf");
     EXPECT_TRUE(wDrzewie);
     ASSERT_EQ(rozmowa.komunikaty.size(), 2);

@@ -1,6 +1,6 @@
 #include "runner/uruchomienie.h"
 
-#include "app/shell/tkm_shell.h"
+#include "app/shell/widzety/tkm_shell.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -171,8 +171,8 @@ private Q_SLOTS:
     void ekranGlownyKonczyKodem0()
     {
         Obserwator obserwator;
-        const int kod =
-            uruchom([](const QStringList &argumenty) { return std::make_unique<tkm::TkmShell>(argumenty); });
+        const int kod = uruchom(
+            [](const QStringList &argumenty) { return std::make_unique<tkm::widzety::TkmShell>(argumenty); });
         QCOMPARE(kod, 0);
         QCOMPARE(obserwator.pokazania.size(), 1);
         QCOMPARE(obserwator.pokazania.first().tytul, QStringLiteral("Teczkomat"));

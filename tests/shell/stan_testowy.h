@@ -2,7 +2,7 @@
 
 // The screen's state in tests: a conversation that records what the state says, opening a
 // project and waiting for its scan, finding a row.
-#include "app/shell/tkm_shell_state.h"
+#include "app/shell/stan/tkm_shell_state.h"
 
 #include <QTest>
 
@@ -43,7 +43,7 @@ public:
 
 inline tkm::drzewo::PozycjaListy wiersz(const tkm::TkmShellState &stan, const QString &sciezka)
 {
-    for (const tkm::drzewo::PozycjaListy &w : stan.pozycje)
+    for (const tkm::drzewo::PozycjaListy &w : stan.pozycje())
         if (w.sciezka == sciezka)
             return w;
     qFatal("no row %s", qPrintable(sciezka));
@@ -52,7 +52,7 @@ inline tkm::drzewo::PozycjaListy wiersz(const tkm::TkmShellState &stan, const QS
 inline bool otworz(tkm::TkmShellState &stan, const QString &folder)
 {
     stan._otworzFolder(folder);
-    return QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000);
+    return QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000);
 }
 
 } // namespace testy

@@ -1,7 +1,7 @@
 // The column arithmetic, the scrollbar arithmetic and the pure cell helpers of the table.
-#include "app/shell/kolumny.h"
-#include "app/shell/komorki.h"
-#include "app/shell/przewijanie.h"
+#include "app/shell/stan/kolumny.h"
+#include "app/shell/stan/komorki.h"
+#include "app/shell/stan/przewijanie.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/shell/numeracja.h"
+#include "app/shell/stan/numeracja.h"
 
 #include <gtest/gtest.h>
 

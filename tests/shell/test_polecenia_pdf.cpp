@@ -3,9 +3,9 @@
 // and the report.
 #include "app/pdf_info/pdf_info.h"
 #include "app/sheets/podglad_podzialu.h"
-#include "app/shell/okno_nadpisywania.h"
-#include "app/shell/tkm_shell.h"
-#include "app/shell/tkm_shell_state.h"
+#include "app/shell/stan/tkm_shell_state.h"
+#include "app/shell/widzety/okno_nadpisywania.h"
+#include "app/shell/widzety/tkm_shell.h"
 
 #include "pdf_testowy.h"
 #include "shell/stan_testowy.h"
@@ -27,6 +27,7 @@
 #include <functional>
 
 using namespace tkm;
+using namespace tkm::widzety;
 using drzewo::PozycjaListy;
 using testy::otworz;
 using testy::wiersz;
@@ -83,7 +84,7 @@ public:
 // Waits for the background work of a command and the rescan that follows it.
 bool poczekaj(TkmShellState &stan)
 {
-    return QTest::qWaitFor([&] { return !stan.obrobkaPdf && !stan.postepSkanu; }, 60000);
+    return QTest::qWaitFor([&] { return !stan.obrobkaPdf() && !stan.postepSkanu(); }, 60000);
 }
 
 // qpdf's own verdict on a written file.
@@ -147,7 +148,7 @@ private Q_SLOTS:
             const PozycjaListy w = wiersz(stan, c.sciezka);
 
             stan._menuFormat(w, {});
-            QCOMPARE(stan.zaznaczone, QStringList{c.sciezka});
+            QCOMPARE(stan.zaznaczone(), QStringList{c.sciezka});
             QCOMPARE(rozmowa.menu.size(), 4);
             QVERIFY2(rozmowa.menu[2].klucz.isEmpty(), opis);
             const QStringList formaty{QStringLiteral("a4"), QStringLiteral("a3"), QString(),
@@ -193,7 +194,7 @@ private Q_SLOTS:
         rozmowa.wyborMenu = std::nullopt;
         stan._menuFormat(wiersz(stan, p.plan), {});
         QVERIFY(rozmowa.pytania.isEmpty());
-        QVERIFY(!stan.obrobkaPdf);
+        QVERIFY(!stan.obrobkaPdf());
     }
 
     void overwriteQuestionFollowsItsCheckBox()
@@ -231,7 +232,7 @@ private Q_SLOTS:
         // Cancelled: nothing is written.
         rozmowa.przycisk = QStringLiteral("-anuluj");
         stan._dopasujFormat(wiersz(stan, p.plan), formowanie_pdf::ArkuszDocelowy::a3Poziom);
-        QVERIFY(!stan.obrobkaPdf);
+        QVERIFY(!stan.obrobkaPdf());
         QVERIFY(!QFile::exists(p.grupa + QStringLiteral("/Plan_A3.pdf")));
         rozmowa.przycisk = QStringLiteral("-wykonaj");
 
@@ -241,7 +242,7 @@ private Q_SLOTS:
         for (const QString &nowa : {QStringLiteral("Plan_A3.pdf"), QStringLiteral("Plan_A3 (2).pdf")}) {
             stan._dopasujFormat(wiersz(stan, p.plan), formowanie_pdf::ArkuszDocelowy::a3Poziom);
             // The work runs in the background; the command has returned already.
-            QCOMPARE(stan.obrobkaPdf, std::optional<QString>(QStringLiteral("Dopasuj do A3 poziom")));
+            QCOMPARE(stan.obrobkaPdf(), std::optional<QString>(QStringLiteral("Dopasuj do A3 poziom")));
             QVERIFY(poczekaj(stan));
             const QString sciezka = p.grupa + QLatin1Char('/') + nowa;
             QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Dopasuj do A3 poziom — gotowe"));
@@ -251,8 +252,8 @@ private Q_SLOTS:
             QVERIFY2(rozmowa.okna.last().tekst.startsWith(raportA3.arg(nowa)),
                      qPrintable(rozmowa.okna.last().tekst));
             QVERIFY(rozmowa.okna.last().tekst.contains(QStringLiteral("141%")));
-            QCOMPARE(stan.zaznaczone, QStringList{sciezka});
-            QVERIFY(stan.infoPdf.contains(sciezka)); // the table was re-read
+            QCOMPARE(stan.zaznaczone(), QStringList{sciezka});
+            QVERIFY(stan.infoPdf().contains(sciezka)); // the table was re-read
             const pdf_info::InfoPdf info = pdf_info::czytajPlikPdf(sciezka);
             QCOMPARE(info.strony, 2);
             QCOMPARE(qRound(info.szerokosc), 420);
@@ -277,7 +278,7 @@ private Q_SLOTS:
                            "czego usuwać"));
         QVERIFY(testy::czytajPlik(p.plan) != zrodlo);
         QCOMPARE(qpdfCheck(p.plan), 0);
-        QCOMPARE(stan.zaznaczone, QStringList{p.plan});
+        QCOMPARE(stan.zaznaczone(), QStringList{p.plan});
     }
 
     void splitAsksThePreviewAndNamesTheSheets()
@@ -293,7 +294,7 @@ private Q_SLOTS:
         rozmowa.zapiszPodglad = false;
         stan._podzielPozycje(wiersz(stan, rysunek));
         QCOMPARE(rozmowa.podglady, 1);
-        QVERIFY(!stan.obrobkaPdf);
+        QVERIFY(!stan.obrobkaPdf());
 
         rozmowa.zapiszPodglad = true;
         stan._podzielPozycje(wiersz(stan, rysunek));
@@ -333,16 +334,14 @@ private Q_SLOTS:
             {p.wydruk, {}, 1},
         };
         for (const Przypadek &c : zakresy) {
-            stan.reczneNr.clear();
-            if (!c.zakres.isEmpty())
-                stan.reczneNr[c.sciezka] = c.zakres;
+            stan.ustawWpisRecznie(stan::RodzajWpisu::nr, c.sciezka, c.zakres);
             QCOMPARE(stan._pierwszyNumerStrony(wiersz(stan, c.sciezka)), c.pierwszy);
         }
 
-        stan.reczneNr[p.plan] = QStringLiteral("012 do 015");
+        stan.ustawWpisRecznie(stan::RodzajWpisu::nr, p.plan, QStringLiteral("012 do 015"));
         QCOMPARE(stan._pierwszyNumerStrony(wiersz(stan, p.plan)), 12);
         stan._wpiszStopke(wiersz(stan, p.plan));
-        QCOMPARE(stan.obrobkaPdf, std::optional<QString>(QStringLiteral("Wpisz stopkę i numer strony")));
+        QCOMPARE(stan.obrobkaPdf(), std::optional<QString>(QStringLiteral("Wpisz stopkę i numer strony")));
         QVERIFY(poczekaj(stan));
         QVERIFY(rozmowa.okna.isEmpty());    // no report on success
         QVERIFY(rozmowa.pytania.isEmpty()); // always overwrites, asks nothing
@@ -350,14 +349,14 @@ private Q_SLOTS:
         QCOMPARE(info.numerStrony, std::optional<QString>(QStringLiteral("012")));
         QVERIFY(info.polePliku && info.polePliku->contains(QStringLiteral("Plan.pdf (strona 1 z 2)")));
         QCOMPARE(qpdfCheck(p.plan), 0);
-        QCOMPARE(stan.zaznaczone, QStringList{p.plan});
+        QCOMPARE(stan.zaznaczone(), QStringList{p.plan});
 
         // Only the number: the footer field is not written.
         const QString drugi = p.grupa + QStringLiteral("/Drugi.pdf");
         testy::zapiszPlik(drugi, testy::pdfA4(1));
         QVERIFY(otworz(stan, p.folder));
         stan._wpiszStopke(wiersz(stan, drugi), true, false);
-        QCOMPARE(stan.obrobkaPdf, std::optional<QString>(QStringLiteral("Wpisz numer strony")));
+        QCOMPARE(stan.obrobkaPdf(), std::optional<QString>(QStringLiteral("Wpisz numer strony")));
         QVERIFY(poczekaj(stan));
         info = pdf_info::czytajPlikPdf(drugi);
         QVERIFY(info.numerStrony.has_value());
@@ -368,7 +367,7 @@ private Q_SLOTS:
         stan._wpiszStopke(wiersz(stan, p.przekladka));
         QCOMPARE(rozmowa.komunikaty.last(),
                  QStringLiteral("Przekładka bez stopki i numeru strony — pomijam"));
-        QVERIFY(!stan.obrobkaPdf);
+        QVERIFY(!stan.obrobkaPdf());
         QCOMPARE(testy::czytajPlik(p.przekladka), przekladka);
     }
 

@@ -1,12 +1,13 @@
 // The project table: the ordered selection, the search with its ancestors, the model, the
 // clicks on rows, the column header's drags and the strips around the rows.
-#include "app/shell/model_tabeli.h"
-#include "app/shell/naglowki.h"
-#include "app/shell/pasek_wyszukiwania.h"
-#include "app/shell/paski.h"
-#include "app/shell/tabela_projektu.h"
-#include "app/shell/tkm_shell.h"
-#include "app/shell/widok_tabeli.h"
+#include "app/shell/stan/komorki.h"
+#include "app/shell/widzety/model_tabeli.h"
+#include "app/shell/widzety/naglowki.h"
+#include "app/shell/widzety/pasek_wyszukiwania.h"
+#include "app/shell/widzety/paski.h"
+#include "app/shell/widzety/tabela_projektu.h"
+#include "app/shell/widzety/tkm_shell.h"
+#include "app/shell/widzety/widok_tabeli.h"
 
 #include "pdf_testowy.h"
 
@@ -22,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace tkm;
+using namespace tkm::widzety;
 using drzewo::PozycjaListy;
 
 namespace {
@@ -70,8 +72,8 @@ QString projekt(const QTemporaryDir &dir)
 
 int indeksWiersza(const TkmShellState &stan, const QString &nazwa)
 {
-    for (qsizetype i = 0; i < stan.widoczne.size(); ++i)
-        if (stan.widoczne[i].nazwa == nazwa)
+    for (qsizetype i = 0; i < stan.widoczne().size(); ++i)
+        if (stan.widoczne()[i].nazwa == nazwa)
             return static_cast<int>(i);
     return -1;
 }
@@ -85,54 +87,58 @@ class TestTabela : public QObject
 private Q_SLOTS:
     void theSelectionKeepsTheOrderOfClicks()
     {
-        CichaRozmowa rozmowa;
-        TkmShellState stan(rozmowa);
+        stan::Zaznaczenie zaznaczenie;
+        QList<PozycjaListy> widoczne;
         for (const char *n : {"A", "B", "C", "D", "E", "F"})
-            stan.widoczne << wiersz(QLatin1String(n));
-        const auto w = [&](int i) { return stan.widoczne[i]; };
-        const TkmShellState::Modyfikatory nic{}, ctrl{false, true}, shift{true, false}, obie{true, true};
+            widoczne << wiersz(QLatin1String(n));
+        const auto w = [&](int i) { return widoczne[i]; };
+        const auto kliknij = [&](const PozycjaListy &p, stan::Modyfikatory m) {
+            zaznaczenie.kliknij(p, m, widoczne);
+        };
+        const stan::Modyfikatory nic{}, ctrl{false, true}, shift{true, false}, obie{true, true};
 
-        stan._przelaczZaznaczenie(w(0), nic);
-        stan._przelaczZaznaczenie(w(2), ctrl);
-        stan._przelaczZaznaczenie(w(1), ctrl);
-        QCOMPARE(nazwy(stan.zaznaczone), (QStringList{"A", "C", "B"}));
-        QCOMPARE(stan._kolejZaznaczenia(w(0)), 1);
-        QCOMPARE(stan._kolejZaznaczenia(w(2)), 2);
-        QCOMPARE(stan._kolejZaznaczenia(w(1)), 3);
-        QCOMPARE(stan._kolejZaznaczenia(w(3)), std::nullopt);
+        kliknij(w(0), nic);
+        kliknij(w(2), ctrl);
+        kliknij(w(1), ctrl);
+        QCOMPARE(nazwy(zaznaczenie.zaznaczone()), (QStringList{"A", "C", "B"}));
+        QCOMPARE(zaznaczenie.kolej(w(0)), 1);
+        QCOMPARE(zaznaczenie.kolej(w(2)), 2);
+        QCOMPARE(zaznaczenie.kolej(w(1)), 3);
+        QCOMPARE(zaznaczenie.kolej(w(3)), std::nullopt);
 
         // Shift extends from the anchor, which stays where it was.
-        stan._przelaczZaznaczenie(w(0), nic);
-        stan._przelaczZaznaczenie(w(3), shift);
-        QCOMPARE(nazwy(stan.zaznaczone), (QStringList{"A", "B", "C", "D"}));
-        stan._przelaczZaznaczenie(w(1), shift);
-        QCOMPARE(nazwy(stan.zaznaczone), (QStringList{"A", "B"}));
-        QCOMPARE(stan.kotwica, w(0).sciezka);
+        kliknij(w(0), nic);
+        kliknij(w(3), shift);
+        QCOMPARE(nazwy(zaznaczenie.zaznaczone()), (QStringList{"A", "B", "C", "D"}));
+        kliknij(w(1), shift);
+        QCOMPARE(nazwy(zaznaczenie.zaznaczone()), (QStringList{"A", "B"}));
+        QCOMPARE(zaznaczenie.kotwica(), w(0).sciezka);
 
         // Ctrl+Shift adds the range from the anchor to what is selected.
-        stan._przelaczZaznaczenie(w(0), nic);
-        stan._przelaczZaznaczenie(w(3), ctrl);
-        stan._przelaczZaznaczenie(w(5), obie);
-        QCOMPARE(nazwy(stan.zaznaczone), (QStringList{"A", "D", "E", "F"}));
+        kliknij(w(0), nic);
+        kliknij(w(3), ctrl);
+        kliknij(w(5), obie);
+        QCOMPARE(nazwy(zaznaczenie.zaznaczone()), (QStringList{"A", "D", "E", "F"}));
 
         // Ctrl on a selected row removes it and makes it the anchor.
-        stan._przelaczZaznaczenie(w(4), ctrl);
-        QCOMPARE(nazwy(stan.zaznaczone), (QStringList{"A", "D", "F"}));
-        QCOMPARE(stan.kotwica, w(4).sciezka);
+        kliknij(w(4), ctrl);
+        QCOMPARE(nazwy(zaznaczenie.zaznaczone()), (QStringList{"A", "D", "F"}));
+        QCOMPARE(zaznaczenie.kotwica(), w(4).sciezka);
 
         // An anchor filtered out of view: Shift falls back to a plain click.
-        stan.kotwica = QStringLiteral("/p/niewidoczny");
-        stan._przelaczZaznaczenie(w(2), shift);
-        QCOMPARE(nazwy(stan.zaznaczone), (QStringList{"C"}));
-        QCOMPARE(stan._kolejZaznaczenia(w(2)), std::nullopt); // a single selected row has no badge
+        kliknij(wiersz(QStringLiteral("niewidoczny")), nic);
+        QCOMPARE(zaznaczenie.kotwica(), QStringLiteral("/p/niewidoczny"));
+        kliknij(w(2), shift);
+        QCOMPARE(nazwy(zaznaczenie.zaznaczone()), (QStringList{"C"}));
+        QCOMPARE(zaznaczenie.kolej(w(2)), std::nullopt); // a single selected row has no badge
 
         // A folder counts in the order but carries no badge.
         const PozycjaListy folder = wiersz(QStringLiteral("K"), true);
-        stan.widoczne << folder;
-        stan._zaznaczJedna(folder.sciezka);
-        stan._przelaczZaznaczenie(w(1), ctrl);
-        QCOMPARE(stan._kolejZaznaczenia(folder), std::nullopt);
-        QCOMPARE(stan._kolejZaznaczenia(w(1)), 2);
+        widoczne << folder;
+        zaznaczenie.zaznaczJedna(folder.sciezka);
+        kliknij(w(1), ctrl);
+        QCOMPARE(zaznaczenie.kolej(folder), std::nullopt);
+        QCOMPARE(zaznaczenie.kolej(w(1)), 2);
     }
 
     void searchKeepsTheFoldersLeadingToAMatch()
@@ -144,8 +150,8 @@ private Q_SLOTS:
         okno.show();
         TkmShellState &stan = okno.stan();
         stan._otworzFolder(folder);
-        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000));
-        const int wszystkie = static_cast<int>(stan.pozycje.size());
+        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000));
+        const int wszystkie = static_cast<int>(stan.pozycje().size());
 
         stan.wybierzPrzycisk(QStringLiteral("filtr"));
         auto *pasek = okno.findChild<PasekWyszukiwania *>();
@@ -153,7 +159,7 @@ private Q_SLOTS:
         QTest::keyClicks(pasek->pole(0), QStringLiteral("pdf"));
         QTest::keyClicks(pasek->pole(2), QStringLiteral("stary"));
         QStringList widac;
-        for (const PozycjaListy &p : std::as_const(stan.widoczne))
+        for (const PozycjaListy &p : std::as_const(stan.widoczne()))
             widac << p.nazwa;
         // Stary.pdf is hidden and so is its folder; the DWG folder stays with its match.
         QCOMPARE(widac, (QStringList{"1 Opis", "1.001 Opis techniczny.pdf", "1.002 Rysunek.pdf", "DWG",
@@ -162,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(naglowek->tekstLiczby(), QStringLiteral("5 z %1 poz.").arg(wszystkie));
 
         QTest::keyClicks(pasek->pole(1), QStringLiteral("zadne"));
-        QVERIFY(stan.widoczne.isEmpty());
+        QVERIFY(stan.widoczne().isEmpty());
         auto *pusta = okno.findChild<QLabel *>(QStringLiteral("pusta-lista"));
         QVERIFY(pusta->isVisible());
         QCOMPARE(pusta->text(), QStringLiteral("Żadna nazwa nie pasuje do filtra"));
@@ -171,8 +177,8 @@ private Q_SLOTS:
         // Hiding the bar clears the fields and shows the whole tree again.
         stan.wybierzPrzycisk(QStringLiteral("filtr"));
         QVERIFY(!pasek->isVisible());
-        QVERIFY(stan.filtrZawiera.isEmpty() && stan.filtrOraz.isEmpty() && stan.filtrBez.isEmpty());
-        QCOMPARE(stan.widoczne.size(), wszystkie);
+        QVERIFY(stan.filtrZawiera().isEmpty() && stan.filtrOraz().isEmpty() && stan.filtrBez().isEmpty());
+        QCOMPARE(stan.widoczne().size(), wszystkie);
         QCOMPARE(pasek->pole(0)->text(), QString());
         QCOMPARE(naglowek->tekstLiczby(), QStringLiteral("%1 poz.").arg(wszystkie));
     }
@@ -187,8 +193,8 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QObject::connect(&stan, &TkmShellState::zmieniono, &model, &ModelTabeli::przeladuj);
         stan._otworzFolder(folder);
-        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000));
-        QCOMPARE(model.rowCount(), stan.widoczne.size());
+        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000));
+        QCOMPARE(model.rowCount(), stan.widoczne().size());
         QCOMPARE(model.columnCount(), 17);
 
         const auto komorka = [&](const QString &nazwa, int kolumna) {
@@ -219,12 +225,12 @@ private Q_SLOTS:
                  komorki::Kolor::pomaranczowy);
         QCOMPARE(komorka(QStringLiteral("1.002 Rysunek.pdf"), kolumny::format).klucz,
                  QStringLiteral("pdf-format:") +
-                     stan.widoczne[indeksWiersza(stan, QStringLiteral("1.002 Rysunek.pdf"))].sciezka);
+                     stan.widoczne()[indeksWiersza(stan, QStringLiteral("1.002 Rysunek.pdf"))].sciezka);
 
         // A manual page range: primary colour and its own tooltip.
-        const PozycjaListy rysunek = stan.widoczne[indeksWiersza(stan, QStringLiteral("1.002 Rysunek.pdf"))];
-        stan.reczneNr.insert(rysunek.sciezka, QStringLiteral("020 do 030"));
-        Q_EMIT stan.zmieniono();
+        const PozycjaListy rysunek =
+            stan.widoczne()[indeksWiersza(stan, QStringLiteral("1.002 Rysunek.pdf"))];
+        stan.ustawWpisRecznie(stan::RodzajWpisu::nr, rysunek.sciezka, QStringLiteral("020 do 030"));
         QCOMPARE(komorka(QStringLiteral("1.002 Rysunek.pdf"), kolumny::nr).kolor, komorki::Kolor::podstawowy);
         QVERIFY(model.index(indeksWiersza(stan, QStringLiteral("1.002 Rysunek.pdf")), kolumny::nr)
                     .data(Qt::ToolTipRole)
@@ -241,34 +247,34 @@ private Q_SLOTS:
         okno.show();
         TkmShellState &stan = okno.stan();
         stan._otworzFolder(folder);
-        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000));
         auto *widok = okno.findChild<WidokTabeli *>();
         QVERIFY(QTest::qWaitForWindowExposed(&okno));
         const int r = indeksWiersza(stan, QStringLiteral("1 Opis"));
         const QRect ikona = widok->prostokatKomorki(r, kolumny::ikona);
         const double w0 = widok->uklad().szerokosci[kolumny::ikona];
         const QPoint strzalka(static_cast<int>(8 + std::max(0.0, (w0 - 32) / 2) + 7), ikona.center().y());
-        QVERIFY(stan._trafilWStrzalke(strzalka.x(), w0));
-        const int przed = static_cast<int>(stan.widoczne.size());
+        QVERIFY(komorki::trafilWStrzalke(strzalka.x(), w0));
+        const int przed = static_cast<int>(stan.widoczne().size());
 
         QTest::mouseClick(widok->viewport(), Qt::LeftButton, {}, strzalka);
-        QTRY_VERIFY(stan.zwinniete.contains(folder + QStringLiteral("/1 Opis")));
-        QVERIFY(stan.zaznaczone.isEmpty());
-        QCOMPARE(stan.widoczne.size(), przed - 4); // its two files, Archiwum and Stary.pdf
-        QVERIFY(stan.widoczne[r].zwiniety);
+        QTRY_VERIFY(stan.zwinniete().contains(folder + QStringLiteral("/1 Opis")));
+        QVERIFY(stan.zaznaczone().isEmpty());
+        QCOMPARE(stan.widoczne().size(), przed - 4); // its two files, Archiwum and Stary.pdf
+        QVERIFY(stan.widoczne()[r].zwiniety);
 
         // Elsewhere on the row the click selects (once the double-click time has passed).
         QTest::mouseClick(widok->viewport(), Qt::LeftButton, {},
                           widok->prostokatKomorki(r, kolumny::nazwa).center());
-        QTRY_COMPARE(stan.zaznaczone, QStringList{folder + QStringLiteral("/1 Opis")});
-        QVERIFY(stan.zwinniete.contains(folder + QStringLiteral("/1 Opis")));
+        QTRY_COMPARE(stan.zaznaczone(), QStringList{folder + QStringLiteral("/1 Opis")});
+        QVERIFY(stan.zwinniete().contains(folder + QStringLiteral("/1 Opis")));
 
         // Ctrl-click on a file row adds it at once, with the order badge.
         const int plik = indeksWiersza(stan, QStringLiteral("rzut.pdf"));
         QTest::mouseClick(widok->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           widok->prostokatKomorki(plik, kolumny::stron).center());
-        QCOMPARE(stan.zaznaczone.size(), 2);
-        QCOMPARE(stan._kolejZaznaczenia(stan.widoczne[plik]), 2);
+        QCOMPARE(stan.zaznaczone().size(), 2);
+        QCOMPARE(stan._kolejZaznaczenia(stan.widoczne()[plik]), 2);
     }
 
     void theHeaderDragsBoundariesAndStoresTheLayout()
@@ -280,7 +286,7 @@ private Q_SLOTS:
         okno.show();
         TkmShellState &stan = okno.stan();
         stan._otworzFolder(folder);
-        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000));
         QVERIFY(QTest::qWaitForWindowExposed(&okno));
         auto *naglowek = okno.findChild<NaglowekKolumn *>();
         auto *widok = okno.findChild<WidokTabeli *>();
@@ -306,13 +312,13 @@ private Q_SLOTS:
         QCOMPARE((*zapisane)["kolumny"][6]["procent"].get<double>(),
                  QString::number((przed + 40) / w * 100, 'f', 2).toDouble());
         stan._odswiez();
-        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000));
-        QVERIFY(!stan.maUstawienia.value_or(true));
-        QCOMPARE(stan.wagiKolumn[kolumny::uwagi], (*zapisane)["kolumny"][6]["procent"].get<double>() / 100);
+        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000));
+        QVERIFY(!stan.maUstawienia().value_or(true));
+        QCOMPARE(stan.wagiKolumn()[kolumny::uwagi], (*zapisane)["kolumny"][6]["procent"].get<double>() / 100);
 
         // A double click on a handle restores the defaults and stores them.
         QTest::mouseDClick(naglowek, Qt::LeftButton, {}, naglowek->prostokatUchwytu(3).center().toPoint());
-        QCOMPARE(stan.wagiKolumn, kolumny::domyslneWagi());
+        QCOMPARE(stan.wagiKolumn(), kolumny::domyslneWagi());
         QCOMPARE((*dane_projektu::wczytajUstawieniaProjektu(folder))["kolumny"][1]["procent"].get<double>(),
                  14.81);
 
@@ -325,8 +331,8 @@ private Q_SLOTS:
         QVERIFY(testy::zapiszPlik(drugi + QStringLiteral("/ustawienia-projektu.json"),
                                   QByteArray::fromStdString(wagi.dump())));
         stan._otworzFolder(drugi);
-        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000));
-        QCOMPARE(stan.wagiKolumn[kolumny::nazwa], 3.0 / 19);
+        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000));
+        QCOMPARE(stan.wagiKolumn()[kolumny::nazwa], 3.0 / 19);
     }
 
     void theStripsFollowTheList()
@@ -379,7 +385,7 @@ private Q_SLOTS:
         QTest::mouseMove(widok->viewport(), p - QPoint(40, 0));
         QTest::mouseRelease(widok->viewport(), Qt::LeftButton, {}, p - QPoint(40, 0));
         QCOMPARE(widok->horizontalScrollBar()->value(), 90);
-        QVERIFY(stan.zaznaczone.isEmpty()); // a drag is not a click
+        QVERIFY(stan.zaznaczone().isEmpty()); // a drag is not a click
     }
 };
 

@@ -1,4 +1,4 @@
-#include "app/shell/tekst.h"
+#include "app/shell/stan/tekst.h"
 
 #include <gtest/gtest.h>
 

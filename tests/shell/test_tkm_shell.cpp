@@ -1,5 +1,5 @@
-#include "app/shell/menu_glowne.h"
-#include "app/shell/tkm_shell.h"
+#include "app/shell/widzety/menu_glowne.h"
+#include "app/shell/widzety/tkm_shell.h"
 
 #include "pdf_testowy.h"
 
@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 using namespace tkm;
+using namespace tkm::widzety;
 
 namespace {
 
@@ -31,7 +32,7 @@ QString projekt(const QTemporaryDir &dir, int ile, const QString &nazwa = QStrin
 
 bool czekajNaKoniecSkanu(TkmShellState &stan)
 {
-    return QTest::qWaitFor([&] { return !stan.postepSkanu; }, 20000);
+    return QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000);
 }
 
 } // namespace
@@ -81,7 +82,7 @@ private Q_SLOTS:
         auto *wiadomosc = okno.findChild<QLabel *>(QStringLiteral("komunikat"));
         QTRY_COMPARE(wiadomosc->text(), QStringLiteral("Eksport PDF — wkrótce"));
         QVERIFY(wiadomosc->isVisible());
-        QVERIFY(!stan.folder);
+        QVERIFY(!stan.folder());
 
         // The exports are enabled without a folder and say what they need.
         menu->findChild<QAction *>(QStringLiteral("xlsx"))->trigger();
@@ -117,21 +118,21 @@ private Q_SLOTS:
         QString plikPrzyTrzech;
         QList<int> odswiezenia;
         connect(&stan, &TkmShellState::zmienionoPostep, this, [&] {
-            if (stan.postepSkanu && stan.postepSkanu->gotowe == 3) {
+            if (stan.postepSkanu() && stan.postepSkanu()->gotowe == 3) {
                 tekstPrzyTrzech = tekst->text();
                 plikPrzyTrzech = plik->text();
             }
         });
         connect(&stan, &TkmShellState::zmieniono, this,
-                [&] { odswiezenia << static_cast<int>(stan.infoPdf.size()); });
+                [&] { odswiezenia << static_cast<int>(stan.infoPdf().size()); });
 
         stan._otworzFolder(folder);
-        QVERIFY(stan.postepSkanu.has_value());
+        QVERIFY(stan.postepSkanu().has_value());
         QVERIFY(czekajNaKoniecSkanu(stan));
         QCOMPARE(tekstPrzyTrzech, QStringLiteral("Sprawdzam pliki 3/10 (30%)"));
         QCOMPARE(plikPrzyTrzech, QStringLiteral("1.004 Opis.pdf"));
         QCOMPARE(odswiezenia.mid(1), (QList<int>{4, 8, 10}));
-        QCOMPARE(stan.numeracja.size(), 10);
+        QCOMPARE(stan.numeracja().size(), 10);
         QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("opis-instalacji"))->text(),
                  QStringLiteral("Typ instalacji (z nazwy folderu): EL"));
         QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("stan-ustawien"))->text(),
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(czekajNaKoniecSkanu(stan));
         const QString pierwszy = folder + QStringLiteral("/1 Dokumentacja/1.001 Opis.pdf");
         const QString drugi = folder + QStringLiteral("/1 Dokumentacja/1.002 Opis.pdf");
-        QCOMPARE(stan.infoPdf.value(pierwszy).strony, 2);
+        QCOMPARE(stan.infoPdf().value(pierwszy).strony, 2);
 
         // Same size and time, other bytes: the cache answers, the file is not read.
         const QDateTime czas = QFileInfo(pierwszy).lastModified();
@@ -165,13 +166,13 @@ private Q_SLOTS:
         }
         // A changed size: only that file is parsed again.
         testy::zapiszPlik(drugi, testy::pdfA4(5));
-        const int odczytyPrzed = stan.odczytanePliki;
+        const int odczytyPrzed = stan.odczytanePliki();
         stan._odswiez();
         QVERIFY(czekajNaKoniecSkanu(stan));
-        QCOMPARE(stan.odczytanePliki - odczytyPrzed, 1);
-        QCOMPARE(stan.infoPdf.value(pierwszy).strony, 2);
-        QVERIFY(!stan.infoPdf.value(pierwszy).blad);
-        QCOMPARE(stan.infoPdf.value(drugi).strony, 5);
+        QCOMPARE(stan.odczytanePliki() - odczytyPrzed, 1);
+        QCOMPARE(stan.infoPdf().value(pierwszy).strony, 2);
+        QVERIFY(!stan.infoPdf().value(pierwszy).blad);
+        QCOMPARE(stan.infoPdf().value(drugi).strony, 5);
     }
 
     void manualEntriesSurviveOnlyARereadOfTheSameFolder()
@@ -181,14 +182,14 @@ private Q_SLOTS:
         TkmShell okno;
         TkmShellState &stan = okno.stan();
         stan._otworzFolder(folder);
-        stan.reczneNr.insert(QStringLiteral("x"), QStringLiteral("007"));
-        stan.reczneSegr.insert(QStringLiteral("x"), QStringLiteral("II"));
+        stan.ustawWpisRecznie(stan::RodzajWpisu::nr, QStringLiteral("x"), QStringLiteral("007"));
+        stan.ustawWpisRecznie(stan::RodzajWpisu::segregator, QStringLiteral("x"), QStringLiteral("II"));
         stan._odswiez();
-        QCOMPARE(stan.reczneNr.size(), 1);
-        QCOMPARE(stan.reczneSegr.size(), 1);
+        QCOMPARE(stan.reczneNr().size(), 1);
+        QCOMPARE(stan.reczneSegr().size(), 1);
         stan._otworzFolder(folder + QStringLiteral("/"));
-        QVERIFY(stan.reczneNr.isEmpty());
-        QVERIFY(stan.reczneSegr.isEmpty());
+        QVERIFY(stan.reczneNr().isEmpty());
+        QVERIFY(stan.reczneSegr().isEmpty());
         QVERIFY(czekajNaKoniecSkanu(stan));
     }
 
@@ -203,8 +204,8 @@ private Q_SLOTS:
         stan._otworzFolder(b);
         QVERIFY(czekajNaKoniecSkanu(stan));
         QTest::qWait(50);
-        QCOMPARE(stan.infoPdf.size(), 2);
-        for (auto it = stan.infoPdf.cbegin(); it != stan.infoPdf.cend(); ++it)
+        QCOMPARE(stan.infoPdf().size(), 2);
+        for (auto it = stan.infoPdf().cbegin(); it != stan.infoPdf().cend(); ++it)
             QVERIFY(it.key().startsWith(b));
     }
 
@@ -221,20 +222,22 @@ private Q_SLOTS:
 
         TkmShell okno;
         TkmShellState &stan = okno.stan();
-        stan.zwinniete.insert(folder + QStringLiteral("/2 Schematy"));
+        drzewo::PozycjaListy schematy;
+        schematy.sciezka = folder + QStringLiteral("/2 Schematy");
+        stan._przelaczFolder(schematy); // no folder is open yet: nothing is read
         stan._otworzFolder(folder);
         QVERIFY(czekajNaKoniecSkanu(stan));
-        QVERIFY(stan.infoPdf.isEmpty()); // the collapsed folder's files are not in the tree
+        QVERIFY(stan.infoPdf().isEmpty()); // the collapsed folder's files are not in the tree
 
-        stan.filtrZawiera = QStringLiteral("x");
+        stan.ustawFiltr(0, QStringLiteral("x"));
         stan._odswiez(); // while filtering every folder is read expanded
         QVERIFY(czekajNaKoniecSkanu(stan));
-        QCOMPARE(QSet<QString>(stan.infoPdf.keyBegin(), stan.infoPdf.keyEnd()),
+        QCOMPARE(QSet<QString>(stan.infoPdf().keyBegin(), stan.infoPdf().keyEnd()),
                  (QSet<QString>{folder + QStringLiteral("/2 Schematy/x.PDF"),
                                 folder + QStringLiteral("/2 Schematy/nie-pdf.pdf")}));
-        QCOMPARE(stan.infoPdf.value(folder + QStringLiteral("/2 Schematy/nie-pdf.pdf")).blad,
+        QCOMPARE(stan.infoPdf().value(folder + QStringLiteral("/2 Schematy/nie-pdf.pdf")).blad,
                  QStringLiteral("nie jest plikiem PDF"));
-        QCOMPARE(stan.numeracja.size(), 1);
+        QCOMPARE(stan.numeracja().size(), 1);
     }
 
     void anUnreadableFolderShowsTheErrorView()
@@ -245,20 +248,20 @@ private Q_SLOTS:
         okno.show();
         TkmShellState &stan = okno.stan();
         stan._otworzFolder(folder);
-        QVERIFY(stan.blad.has_value());
-        QVERIFY(stan.blad->startsWith(QStringLiteral("Nie można odczytać folderu: ")));
-        QCOMPARE(stan.folder, folder);
-        QVERIFY(!stan.postepSkanu);
+        QVERIFY(stan.blad().has_value());
+        QVERIFY(stan.blad()->startsWith(QStringLiteral("Nie można odczytać folderu: ")));
+        QCOMPARE(stan.folder(), folder);
+        QVERIFY(!stan.postepSkanu());
         auto *widok = okno.findChild<QWidget *>(QStringLiteral("widok-bledu"));
         QVERIFY(widok->isVisible());
-        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("tekst-bledu"))->text(), *stan.blad);
-        QTRY_COMPARE(okno.findChild<QLabel *>(QStringLiteral("komunikat"))->text(), *stan.blad);
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("tekst-bledu"))->text(), *stan.blad());
+        QTRY_COMPARE(okno.findChild<QLabel *>(QStringLiteral("komunikat"))->text(), *stan.blad());
 
         auto *ponow = okno.findChild<QPushButton *>(QStringLiteral("sprobuj-ponownie"));
         QCOMPARE(ponow->text(), QStringLiteral("Spróbuj ponownie"));
         projekt(dir, 1, QStringLiteral("brak"));
         QTest::mouseClick(ponow, Qt::LeftButton);
-        QVERIFY(!stan.blad);
+        QVERIFY(!stan.blad());
         QVERIFY(okno.findChild<QWidget *>(QStringLiteral("lista"))->isVisible());
         QVERIFY(czekajNaKoniecSkanu(stan));
     }
@@ -268,7 +271,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString folder = projekt(dir, 1);
         TkmShell okno({folder});
-        QTRY_COMPARE(okno.stan().folder, folder);
+        QTRY_COMPARE(okno.stan().folder(), folder);
         QVERIFY(czekajNaKoniecSkanu(okno.stan()));
     }
 };

@@ -2,10 +2,10 @@
 #include "app/services/pomoc_widok.h"
 #include "app/services/wersja.h"
 #include "app/services/wersja_etykieta.h"
-#include "app/shell/okno_pobierania.h"
-#include "app/shell/okno_pomocy.h"
-#include "app/shell/tkm_shell.h"
-#include "app/shell/tkm_shell_state.h"
+#include "app/shell/stan/tkm_shell_state.h"
+#include "app/shell/widzety/okno_pobierania.h"
+#include "app/shell/widzety/okno_pomocy.h"
+#include "app/shell/widzety/tkm_shell.h"
 
 #include "services/podpis_testowy.h"
 #include "services/program_zastepczy.h"
@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 using namespace tkm;
+using namespace tkm::widzety;
 using testy::OdpowiedzHttp;
 
 namespace {
@@ -127,7 +128,7 @@ private Q_SLOTS:
         TkmShellState stan(rozmowa);
         stan._otworzFolder(projekt);
         const auto wiersz = [&](const QString &nazwa) {
-            for (const drzewo::PozycjaListy &w : std::as_const(stan.pozycje))
+            for (const drzewo::PozycjaListy &w : std::as_const(stan.pozycje()))
                 if (w.nazwa == nazwa)
                     return w;
             return drzewo::PozycjaListy{};
@@ -271,16 +272,18 @@ private Q_SLOTS:
             RozmowaTestowa rozmowa;
             rozmowa.wyborWOknie = 0; // "Później" or "OK"
             TkmShellState stan(rozmowa);
-            stan.aktualizacje.serwer = serwer.adres();
-            stan.aktualizacje.manifest = krotkie;
+            aktualizacja::UstawieniaAktualizacji zrodlo;
+            zrodlo.serwer = serwer.adres();
+            zrodlo.manifest = krotkie;
+            stan.ustawAktualizacje(zrodlo);
 
             // Silent: the state changes, nothing is shown.
             stan._sprawdzWersje(true);
-            QVERIFY2(stan.sprawdzamWersje, nazwa);
+            QVERIFY2(stan.sprawdzamWersje(), nazwa);
             QVERIFY2(!stan.przyciskiPaska().value(4).wlaczony, nazwa);
-            QTRY_VERIFY2(!stan.sprawdzamWersje, nazwa);
+            QTRY_VERIFY2(!stan.sprawdzamWersje(), nazwa);
             QVERIFY2(rozmowa.okna.isEmpty() && rozmowa.komunikaty.isEmpty(), nazwa);
-            QCOMPARE(stan.noweWydanie.has_value(), p.nowsza);
+            QCOMPARE(stan.noweWydanie().has_value(), p.nowsza);
             const PrzyciskPaska przycisk = stan.przyciskiPaska().value(4);
             QCOMPARE(przycisk.klucz, QStringLiteral("aktualizacja"));
             QVERIFY2(przycisk.wlaczony, nazwa);
@@ -340,9 +343,11 @@ private Q_SLOTS:
             RozmowaTestowa rozmowa;
             rozmowa.wyborWOknie = 1; // "Zainstaluj"
             TkmShellState stan(rozmowa);
-            stan.aktualizacje.serwer = serwer.adres();
-            stan.aktualizacje.kluczPodpisu = p.klucz;
-            stan.aktualizacje.manifest = krotkie;
+            aktualizacja::UstawieniaAktualizacji zrodlo;
+            zrodlo.serwer = serwer.adres();
+            zrodlo.kluczPodpisu = p.klucz;
+            zrodlo.manifest = krotkie;
+            stan.ustawAktualizacje(zrodlo);
             QSignalSpy koniec(&stan, &TkmShellState::zakonczProgram);
 
             stan._sprawdzWersje();
@@ -369,7 +374,9 @@ private Q_SLOTS:
         QVERIFY(zastepcze.program(QStringLiteral("xdg-open")));
         RozmowaTestowa rozmowa;
         TkmShellState stan(rozmowa);
-        stan.aktualizacje.serwer = QStringLiteral("http://serwer:8080");
+        aktualizacja::UstawieniaAktualizacji zrodlo;
+        zrodlo.serwer = QStringLiteral("http://serwer:8080");
+        stan.ustawAktualizacje(zrodlo);
 
         aktualizacja::Wydanie wydanie{
             QStringLiteral("2099.1.1"), {}, {}, {}, QStringLiteral("https://firma/nowa?a=1&b=2")};
@@ -515,16 +522,18 @@ private Q_SLOTS:
         const qsizetype przed = serwer.zapytania.size();
         TkmShell ekran;
         TkmShellState &stan = ekran.stan();
-        stan.aktualizacje.serwer = serwer.adres();
-        stan.aktualizacje.manifest = krotkie;
+        aktualizacja::UstawieniaAktualizacji zrodlo;
+        zrodlo.serwer = serwer.adres();
+        zrodlo.manifest = krotkie;
+        stan.ustawAktualizacje(zrodlo);
         QTest::qWait(50);
-        QVERIFY(!stan.sprawdzamWersje); // nothing before the window is drawn
+        QVERIFY(!stan.sprawdzamWersje()); // nothing before the window is drawn
         ekran.show();
         auto *przycisk = ekran.findChild<QToolButton *>(QStringLiteral("przycisk-aktualizacja"));
-        QTRY_VERIFY(stan.sprawdzamWersje);
+        QTRY_VERIFY(stan.sprawdzamWersje());
         QVERIFY(!przycisk->isEnabled());
         QVERIFY(przycisk->findChild<QTimer *>(QStringLiteral("spinner"))->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!stan.sprawdzamWersje, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stan.sprawdzamWersje(), 5000);
         QVERIFY(przycisk->isEnabled());
         QVERIFY(!przycisk->findChild<QTimer *>(QStringLiteral("spinner"))->isActive());
         QCOMPARE(serwer.zapytania.size(), przed + 1);
@@ -534,7 +543,7 @@ private Q_SLOTS:
         serwer.ustaw(sciezkaManifestu, OdpowiedzHttp::zwykla(manifest("2099.1.1")));
         kliknijWOknie(QStringLiteral("okno-info-akcja-0")); // "Później"
         przycisk->click();
-        QTRY_VERIFY(stan.noweWydanie.has_value());
+        QTRY_VERIFY(stan.noweWydanie().has_value());
         QTRY_COMPARE(przycisk->toolTip(), QStringLiteral("Aktualizuj — jest wersja 2099.1.1"));
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(serwer.zapytania.size(), przed + 2);

@@ -1,4 +1,4 @@
-#include "app/shell/wpisy.h"
+#include "app/shell/stan/wpisy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,497 @@
+#include "app/shell/stan/komorki.h"
+
+#include "app/pdf_info/wiersz_pdf.h"
+#include "app/services/platforma.h"
+#include "app/shell/stan/kolumny.h"
+#include "app/shell/stan/numeracja.h"
+#include "app/shell/stan/tkm_shell_state.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tkm::komorki {
+
+namespace {
+
+using kolumny::Kolumna;
+
+const QString &tekstPlikuWykluczonego()
+{
+    static const QString nd = QStringLiteral("N/D");
+    return nd;
+}
+
+const nazwy_plikow::NazwaPliku *nazwaZeStanu(const TkmShellState &stan, const PozycjaListy &wiersz)
+{
+    if (wiersz.czyFolder)
+        return nullptr;
+    const auto it = stan.nazwy().constFind(wiersz.sciezka);
+    return it == stan.nazwy().cend() ? nullptr : &*it;
+}
+
+wiersz_pdf::KontekstWiersza kontekst(const TkmShellState &stan, const PozycjaListy &wiersz)
+{
+    std::optional<kontrola_pliku::Zakres> zakres;
+    const auto it = stan.numeracja().constFind(wiersz.sciezka);
+    if (it != stan.numeracja().cend())
+        zakres = *it;
+    return {stan.folder(), stan._typInstalacji(), zakres};
+}
+
+// The three manual-entry columns: the map of entries and the field of the computed name.
+struct Wpis
+{
+    const numeracja::ReczneWpisy &reczne;
+    QString nazwy_plikow::NazwaPliku::*pole;
+    QString podpowiedz;
+};
+
+Wpis wpis(const TkmShellState &stan, int kolumna)
+{
+    switch (kolumna) {
+    case Kolumna::segr:
+        return {
+            stan.reczneSegr(), &nazwy_plikow::NazwaPliku::segregator,
+            QStringLiteral("segregator z nazwy pliku (tekst: liczba rzymska albo arabska); prawy klawisz — "
+                           "wpisz własny")};
+    case Kolumna::gr:
+        return {stan.reczneGrupy(), &nazwy_plikow::NazwaPliku::grupa,
+                QStringLiteral("grupa z nazwy pliku; prawy klawisz — wpisz własny numer")};
+    default:
+        return {
+            stan.reczneNrPliku(), &nazwy_plikow::NazwaPliku::numer,
+            QStringLiteral("numer pliku z nazwy; prawy klawisz — wpisz pierwszy numer (format trzech cyfr)")};
+    }
+}
+
+QString wartoscWpisu(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
+{
+    const Wpis w = wpis(stan, kolumna);
+    const auto reczny = w.reczne.constFind(wiersz.pozycja.sciezka);
+    if (reczny != w.reczne.cend())
+        return *reczny;
+    return wiersz.nazwa ? wiersz.nazwa->*w.pole : QString();
+}
+
+QString tekstStron(const Wiersz &wiersz)
+{
+    if (wiersz.wykluczony)
+        return tekstPlikuWykluczonego();
+    if (!wiersz.fakty)
+        return QString();
+    const int strony = numeracja::stronDoNumeracji(wiersz.pozycja, *wiersz.fakty);
+    return strony < 1 ? QStringLiteral("?") : QString::number(strony);
+}
+
+QString tekstUwag(const Wiersz &wiersz)
+{
+    QStringList czesci;
+    if (wiersz.nazwa)
+        czesci << wiersz.nazwa->oznaczenia;
+    if (wiersz.fakty)
+        czesci << wiersz_pdf::uwagiPdf(wiersz.pozycja, *wiersz.fakty);
+    return czesci.join(QLatin1Char(' '));
+}
+
+QString tekstFormatu(const Wiersz &wiersz)
+{
+    const pdf_info::InfoPdf *f = wiersz.fakty;
+    if (!f || f->strony < 1 || !(f->szerokosc > 0) || !(f->wysokosc > 0))
+        return QString();
+    return f->format();
+}
+
+QString tekstOk(const Wiersz &wiersz)
+{
+    if (wiersz.wykluczony)
+        return tekstPlikuWykluczonego();
+    return wiersz.kontrola ? wiersz.kontrola->wynik : QString();
+}
+
+QString tekstWodnego(const Wiersz &wiersz)
+{
+    if (wiersz.wykluczony)
+        return tekstPlikuWykluczonego();
+    return wiersz.fakty ? wodny(wiersz) : QString();
+}
+
+QString klucz(const char *przedrostek, const PozycjaListy &wiersz)
+{
+    return QLatin1String(przedrostek) + QLatin1Char(':') + wiersz.sciezka;
+}
+
+} // namespace
+
+std::optional<unsigned> rgb(Kolor kolor)
+{
+    switch (kolor) {
+    case Kolor::zielony:
+        return 0x2E7D32;
+    case Kolor::pomaranczowy:
+        return 0xE07B00;
+    case Kolor::bursztyn:
+        return 0xE0A800;
+    case Kolor::czerwonyPdf:
+        return 0xD32F2F;
+    case Kolor::zielonyArkusz:
+        return 0x217346;
+    case Kolor::niebieskiDokument:
+        return 0x2B579A;
+    case Kolor::fioletowyObraz:
+        return 0x6A1B9A;
+    case Kolor::zaden:
+    case Kolor::blad:
+    case Kolor::podstawowy:
+    case Kolor::wyciszony:
+        break;
+    }
+    return std::nullopt;
+}
+
+IkonaPliku ikonaPliku(const QString &nazwa)
+{
+    const QString n = nazwa.toLower();
+    const auto konczySie = [&n](std::initializer_list<const char *> koncowki) {
+        return std::any_of(koncowki.begin(), koncowki.end(),
+                           [&n](const char *k) { return n.endsWith(QLatin1String(k)); });
+    };
+    if (konczySie({".pdf"}))
+        return {Ikona::pdf, Kolor::czerwonyPdf};
+    if (konczySie({".xlsx", ".xls", ".csv"}))
+        return {Ikona::arkusz, Kolor::zielonyArkusz};
+    if (konczySie({".docx", ".doc"}))
+        return {Ikona::dokument, Kolor::niebieskiDokument};
+    if (konczySie({".png", ".jpg", ".jpeg", ".tif", ".tiff"}))
+        return {Ikona::obraz, Kolor::fioletowyObraz};
+    if (konczySie({".dwg", ".dxf"}))
+        return {Ikona::rysunek, Kolor::pomaranczowy};
+    if (n == QLatin1String("config.json"))
+        return {Ikona::ustawienia, Kolor::wyciszony};
+    return {Ikona::plik, Kolor::wyciszony};
+}
+
+IkonaPliku ikonaWiersza(const PozycjaListy &wiersz)
+{
+    if (wiersz.czyFolder)
+        return {wiersz.zwiniety ? Ikona::folderZamkniety : Ikona::folderOtwarty, Kolor::bursztyn};
+    return ikonaPliku(wiersz.nazwa);
+}
+
+char16_t kodIkony(Ikona ikona)
+{
+    // Code points of the Material icon font.
+    switch (ikona) {
+    case Ikona::folderZamkniety:
+        return 0xe2c7; // folder
+    case Ikona::folderOtwarty:
+        return 0xe2c8; // folder_open
+    case Ikona::pdf:
+        return 0xe415; // picture_as_pdf
+    case Ikona::arkusz:
+        return 0xe3ec; // grid_on
+    case Ikona::dokument:
+        return 0xe873; // description
+    case Ikona::obraz:
+        return 0xe3f4; // image
+    case Ikona::rysunek:
+        return 0xea3b; // architecture
+    case Ikona::ustawienia:
+        return 0xe8b8; // settings
+    case Ikona::plik:
+        break;
+    }
+    return 0xe24d; // insert_drive_file
+}
+
+Wiersz przygotuj(const TkmShellState &stan, const PozycjaListy &wiersz)
+{
+    Wiersz wynik{wiersz, false, nullptr, std::nullopt, nullptr};
+    wynik.wykluczony = stan._pomijanyPdf(wiersz);
+    wynik.nazwa = nazwaZeStanu(stan, wiersz);
+    if (!wiersz.czyFolder && !wynik.wykluczony) {
+        const auto it = stan.infoPdf().constFind(wiersz.sciezka);
+        if (it != stan.infoPdf().cend()) {
+            wynik.fakty = &*it;
+            wynik.kontrola = wiersz_pdf::kontrola(wiersz, *it, kontekst(stan, wiersz));
+        }
+    }
+    return wynik;
+}
+
+Komorka komorka(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
+{
+    const PozycjaListy &p = wiersz.pozycja;
+    Komorka k;
+    if (kolumna == Kolumna::ikona) {
+        k.klucz = klucz("wiersz", p);
+        return k;
+    }
+    if (kolumna == Kolumna::nazwa) {
+        k.tekst = p.nazwa;
+        k.zawijaj = true;
+        if (!p.czyFolder)
+            k.klucz = klucz("nazwa", p);
+        return k;
+    }
+    // Folders have no facts, no computed name and no manual entries: every other cell of a
+    // folder row is empty, apart from the identity of the entry cells whose menu works there.
+    switch (kolumna) {
+    case Kolumna::stron:
+        k.klucz = klucz("pdf-stron", p);
+        if (p.czyFolder)
+            break;
+        k.tekst = tekstStron(wiersz);
+        if (wiersz.fakty)
+            k.kolor = kolorStron(stan, wiersz);
+        k.wycisz = wiersz.wykluczony;
+        break;
+    case Kolumna::nr:
+        k.klucz = klucz("pdf-strona", p);
+        if (p.czyFolder)
+            break;
+        k.tekst = stan._zakresStrony(p);
+        if (numeracja::maRecznyNr(p.sciezka, stan.reczneNr()))
+            k.kolor = Kolor::podstawowy;
+        break;
+    case Kolumna::dataPliku:
+        if (!p.czyFolder)
+            k.tekst = formatujDate(p.zmieniony);
+        break;
+    case Kolumna::wielkosc:
+        if (!p.czyFolder)
+            k.tekst = formatujMB(p.rozmiar);
+        break;
+    case Kolumna::uwagi:
+        k.zawijaj = true;
+        if (!p.czyFolder)
+            k.tekst = tekstUwag(wiersz);
+        break;
+    case Kolumna::wodny:
+        k.klucz = klucz("pdf-wodny", p);
+        if (p.czyFolder)
+            break;
+        k.tekst = tekstWodnego(wiersz);
+        if (k.tekst == QLatin1String("NIE"))
+            k.kolor = Kolor::blad;
+        else if (k.tekst == QLatin1String("TAK"))
+            k.kolor = Kolor::zielony;
+        k.wycisz = wiersz.wykluczony;
+        break;
+    case Kolumna::strona: {
+        k.klucz = klucz("pdf-numer", p);
+        const pdf_info::InfoPdf *f = wiersz.fakty;
+        if (!f)
+            break;
+        k.tekst = f->numerStrony.value_or(QString());
+        const bool niezgodny = wiersz.kontrola && wiersz.kontrola->numerZgodny == false;
+        const bool brakPola = !f->blad && !f->zaszyfrowany && !f->numerStrony;
+        if (niezgodny || brakPola)
+            k.kolor = Kolor::blad;
+        break;
+    }
+    case Kolumna::ok:
+        k.klucz = klucz("pdf-ok", p);
+        if (p.czyFolder)
+            break;
+        k.tekst = tekstOk(wiersz);
+        if (k.tekst == QStringLiteral("BŁ"))
+            k.kolor = Kolor::blad;
+        else if (k.tekst == QLatin1String("OK"))
+            k.kolor = Kolor::zielony;
+        k.wycisz = wiersz.wykluczony;
+        break;
+    case Kolumna::format:
+        k.klucz = klucz("pdf-format", p);
+        k.tekst = tekstFormatu(wiersz);
+        if (k.tekst.startsWith(QLatin1String("A4 POZ")) || k.tekst.startsWith(QLatin1String("A3 PION")))
+            k.kolor = Kolor::pomaranczowy;
+        break;
+    case Kolumna::segr:
+    case Kolumna::gr:
+    case Kolumna::nrPliku: {
+        static const char *const przedrostki[] = {"opis-segr", "opis-grupa", "opis-nrplik"};
+        k.klucz = klucz(przedrostki[kolumna - Kolumna::segr], p);
+        k.tekst = wartoscWpisu(stan, wiersz, kolumna);
+        if (wpis(stan, kolumna).reczne.contains(p.sciezka))
+            k.kolor = Kolor::podstawowy;
+        break;
+    }
+    case Kolumna::plik:
+        k.zawijaj = true;
+        if (wiersz.nazwa)
+            k.tekst = wiersz.nazwa->opis;
+        break;
+    case Kolumna::nowaNazwa:
+        k.zawijaj = true;
+        if (wiersz.nazwa)
+            k.tekst = wiersz.nazwa->nowaNazwa;
+        k.wycisz = !wiersz.nazwa || !wiersz.nazwa->zmianaNazwy();
+        break;
+    case Kolumna::bezPl:
+        k.zawijaj = true;
+        if (!p.czyFolder)
+            k.tekst = nazwy_plikow::bezPolskichZnakow(p.nazwa);
+        break;
+    default:
+        break;
+    }
+    return k;
+}
+
+QString podpowiedz(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
+{
+    const PozycjaListy &p = wiersz.pozycja;
+    if (kolumna == Kolumna::nazwa)
+        return podpowiedzNazwy(stan, wiersz);
+    if (kolumna == Kolumna::segr || kolumna == Kolumna::gr || kolumna == Kolumna::nrPliku) {
+        if (wpis(stan, kolumna).reczne.contains(p.sciezka))
+            return QStringLiteral("wpis ręczny (tylko tabela otwartego okna); prawy klawisz — popraw albo "
+                                  "przywróć wartość z nazwy");
+        return wpis(stan, kolumna).podpowiedz;
+    }
+    if (p.czyFolder)
+        return QString();
+    switch (kolumna) {
+    case Kolumna::stron:
+        return stan._podpowiedzStron(p);
+    case Kolumna::nr:
+        if (numeracja::maRecznyNr(p.sciezka, stan.reczneNr()))
+            return QStringLiteral(
+                "wpis ręczny (tylko tabela, nie zmienia PDF-a); przy kilku zaznaczonych plikach "
+                "numery idą kolejno od wpisanej wartości; prawy klawisz — popraw lub przywróć "
+                "numerację");
+        return QStringLiteral(
+            "zakres stron tej pozycji w numeracji dokumentacji (kolumna D makra: 001 albo 001 "
+            "do 004); dwuklik — wpisz własny");
+    case Kolumna::wodny:
+        if (wiersz.wykluczony)
+            return stan._podpowiedzPominieta();
+        if (!wiersz.fakty)
+            return QStringLiteral("znak wodny w PDF (warstwa Watermark)");
+        if (wiersz.fakty->warstwy.isEmpty())
+            return QStringLiteral("brak warstw w PDF");
+        return QStringLiteral("warstwy: %1; prawy klawisz — usuń znak wodny/pieczątki")
+            .arg(wiersz.fakty->warstwy.join(QStringLiteral(", ")));
+    case Kolumna::strona:
+        return QStringLiteral("numer strony odczytany z PDF (pole formularza PoleStrony1); prawy klawisz — "
+                              "stopka i numer strony");
+    case Kolumna::ok:
+        if (wiersz.wykluczony)
+            return stan._podpowiedzPominieta();
+        if (!wiersz.kontrola)
+            return QStringLiteral("wynik kontroli: numer strony, stopka, rozdział, rezerwa");
+        return wiersz_pdf::podpowiedzOk(*wiersz.kontrola);
+    case Kolumna::format:
+        if (!wiersz.fakty)
+            return QStringLiteral("format strony");
+        return QStringLiteral("%1 x %2 mm")
+            .arg(std::lround(wiersz.fakty->szerokosc))
+            .arg(std::lround(wiersz.fakty->wysokosc));
+    default:
+        return QString();
+    }
+}
+
+QVariant wartoscEksportu(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
+{
+    const PozycjaListy &p = wiersz.pozycja;
+    switch (kolumna) {
+    case Kolumna::nazwa:
+        return sciezkaWzgledna(p.sciezka, stan.folder().value_or(QString()));
+    case Kolumna::stron: {
+        const QString tekst = tekstStron(wiersz);
+        bool liczba = false;
+        const int strony = tekst.toInt(&liczba);
+        return liczba ? QVariant(strony) : QVariant(tekst);
+    }
+    case Kolumna::dataPliku:
+        // The date part of the table's text.
+        return formatujDate(p.zmieniony).left(10);
+    case Kolumna::strona:
+        return wiersz.fakty ? wiersz.fakty->numerStrony.value_or(QString()) : QString();
+    default:
+        return komorka(stan, wiersz, kolumna).tekst;
+    }
+}
+
+QList<nazwy_plikow::FragmentNazwy> nazwaPliku(const Wiersz &wiersz)
+{
+    const QString &nazwa = wiersz.pozycja.nazwa;
+    if (wiersz.nazwa && !wiersz.nazwa->znaczniki.isEmpty())
+        return nazwy_plikow::fragmentyNazwy(nazwa, wiersz.nazwa->znaczniki);
+    return {{nazwa, 0, nazwa.size(), false, nazwy_plikow::RodzajZnacznika::blad}};
+}
+
+QString podpowiedzNazwy(const TkmShellState &stan, const Wiersz &wiersz)
+{
+    const PozycjaListy &p = wiersz.pozycja;
+    QString opisPdf;
+    const auto info = stan.infoPdf().constFind(p.sciezka);
+    if (info != stan.infoPdf().cend() && !p.czyFolder)
+        opisPdf = wiersz_pdf::opisPdf(p, *info, kontekst(stan, p));
+    return nazwy_plikow::podpowiedzNazwy(p.nazwa, p.sciezka, wiersz.nazwa, opisPdf);
+}
+
+QString wodny(const Wiersz &wiersz)
+{
+    if (numeracja::przekladka(wiersz.pozycja))
+        return QStringLiteral("N/D");
+    const pdf_info::InfoPdf *f = wiersz.fakty;
+    if (!f || f->blad || f->zaszyfrowany)
+        return QStringLiteral("?");
+    if (f->znakWodny)
+        return QStringLiteral("TAK");
+    if (nazwy_plikow::nazwaBezPolskich(wiersz.pozycja.nazwa).toLower().contains(QLatin1String("rzdszppoz")))
+        return QStringLiteral("PSP");
+    return QStringLiteral("NIE");
+}
+
+Kolor kolorStron(const TkmShellState &stan, const Wiersz &wiersz)
+{
+    const PozycjaListy &p = wiersz.pozycja;
+    if (stan.dane() && !stan.dane()->liczStronyPrzekladka && numeracja::przekladka(p))
+        return Kolor::blad;
+    if (numeracja::stronyRezerwy(p))
+        return Kolor::pomaranczowy;
+    if (wiersz.fakty && numeracja::stronDoNumeracji(p, *wiersz.fakty) != 0)
+        return Kolor::zaden;
+    return Kolor::blad;
+}
+
+QString formatujDate(const std::optional<QDateTime> &czas)
+{
+    if (!czas || !czas->isValid())
+        return QString();
+    return czas->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString formatujMB(qint64 bajty)
+{
+    if (bajty <= 0)
+        return QString();
+    return QString::number(static_cast<double>(bajty) / 1048576.0, 'f', 2)
+        .replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString sciezkaWzgledna(const QString &sciezka, const QString &folder)
+{
+    static const QRegularExpression separatory(QStringLiteral("[\\\\/]"));
+    QString baza = folder;
+    if (!baza.endsWith(QLatin1Char('\\')) && !baza.endsWith(QLatin1Char('/')))
+        baza += platforma::separatorSciezki();
+    if (!folder.isEmpty() && sciezka.startsWith(baza))
+        return sciezka.mid(baza.size()).replace(separatory, QStringLiteral("/"));
+    return drzewo::nazwaOstatnia(sciezka);
+}
+
+bool trafilWStrzalke(double x, double w)
+{
+    // The 14-pixel arrow slot and the 18-pixel icon sit side by side, centred in the column;
+    // the row has 8 pixels of padding on the left.
+    const double lewo = std::clamp((w - 32) / 2, 0.0, 4000.0) + 8;
+    return lewo <= x && x <= lewo + 14;
+}
+
+} // namespace tkm::komorki

@@ -1,0 +1,186 @@
+#include "app/shell/stan/przeglad_wydruku.h"
+
+#include "app/pdf_forming/auto_pliki.h"
+#include "app/shell/stan/komorki.h"
+#include "app/shell/stan/numeracja.h"
+#include "app/shell/stan/tkm_shell_state.h"
+
+namespace tkm::przeglad_wydruku {
+
+using drzewo::PozycjaListy;
+
+namespace {
+
+bool czyPdf(const PozycjaListy &wiersz)
+{
+    return !wiersz.czyFolder && wiersz.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+// The names of the files directly in the folder row `i` (its children follow it, deeper).
+QStringList plikiFolderu(const QList<PozycjaListy> &pozycje, qsizetype i)
+{
+    QStringList nazwy;
+    const int poziom = pozycje[i].poziom;
+    for (qsizetype j = i + 1; j < pozycje.size() && pozycje[j].poziom > poziom; ++j)
+        if (pozycje[j].poziom == poziom + 1 && !pozycje[j].czyFolder)
+            nazwy << pozycje[j].nazwa;
+    return nazwy;
+}
+
+// The remark of the file-number rules that carries the marker (Nr1 or Nr2).
+QString uwagaNumeracji(const nazwy_plikow::NazwaPliku &nazwa)
+{
+    for (const QString &u : nazwa.uwagi)
+        if (u.contains(QLatin1String("numeracji PDF")) || u.startsWith(QLatin1String("Numeracja PDF")))
+            return u;
+    return QStringLiteral("Numer pliku poza kolejnością albo powtórzony (Nr1/Nr2).");
+}
+
+void sprawdzFolder(const TkmShellState &stan, qsizetype i, QList<Problem> &problemy)
+{
+    const PozycjaListy &f = stan.pozycje()[i];
+    if (f.zwiniety && f.maDzieci)
+        problemy.append({RodzajProblemu::zwinietyFolder, f.sciezka, f.nazwa,
+                         QStringLiteral("Folder zwinięty — jego pliki nie dostają numerów stron; rozwiń go "
+                                        "przed drukiem.")});
+    if (f.zwiniety || !stan.dane() || !stan.dane()->autoPrzekladka)
+        return;
+    const std::optional<auto_pliki::PlanFolderu> plan = auto_pliki::zaplanujFolder(
+        plikiFolderu(stan.pozycje(), i), true, false, f.sciezka, stan.dane()->separator);
+    if (plan && !plan->pliki.isEmpty())
+        problemy.append({RodzajProblemu::brakPrzekladki, f.sciezka, f.nazwa,
+                         QStringLiteral("Brak przekładki „%1” — ustawienia projektu ją przewidują.")
+                             .arg(plan->pliki.first())});
+}
+
+void sprawdzPdf(const komorki::Wiersz &w, QList<Problem> &problemy)
+{
+    const PozycjaListy &p = w.pozycja;
+    auto dodaj = [&](RodzajProblemu rodzaj, const QString &opis) {
+        problemy.append({rodzaj, p.sciezka, p.nazwa, opis});
+    };
+    const pdf_info::InfoPdf *f = w.fakty;
+    if (!f) {
+        dodaj(RodzajProblemu::nieczytelny, QStringLiteral("PDF jeszcze nie sprawdzony — poczekaj na koniec "
+                                                          "sprawdzania plików."));
+        return;
+    }
+    // The reader reports a document without pages as an error; here it keeps its own kind.
+    const bool bezStron = f->strony < 1 && (!f->blad || f->blad->startsWith(QLatin1String("brak stron")));
+    if (f->blad && !bezStron) {
+        dodaj(RodzajProblemu::nieczytelny, QStringLiteral("PDF nieczytelny: %1").arg(*f->blad));
+        return;
+    }
+    if (bezStron) {
+        dodaj(RodzajProblemu::bezStron, QStringLiteral("PDF bez stron (0 stron)."));
+        return;
+    }
+    const QString format = f->format();
+    if (format.startsWith(QLatin1String("A4 POZ")) || format.startsWith(QLatin1String("A3 PION")))
+        dodaj(RodzajProblemu::obroc,
+              QStringLiteral("Obróć! — strony leżą w złej orientacji (%1).").arg(format));
+    if (f->rozneFormaty)
+        dodaj(RodzajProblemu::rozneFormaty, QStringLiteral("Strony różnej wielkości (%1).").arg(format));
+
+    const kontrola_pliku::KontrolaPliku k = w.kontrola.value_or(kontrola_pliku::KontrolaPliku{});
+    const QString opis = k.opis();
+    if (numeracja::przekladka(p)) {
+        // A divider carries no footer; only a chapter field that says something else counts.
+        if (k.wynik == QStringLiteral("BŁ"))
+            dodaj(RodzajProblemu::stopka, QStringLiteral("Przekładka do poprawienia (BŁ): %1").arg(opis));
+        return;
+    }
+    if (k.wynik == QStringLiteral("BŁ"))
+        dodaj(RodzajProblemu::stopka, QStringLiteral("Stopka się nie zgadza (BŁ): %1").arg(opis));
+    else if (k.wynik != QLatin1String("OK"))
+        dodaj(RodzajProblemu::stopka, opis.isEmpty()
+                                          ? QStringLiteral("Brak stopki i numeru strony.")
+                                          : QStringLiteral("Brak stopki i numeru strony: %1").arg(opis));
+}
+
+} // namespace
+
+QString klucz(RodzajProblemu rodzaj)
+{
+    switch (rodzaj) {
+    case RodzajProblemu::nieczytelny:
+        return QStringLiteral("nieczytelny");
+    case RodzajProblemu::bezStron:
+        return QStringLiteral("bezStron");
+    case RodzajProblemu::stopka:
+        return QStringLiteral("stopka");
+    case RodzajProblemu::nazwa:
+        return QStringLiteral("nazwa");
+    case RodzajProblemu::numeracjaPlikow:
+        return QStringLiteral("numeracjaPlikow");
+    case RodzajProblemu::zwinietyFolder:
+        return QStringLiteral("zwinietyFolder");
+    case RodzajProblemu::rozneFormaty:
+        return QStringLiteral("rozneFormaty");
+    case RodzajProblemu::obroc:
+        return QStringLiteral("obroc");
+    case RodzajProblemu::limitWierszy:
+        return QStringLiteral("limitWierszy");
+    case RodzajProblemu::limitGlebokosci:
+        return QStringLiteral("limitGlebokosci");
+    case RodzajProblemu::brakPrzekladki:
+        return QStringLiteral("brakPrzekladki");
+    }
+    return {};
+}
+
+QString Przeglad::podsumowanie() const
+{
+    if (gotowe())
+        return QStringLiteral("Gotowe do druku");
+    return QStringLiteral("Do poprawienia przed drukiem: %1 (plików PDF: %2)")
+        .arg(problemy.size())
+        .arg(plikiPdf);
+}
+
+Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan)
+{
+    Przeglad wynik;
+    const QList<PozycjaListy> &pozycje = stan.pozycje();
+    for (qsizetype i = 0; i < pozycje.size(); ++i) {
+        const PozycjaListy &p = pozycje[i];
+        if (p.czyFolder) {
+            if (!stan._folderPomijany(p.sciezka))
+                sprawdzFolder(stan, i, wynik.problemy);
+            continue;
+        }
+        const komorki::Wiersz w = komorki::przygotuj(stan, p);
+        if (w.wykluczony)
+            continue;
+        if (w.nazwa && w.nazwa->zmianaNazwy())
+            wynik.problemy.append({RodzajProblemu::nazwa, p.sciezka, p.nazwa,
+                                   QStringLiteral("Nazwa do zmiany na „%1”.").arg(w.nazwa->nowaNazwa)});
+        if (w.nazwa && (w.nazwa->oznaczenia.contains(QStringLiteral("Nr1;")) ||
+                        w.nazwa->oznaczenia.contains(QStringLiteral("Nr2;"))))
+            wynik.problemy.append(
+                {RodzajProblemu::numeracjaPlikow, p.sciezka, p.nazwa, uwagaNumeracji(*w.nazwa)});
+        if (!czyPdf(p))
+            continue;
+        ++wynik.plikiPdf;
+        sprawdzPdf(w, wynik.problemy);
+    }
+    // What the tree's limits kept out of the table, counted and named where the tree was read.
+    if (stan.pozaDrzewem().wierszy > 0 && !pozycje.isEmpty()) {
+        const PozycjaListy &ostatni = pozycje.last();
+        wynik.problemy.append(
+            {RodzajProblemu::limitWierszy, ostatni.sciezka, ostatni.nazwa,
+             QStringLiteral("Tabela kończy się na %1 wierszach — dalszych %2%3 nie ma ani w tabeli, ani "
+                            "w numeracji stron.")
+                 .arg(drzewo::maksWierszy)
+                 .arg(stan.pozaDrzewem().wiecejWierszy ? QStringLiteral("ponad ") : QString())
+                 .arg(stan.pozaDrzewem().wierszy)});
+    }
+    for (const QString &folder : stan.pozaDrzewem().folderyZaGlebokie)
+        wynik.problemy.append({RodzajProblemu::limitGlebokosci, folder, drzewo::nazwaOstatnia(folder),
+                               QStringLiteral("Folder głębiej niż %1 poziomów: jego zawartości nie ma ani w "
+                                              "tabeli, ani w numeracji stron.")
+                                   .arg(drzewo::maksPoziom)});
+    return wynik;
+}
+
+} // namespace tkm::przeglad_wydruku

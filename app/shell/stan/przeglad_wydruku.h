@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace tkm::stan {
+class TkmShellState;
+}
+namespace tkm {
+using stan::TkmShellState;
+}
+
+// "Sprawdź przed wydrukiem": everything that stands between the open project and a correct
+// printed volume, each item with its row. A pure function of the main screen's state, so the
+// window's report, `tkm sprawdz` and the print volume's confirmation show the same list.
+namespace tkm::przeglad_wydruku {
+
+enum class RodzajProblemu {
+    nieczytelny,     // the PDF cannot be read (or is locked with a password)
+    bezStron,        // the PDF has 0 pages
+    stopka,          // the footer check does not say "OK"
+    nazwa,           // the target name differs from the current one
+    numeracjaPlikow, // file numbers out of order or repeated (Nr1/Nr2)
+    zwinietyFolder,  // its pages take no numbers
+    rozneFormaty,    // pages of different sizes ("!")
+    obroc,           // pages lying the wrong way ("Obróć!")
+    limitWierszy,    // the table stopped at its row limit: files beyond it are missing
+    limitGlebokosci, // a folder at the depth limit: its contents are missing
+    brakPrzekladki,  // the settings ask for a divider in this folder and there is none
+};
+
+// A short key for scripts ("stopka", "nazwa", …).
+QString klucz(RodzajProblemu rodzaj);
+
+struct Problem
+{
+    RodzajProblemu rodzaj;
+    QString sciezka; // the row's full path (a folder's for folder problems)
+    QString nazwa;   // the row's name
+    QString opis;    // what is wrong, in Polish, one line
+};
+
+struct Przeglad
+{
+    QList<Problem> problemy; // in table order
+    int plikiPdf = 0;        // counted PDFs looked at
+
+    bool gotowe() const { return problemy.isEmpty(); }
+    // "Gotowe do druku", or "Do poprawienia przed drukiem: {n} (plików PDF: {m})".
+    QString podsumowanie() const;
+};
+
+// Looks at every row of the tree, filtered out or not; files in excluded folders are not
+// problems. Meant for a project whose scan has finished.
+Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan);
+
+} // namespace tkm::przeglad_wydruku

@@ -1,0 +1,297 @@
+#include "app/shell/stan/tkm_shell_state.h"
+
+#include "app/services/wersja.h"
+
+#include <cmath>
+
+namespace tkm::stan {
+
+using drzewo::PozycjaListy;
+
+namespace {
+
+const QString wPrzygotowaniu = QStringLiteral("Funkcja w przygotowaniu");
+
+} // namespace
+
+TkmShellState::TkmShellState(Rozmowa &rozmowa, QObject *rodzic)
+    : QObject(rodzic)
+    , rozmowa(rozmowa)
+    , skan([this](const numeracja::FaktyPdf &fakty) { _przyjmijFakty(fakty); })
+{
+    connect(&skan, &SkanPdf::zmienionoPostep, this, &TkmShellState::zmienionoPostep);
+}
+
+TkmShellState::~TkmShellState() = default;
+
+void TkmShellState::_komunikat(const QString &tekst)
+{
+    rozmowa.komunikat(tekst);
+}
+
+int TkmShellState::_oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst,
+                             const QString &tytul)
+{
+    return rozmowa.oknoInfo(akcje, ikona, tekst, tytul);
+}
+
+void TkmShellState::ustawAktualizacje(aktualizacja::UstawieniaAktualizacji zrodlo)
+{
+    wersje.ustawZrodlo(std::move(zrodlo));
+}
+
+void TkmShellState::ustawWpisRecznie(RodzajWpisu rodzaj, const QString &sciezka, const QString &wartosc)
+{
+    wpisyReczne.wpisz(rodzaj, sciezka, wartosc);
+    Q_EMIT zmieniono();
+}
+
+namespace ikona {
+// Code points of the icon font.
+constexpr char16_t folderOtwarty = 0xe2c8;
+constexpr char16_t odswiez = 0xe5d5;
+constexpr char16_t filtr = 0xe152;
+constexpr char16_t filtrWypelniony = 0xef4f;
+constexpr char16_t pomoc = 0xe8fd;
+constexpr char16_t aktualizacja = 0xe62a;
+constexpr char16_t menu = 0xe5d4;
+constexpr char16_t edycja = 0xe3c9;
+constexpr char16_t zmianaNazw = 0xe9a2; // drive_file_rename_outline
+constexpr char16_t polePelne = 0xe834;
+constexpr char16_t polePuste = 0xe835;
+constexpr char16_t tabela = 0xe8ef; // view_list
+constexpr char16_t spis = 0xe896;   // list
+constexpr char16_t pdf = 0xe415;
+constexpr char16_t strona = 0xe894; // language
+constexpr char16_t wyjscie = 0xe879;
+constexpr char16_t informacja = 0xe88e;
+} // namespace ikona
+
+QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
+{
+    const bool otwarty = folder().has_value();
+    const auto kolumna = [this](int indeks) {
+        return ukryteKolumny().contains(indeks) ? QStringLiteral("ukryta — kliknij, aby pokazać")
+                                                : QStringLiteral("widoczna — kliknij, aby ukryć");
+    };
+    const auto ikonaKolumny = [this](int indeks) {
+        return ukryteKolumny().contains(indeks) ? ikona::polePuste : ikona::polePelne;
+    };
+    return {
+        {QStringLiteral("dane"), QStringLiteral("Dane projektu"),
+         QStringLiteral("projekt, instalacja, wykonawca, data"), ikona::edycja, otwarty},
+        {QStringLiteral("odswiez"), QStringLiteral("Odśwież listę"),
+         QStringLiteral("przeczytaj folder ponownie"), ikona::odswiez, otwarty},
+        {QStringLiteral("nazwy"), QStringLiteral("Zmień nazwy plików"),
+         QStringLiteral("grupy i numery według makra"), ikona::zmianaNazw, otwarty},
+        {QStringLiteral("nowanazwa"), QStringLiteral("Kolumna NOWA NAZWA"), kolumna(15), ikonaKolumny(15),
+         otwarty},
+        {QStringLiteral("bezpl"), QStringLiteral("Kolumna BEZ PL"), kolumna(16), ikonaKolumny(16), otwarty},
+        {},
+        {QStringLiteral("xlsx"), QStringLiteral("Eksport XLSX"),
+         QStringLiteral("arkusz z tabelą i pieczątkami"), ikona::tabela, true},
+        {QStringLiteral("spis"), QStringLiteral("Spis treści (XLSX)"),
+         QStringLiteral("numer, opis, strona — plik bez daty"), ikona::spis, true},
+        {QStringLiteral("pdf"), QStringLiteral("Eksport PDF"), QStringLiteral("wydruk do podpisu"),
+         ikona::pdf, true},
+        {},
+        {QStringLiteral("strona"), QStringLiteral("Strona programu"), QString::fromUtf8(stronaProgramu),
+         ikona::strona, true},
+        {QStringLiteral("zamknij"), QStringLiteral("Zakończ"), QStringLiteral("zamknij program"),
+         ikona::wyjscie, true},
+        {},
+        {QStringLiteral("version"), QStringLiteral("Wersja programu: %1").arg(QLatin1String(wersjaProgramu)),
+         QString(), ikona::informacja, false},
+    };
+}
+
+QList<PrzyciskPaska> TkmShellState::przyciskiPaska() const
+{
+    const bool otwarty = folder().has_value();
+    return {
+        {QStringLiteral("folder"), QStringLiteral("Wybierz folder"), ikona::folderOtwarty, true, false},
+        {QStringLiteral("odswiez"), QStringLiteral("Odśwież listę"), ikona::odswiez, otwarty, false},
+        {QStringLiteral("filtr"),
+         filtrWlaczony() ? QStringLiteral("Wyłącz filtrowanie") : QStringLiteral("Włącz filtrowanie"),
+         filtrWlaczony() ? ikona::filtrWypelniony : ikona::filtr, otwarty, filtrWlaczony()},
+        {QStringLiteral("pomoc"), QStringLiteral("Co robi program"), ikona::pomoc, true, false},
+        {QStringLiteral("aktualizacja"),
+         noweWydanie() ? QStringLiteral("Aktualizuj — jest wersja %1").arg(noweWydanie()->wersja)
+                       : QStringLiteral("Sprawdź aktualizacje"),
+         ikona::aktualizacja, !sprawdzamWersje(), false},
+        {QStringLiteral("menu"), QStringLiteral("Menu: dokument, strona programu, wersja programu"),
+         ikona::menu, true, false},
+    };
+}
+
+void TkmShellState::wybierzPrzycisk(const QString &klucz)
+{
+    if (klucz == QLatin1String("folder"))
+        _wybierzFolder();
+    else if (klucz == QLatin1String("odswiez"))
+        _odswiez();
+    else if (klucz == QLatin1String("filtr"))
+        _przelaczFiltr();
+    else if (klucz == QLatin1String("pomoc"))
+        _pokazPomoc();
+    else if (klucz == QLatin1String("aktualizacja"))
+        _sprawdzWersje();
+}
+
+QString TkmShellState::podpisFolderu() const
+{
+    return folder() ? *folder() : QStringLiteral("wybierz folder");
+}
+
+QString TkmShellState::tekstPostepu() const
+{
+    if (!postepSkanu())
+        return {};
+    const int wszystkie = std::max(postepSkanu()->wszystkie, 1);
+    const long procent = std::lround(100.0 * postepSkanu()->gotowe / wszystkie);
+    return QStringLiteral("Sprawdzam pliki %1/%2 (%3%)")
+        .arg(postepSkanu()->gotowe)
+        .arg(postepSkanu()->wszystkie)
+        .arg(procent);
+}
+
+QString TkmShellState::stanUstawien() const
+{
+    if (!folder())
+        return QStringLiteral("ustawienia-projektu.json — brak folderu");
+    QString tekst = maUstawienia().value_or(false)
+                        ? QStringLiteral("ustawienia-projektu.json — wczytany")
+                        : QStringLiteral("ustawienia-projektu.json — brak w folderze");
+    // The status line keeps saying that the table is not the whole folder.
+    if (pozaDrzewem().wierszy > 0)
+        tekst += QStringLiteral(" · wiersze ponad limit %1: %2%3")
+                     .arg(drzewo::maksWierszy)
+                     .arg(pozaDrzewem().wiecejWierszy ? QStringLiteral("ponad ") : QString())
+                     .arg(pozaDrzewem().wierszy);
+    if (!pozaDrzewem().folderyZaGlebokie.isEmpty())
+        tekst += QStringLiteral(" · ukryta zawartość folderów za głębokich: %1")
+                     .arg(pozaDrzewem().folderyZaGlebokie.size());
+    return tekst;
+}
+
+QStringList TkmShellState::opisPozaDrzewem() const
+{
+    return folder() ? drzewo::opisPozaDrzewem(pozaDrzewem(), *folder()) : QStringList();
+}
+
+bool TkmShellState::filtrAktywny() const
+{
+    return filtr.aktywny();
+}
+
+void TkmShellState::_przeliczFiltr()
+{
+    filtr.przelicz(pozycje());
+}
+
+void TkmShellState::wybierzZMenu(const QString &klucz)
+{
+    if (klucz == QLatin1String("odswiez")) {
+        _odswiez();
+    } else if (klucz == QLatin1String("dane")) {
+        _edytujDaneProjektu();
+    } else if (klucz == QLatin1String("nazwy")) {
+        _zmienNazwy();
+    } else if (klucz == QLatin1String("nowanazwa")) {
+        _przelaczKolumne(15);
+    } else if (klucz == QLatin1String("bezpl")) {
+        _przelaczKolumne(16);
+    } else if (klucz == QLatin1String("xlsx")) {
+        _eksportXlsx();
+    } else if (klucz == QLatin1String("spis")) {
+        _eksportSpisTresci();
+    } else if (klucz == QLatin1String("pdf")) {
+        _komunikat(QStringLiteral("Eksport PDF — wkrótce"));
+    } else if (klucz == QLatin1String("strona")) {
+        _otworzStroneProgramu();
+    } else if (klucz == QLatin1String("zamknij")) {
+        Q_EMIT zakonczProgram();
+    } else if (klucz == QLatin1String("version")) {
+        // The version entry is information only.
+    } else {
+        // Commands that come with later work: never a silent no-op.
+        _komunikat(wPrzygotowaniu);
+    }
+}
+
+void TkmShellState::_przelaczKolumne(int indeks)
+{
+    kolumnyTabeli.przelaczKolumne(indeks);
+    Q_EMIT zmieniono();
+}
+
+bool TkmShellState::_folderPomijany(const QString &sciezka) const
+{
+    return drzewo::folderPomijany(sciezka, dane(), folder());
+}
+
+bool TkmShellState::_pomijanyPdf(const PozycjaListy &wiersz) const
+{
+    return drzewo::pomijanyPdf(wiersz, dane());
+}
+
+QString TkmShellState::_folderRodzica(const QString &sciezka) const
+{
+    return drzewo::folderRodzica(sciezka, folder());
+}
+
+QString TkmShellState::_typInstalacji() const
+{
+    return dane_projektu::typInstalacji(folder(), dane());
+}
+
+QString TkmShellState::_opisInstalacji() const
+{
+    return dane_projektu::opisInstalacji(folder(), dane());
+}
+
+QString TkmShellState::_tytulProjektu() const
+{
+    return dane_projektu::tytulProjektu(folder(), dane());
+}
+
+QString TkmShellState::_podpowiedzPominieta() const
+{
+    return dane_projektu::podpowiedzPominieta(dane());
+}
+
+numeracja::Numeracja TkmShellState::_numerujPdf(const QList<PozycjaListy> &wiersze,
+                                                const numeracja::FaktyPdf &fakty) const
+{
+    return numeracja::numerujPdf(wiersze, {dane(), fakty});
+}
+
+numeracja::Sumy TkmShellState::_policzSumy(const QList<PozycjaListy> &wiersze,
+                                           const numeracja::FaktyPdf &fakty) const
+{
+    return numeracja::policzSumy(wiersze, {dane(), fakty});
+}
+
+numeracja::PodsumowanieStron TkmShellState::podsumowanieStron() const
+{
+    return numeracja::podsumowanieStron(pozycje(), {dane(), infoPdf()}, numeracja(), reczneNr());
+}
+
+QString TkmShellState::_zakresStrony(const PozycjaListy &wiersz) const
+{
+    return numeracja::zakresStrony(wiersz.sciezka, numeracja(), reczneNr());
+}
+
+QString TkmShellState::_podpowiedzStron(const PozycjaListy &wiersz) const
+{
+    const auto it = infoPdf().constFind(wiersz.sciezka);
+    return numeracja::podpowiedzStron(wiersz, it == infoPdf().cend() ? nullptr : &*it, _pomijanyPdf(wiersz),
+                                      dane(), {numeracja(), sumy(), reczneNr()});
+}
+
+QString TkmShellState::_podpowiedzKartek() const
+{
+    return numeracja::podpowiedzKartek(podsumowanieStron(), dane() && dane()->drukDwustronny);
+}
+
+} // namespace tkm::stan

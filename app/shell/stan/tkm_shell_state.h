@@ -1,0 +1,325 @@
+#pragma once
+
+#include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_info/pdf_info.h"
+#include "app/project/dane_projektu.h"
+#include "app/project/drzewo.h"
+#include "app/project/nazwy_plikow.h"
+#include "app/services/aktualizacja.h"
+#include "app/shell/stan/filtr_tabeli.h"
+#include "app/shell/stan/kolumny.h"
+#include "app/shell/stan/numeracja.h"
+#include "app/shell/stan/otwarty_folder.h"
+#include "app/shell/stan/rozmowa.h"
+#include "app/shell/stan/skan_pdf.h"
+#include "app/shell/stan/sprawdzanie_wersji.h"
+#include "app/shell/stan/uklad_kolumn.h"
+#include "app/shell/stan/wpisy_reczne.h"
+#include "app/shell/stan/zaznaczenie.h"
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace tkm::stan {
+
+// One entry of the main menu; an entry without a key is a divider.
+struct PozycjaMenu
+{
+    QString klucz;
+    QString tytul;
+    QString podtytul;
+    char16_t ikona = 0; // code point in the icon font
+    bool wlaczona = true;
+};
+
+// One button of the title bar, left to right.
+struct PrzyciskPaska
+{
+    QString klucz;
+    QString podpowiedz;
+    char16_t ikona = 0;
+    bool wlaczony = true;
+    bool zaznaczony = false;
+};
+
+// The main screen's state: everything that belongs to the open project folder, and every
+// command of the program as one of its methods. It is the one front of this folder: the
+// widgets, `tkm` and the tests call it, and it keeps its data in owners of their own, each in
+// a file pair named after it:
+//   otwarty_folder      the open folder: tree, settings, names, collapsed folders
+//   skan_pdf            the PDF scan: generation, progress, cache, worker
+//   zaznaczenie         the ordered selection and its anchor
+//   filtr_tabeli        the search bar and the rows it leaves in view
+//   uklad_kolumn        hidden columns, weights, widths of the last layout
+//   wpisy_reczne        the four kinds of entries by hand
+//   sprawdzanie_wersji  the update check
+// Its commands are spread over tkm_shell_state_*.cpp by area. Widgets read it through the
+// const getters and change it only through its methods (intents such as "a click on this
+// row, on its arrow"); `zmieniono` tells them to redraw.
+class TkmShellState : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TkmShellState(Rozmowa &rozmowa, QObject *rodzic = nullptr);
+    ~TkmShellState() override;
+
+    using Modyfikatory = stan::Modyfikatory;
+    using UkladTabeli = stan::UkladTabeli;
+
+    // --- What the screen shows (read-only) ---
+    const std::optional<QString> &folder() const { return otwarty.folder(); }
+    const std::optional<bool> &maUstawienia() const { return otwarty.maUstawienia(); }
+    const std::optional<dane_projektu::DaneProjektu> &dane() const { return otwarty.dane(); }
+    const QList<drzewo::PozycjaListy> &pozycje() const { return otwarty.pozycje(); }
+    const QList<drzewo::PozycjaListy> &widoczne() const { return filtr.widoczne(); }
+    const std::optional<QString> &blad() const { return otwarty.blad(); }
+    const QHash<QString, nazwy_plikow::NazwaPliku> &nazwy() const { return otwarty.nazwy(); }
+    const QSet<QString> &zwinniete() const { return otwarty.zwinniete(); }
+    // What the tree's row and depth limits left out at the last opening, and the Polish
+    // lines that say it (empty when nothing was).
+    const drzewo::PozaDrzewem &pozaDrzewem() const { return otwarty.pozaDrzewem(); }
+    QStringList opisPozaDrzewem() const;
+    const numeracja::FaktyPdf &infoPdf() const { return faktyPdf; }
+    const numeracja::Numeracja &numeracja() const { return numeracjaPdf; }
+    const numeracja::Sumy &sumy() const { return sumyPdf; }
+    const numeracja::ReczneWpisy &reczneNr() const { return wpisyReczne.nr(); }
+    const numeracja::ReczneWpisy &reczneSegr() const { return wpisyReczne.segregatory(); }
+    const numeracja::ReczneWpisy &reczneGrupy() const { return wpisyReczne.grupy(); }
+    const numeracja::ReczneWpisy &reczneNrPliku() const { return wpisyReczne.nrPlikow(); }
+    const QStringList &zaznaczone() const { return wybor.zaznaczone(); }
+    const std::optional<QString> &kotwica() const { return wybor.kotwica(); }
+    bool filtrWlaczony() const { return filtr.wlaczony(); }
+    const QString &filtrZawiera() const { return filtr.zawiera(); }
+    const QString &filtrOraz() const { return filtr.oraz(); }
+    const QString &filtrBez() const { return filtr.bez(); }
+    const QSet<int> &ukryteKolumny() const { return kolumnyTabeli.ukryteKolumny(); }
+    const QList<double> &wagiKolumn() const { return kolumnyTabeli.wagiKolumn(); }
+    const QList<double> &szerokosciKolumn() const { return kolumnyTabeli.szerokosciKolumn(); }
+    int pokolenieSkanu() const { return skan.pokolenie(); }
+    const std::optional<PostepSkanu> &postepSkanu() const { return skan.postep(); }
+    // How many files had their content read by scans (the cache keeps this low); for the
+    // benchmarks and tests that prove a refresh reads nothing it need not.
+    int odczytanePliki() const { return skan.odczytanePliki(); }
+    bool sprawdzamWersje() const { return wersje.sprawdzam(); }
+    // The newer release the last update check found; where updates come from.
+    const std::optional<aktualizacja::Wydanie> &noweWydanie() const { return wersje.noweWydanie(); }
+    const aktualizacja::UstawieniaAktualizacji &aktualizacje() const { return wersje.zrodlo(); }
+    // The title of the PDF command working in the background, none when none is.
+    const std::optional<QString> &obrobkaPdf() const { return trwajacaObrobka; }
+    // Whether a scan is running (the status line shows its progress).
+    bool skanujeSie() const { return postepSkanu().has_value(); }
+
+    // Where the update check looks (the program's settings, or a test's own server).
+    void ustawAktualizacje(aktualizacja::UstawieniaAktualizacji zrodlo);
+    // An entry typed by hand into a cell of `sciezka`'s row; an empty one removes it.
+    void ustawWpisRecznie(RodzajWpisu rodzaj, const QString &sciezka, const QString &wartosc);
+
+    // Commands and derived values of the screen (the widgets, `tkm` and the tests call them).
+    void _komunikat(const QString &tekst);
+    int _oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst, const QString &tytul);
+    void _wybierzFolder();
+    void _otworzFolder(const QString &sciezka);
+    void _odswiez();
+    void _skanujPdf();
+    pdf_info::InfoPdf _czytajInfoPdf(const drzewo::PozycjaListy &wiersz);
+    void _przelaczFiltr();
+    void _przeliczFiltr();
+    void _przelaczKolumne(int indeks);
+    // Chooses a main-menu entry by its key.
+    void wybierzZMenu(const QString &klucz);
+
+    bool filtrAktywny() const;
+    bool _folderPomijany(const QString &sciezka) const;
+    bool _pomijanyPdf(const drzewo::PozycjaListy &wiersz) const;
+    QString _folderRodzica(const QString &sciezka) const;
+    QString _typInstalacji() const;
+    QString _opisInstalacji() const;
+    QString _tytulProjektu() const;
+    QString _podpowiedzPominieta() const;
+
+    numeracja::Numeracja _numerujPdf(const QList<drzewo::PozycjaListy> &wiersze,
+                                     const numeracja::FaktyPdf &fakty) const;
+    numeracja::Sumy _policzSumy(const QList<drzewo::PozycjaListy> &wiersze,
+                                const numeracja::FaktyPdf &fakty) const;
+    numeracja::PodsumowanieStron podsumowanieStron() const;
+    QString _zakresStrony(const drzewo::PozycjaListy &wiersz) const;
+    QString _podpowiedzStron(const drzewo::PozycjaListy &wiersz) const;
+    QString _podpowiedzKartek() const;
+
+    // The spreadsheet exports: the whole table, and the table of contents.
+    void _eksportXlsx();
+    void _eksportSpisTresci();
+    QStringList _blokTytulowyXlsx(int liczba) const;
+    QVariantList _wierszXlsx(const drzewo::PozycjaListy &wiersz) const;
+    QString _bazaNazwyXlsx() const;
+    static bool _jestSkoroszytem(const QString &nazwa);
+    bool _folderNieprzetwarzany(const drzewo::PozycjaListy &wiersz) const;
+
+    // Renaming: all files to their targets, one file to its target, one entry by hand, and
+    // the row menu of the name cell (`pozycja`: where on the screen the menu opens).
+    QList<zmiana_nazw::Zmiana> _doZmianyNazwy() const;
+    void _zmienNazwy();
+    void _poprawNazwePozycji(const drzewo::PozycjaListy &wiersz);
+    void _zmienNazwePozycji(const drzewo::PozycjaListy &wiersz);
+    void _pokazBledyNazw(const QStringList &bledy);
+    void _menuNazwy(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+
+    // The project data dialog and storing its result.
+    void _edytujDaneProjektu();
+
+    // Manual entries of the "NR", "SEGR", "GR" and "NR PLIKU" cells.
+    void _edytujNr(const drzewo::PozycjaListy &wiersz);
+    QList<drzewo::PozycjaListy> _celEdycjiNr(const drzewo::PozycjaListy &wiersz) const;
+    QList<drzewo::PozycjaListy> _celWpisuOpisu(const drzewo::PozycjaListy &wiersz) const;
+    void _menuWpisu(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    std::optional<QString> _dialogWpisu(const wpisy::OknoWpisu &okno);
+    void _wpiszSegregator(const drzewo::PozycjaListy &wiersz, const QList<drzewo::PozycjaListy> &cele);
+    void _wpiszGrupe(const drzewo::PozycjaListy &wiersz, const QList<drzewo::PozycjaListy> &cele);
+    void _wpiszNrPliku(const drzewo::PozycjaListy &wiersz, const QList<drzewo::PozycjaListy> &cele);
+    QString _segrWartosc(const drzewo::PozycjaListy &wiersz) const;
+    QString _grupaWartosc(const drzewo::PozycjaListy &wiersz) const;
+    QString _nrPlikuWartosc(const drzewo::PozycjaListy &wiersz) const;
+
+    // --- The table: column layout, selection, search, expanding folders, cell gestures ---
+    // (tkm_shell_state_tabela.cpp; the gesture hooks in tkm_shell_state_gesty.cpp)
+    QList<double> _szerokosciBazowe() const;
+    QList<int> _widoczneKolumn() const;
+    bool _widac(int indeks) const;
+    int _indeksKolumny(const QString &tytul) const;
+    void _wczytajKolumny(const std::optional<QString> &folderKolumn = std::nullopt);
+    void _zapiszKolumny();
+    void _przywrocSzerokosci();
+    void _przesunGranice(int pozycja, double dx, double szerokosc);
+    double _przypnijSzerokosci(QList<double> &szerokosci, const QList<int> &widoczne, double w) const;
+    // The layout for a table area `szerokoscObszaru` wide (its rows' padding and the pinned
+    // scrollbar's strip included). `_ulozTabele` also keeps the widths in `szerokosciKolumn`.
+    UkladTabeli ukladKolumn(double szerokoscObszaru) const;
+    UkladTabeli _ulozTabele(double szerokoscObszaru);
+
+    void _przelaczZaznaczenie(const drzewo::PozycjaListy &wiersz, Modyfikatory modyfikatory);
+    void _zaznaczJedna(const QString &sciezka);
+    std::optional<int> _kolejZaznaczenia(const drzewo::PozycjaListy &wiersz) const;
+    // Field 0, 1 or 2 of the search bar changed.
+    void ustawFiltr(int pole, const QString &tekst);
+    void _wyczyscFiltry();
+
+    void _przelaczFolder(const drzewo::PozycjaListy &wiersz);
+    // A click on a row; `naStrzalce` when it pressed a folder's expand arrow.
+    void _kliknijWiersz(const drzewo::PozycjaListy &wiersz, bool naStrzalce, Modyfikatory modyfikatory);
+    void _podwojnyKlikFolderu(const drzewo::PozycjaListy &wiersz, bool naStrzalce);
+    // Whether a double click on the cell means something (then a single click there waits
+    // until it is clear that no second click follows).
+    bool maDwuklik(const drzewo::PozycjaListy &wiersz, int kolumna) const;
+    void dwuklikKomorki(const drzewo::PozycjaListy &wiersz, int kolumna, bool naStrzalce);
+    // A secondary click or a long press on a cell (`pozycja`: where on the screen its menu opens).
+    void menuKomorki(const drzewo::PozycjaListy &wiersz, int kolumna, const QPoint &pozycja);
+    // Gestures whose commands come with other work; each says so until it is connected.
+    void _gestOtworz(const drzewo::PozycjaListy &wiersz);
+    void _gestMenuNazwy(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _gestNr(const drzewo::PozycjaListy &wiersz);
+    void _gestMenuWodny(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _gestMenuStrona(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _gestMenuFormat(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _gestMenuWpisu(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+
+    // --- PDF commands of the "FORMAT", "STRONA" and "WODNY" cells (tkm_shell_state_pdf.cpp) ---
+    // A transformation of a file's bytes, the suffix of a new file's name for its result, and
+    // the report's own cleaning line (none: the standard one).
+    using ObrobkaPdf = std::function<formowanie_pdf::WynikFormatu(const QByteArray &)>;
+    using PrzyrostekPdf = std::function<QString(const formowanie_pdf::WynikFormatu &)>;
+    using WierszCzyszczenia = std::function<std::optional<QString>(const formowanie_pdf::WynikFormatu &)>;
+
+    static Rozmowa::WpisMenu _pozycjaFormatu(const QString &wartosc, const QString &tekst, bool wlaczona);
+    void _menuFormat(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _menuStrona(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    void _menuWodny(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
+    std::optional<bool> _pytajNadpisz(formowanie_pdf::ArkuszDocelowy arkusz);
+    std::optional<bool> _pytajNadpiszOgolne(const QString &tekst, const QString &przyrostek,
+                                            const QString &tytul,
+                                            const QString &klucz = QStringLiteral("czyszczenie-nadpisz"));
+    // Reads the row's file, transforms it in the background and writes the result (over the
+    // source, or as a new file); then refreshes the table, selects the file and reports.
+    void _obrobPdf(bool nadpisz, const drzewo::PozycjaListy &wiersz, ObrobkaPdf obrob,
+                   PrzyrostekPdf przyrostek, const QString &tytul, bool pokazWynik = true,
+                   WierszCzyszczenia wierszCzyszczenia = {});
+    void _dopasujFormat(const drzewo::PozycjaListy &wiersz, formowanie_pdf::ArkuszDocelowy arkusz);
+    void _podzielPozycje(const drzewo::PozycjaListy &wiersz);
+    std::optional<podglad_podzialu::WynikPodgladuPodzialu>
+    _pokazPodgladPodzialu(const drzewo::PozycjaListy &wiersz);
+    void _wpiszStopke(const drzewo::PozycjaListy &wiersz, bool numer = true, bool stopka = true);
+    void _usunStopke(const drzewo::PozycjaListy &wiersz);
+    void _usunWodny(const drzewo::PozycjaListy &wiersz);
+    int _pierwszyNumerStrony(const drzewo::PozycjaListy &wiersz) const;
+
+    // Desktop services: printing, opening and deleting one row, the update check and
+    // installing, the help and the program's web page (tkm_shell_state_uslugi.cpp).
+    void _drukujPozycje(const drzewo::PozycjaListy &wiersz);
+    void _otworzPozycje(const drzewo::PozycjaListy &wiersz);
+    void _usunPozycje(const drzewo::PozycjaListy &wiersz);
+    void _sprawdzWersje(bool cicho = false);
+    void _pobierzIZainstaluj(const aktualizacja::Wydanie &wydanie);
+    void _uruchomPobrany(const QString &plik, const QString &adres);
+    void _pokazPomoc();
+    void _otworzStroneProgramu();
+
+    // What the window frame shows, derived from the state.
+    QList<PozycjaMenu> pozycjeMenu() const;
+    QList<PrzyciskPaska> przyciskiPaska() const;
+    // Chooses a title-bar button by its key.
+    void wybierzPrzycisk(const QString &klucz);
+    QString podpisFolderu() const; // the second title line and the title's tooltip
+    QString tekstPostepu() const;  // "Sprawdzam pliki 3/10 (30%)" while a scan runs
+    QString stanUstawien() const;  // the state of the settings file in the status line
+
+Q_SIGNALS:
+    // Something shown changed: the screen redraws.
+    void zmieniono();
+    // Only the column layout changed (weights, widths): the table lays itself out again.
+    void zmienionoUklad();
+    // The scan progress changed: the status line redraws.
+    void zmienionoPostep();
+    // An update check started or ended: the title bar's update button redraws.
+    void zmienionoWersje();
+    // A PDF command's background work started or ended: the busy indicator redraws.
+    void zmienionoObrobke();
+    // The program is asked to end (menu "Zakończ").
+    void zakonczProgram();
+
+private:
+    // The facts a scan has read so far, and the numbering and totals that follow from them.
+    void _przyjmijFakty(const numeracja::FaktyPdf &fakty);
+    bool _pozycjaPdf(const drzewo::PozycjaListy &wiersz) const;
+    void _wpiszTekst(RodzajWpisu rodzaj, const wpisy::OknoWpisu &okno, const QString &nazwa,
+                     const QList<drzewo::PozycjaListy> &cele);
+    bool _obrobkaTrwa();
+
+    Rozmowa &rozmowa;
+    OtwartyFolder otwarty;
+    SkanPdf skan;
+    Zaznaczenie wybor;
+    FiltrTabeli filtr;
+    UkladKolumn kolumnyTabeli;
+    WpisyReczne wpisyReczne;
+    SprawdzanieWersji wersje;
+    numeracja::FaktyPdf faktyPdf;
+    numeracja::Numeracja numeracjaPdf;
+    numeracja::Sumy sumyPdf;
+    std::optional<QString> trwajacaObrobka;
+};
+
+} // namespace tkm::stan
+
+namespace tkm {
+// The main screen's state is the one name every front end uses.
+using stan::PostepSkanu;
+using stan::PozycjaMenu;
+using stan::PrzyciskPaska;
+using stan::TkmShellState;
+} // namespace tkm

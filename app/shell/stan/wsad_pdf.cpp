@@ -1,0 +1,275 @@
+#include "app/shell/stan/wsad_pdf.h"
+
+#include "app/pdf_forming/auto_pliki.h"
+#include "app/shell/stan/numeracja.h"
+#include "app/shell/stan/tkm_shell_state.h"
+
+namespace tkm::wsad_pdf {
+
+namespace fp = formowanie_pdf;
+using drzewo::PozycjaListy;
+
+QString tytul(PolecenieWsadu polecenie)
+{
+    switch (polecenie) {
+    case PolecenieWsadu::stopkaINumer:
+        return QStringLiteral("Wpisz stopkę i numer strony");
+    case PolecenieWsadu::stopka:
+        return QStringLiteral("Wpisz stopkę");
+    case PolecenieWsadu::numer:
+        return QStringLiteral("Wpisz numer strony");
+    case PolecenieWsadu::usunStopke:
+        return QStringLiteral("Usuń pola stopki");
+    case PolecenieWsadu::usunWodny:
+        return QStringLiteral("Usuń znak wodny/pieczątki");
+    case PolecenieWsadu::dopasujA4:
+        return QStringLiteral("Dopasuj do A4 pion");
+    case PolecenieWsadu::dopasujA3:
+        return QStringLiteral("Dopasuj do A3 poziom");
+    }
+    return {};
+}
+
+bool piszeStopke(PolecenieWsadu polecenie)
+{
+    return polecenie == PolecenieWsadu::stopkaINumer || polecenie == PolecenieWsadu::stopka ||
+           polecenie == PolecenieWsadu::numer;
+}
+
+std::optional<QString> kluczNadpisania(PolecenieWsadu polecenie)
+{
+    if (piszeStopke(polecenie))
+        return std::nullopt;
+    if (polecenie == PolecenieWsadu::dopasujA4 || polecenie == PolecenieWsadu::dopasujA3)
+        return QStringLiteral("format-nadpisz");
+    return QStringLiteral("czyszczenie-nadpisz");
+}
+
+namespace {
+
+int liczbaPlikow(qsizetype n)
+{
+    return static_cast<int>(n);
+}
+
+// "1 plik", "2 pliki", "5 plików".
+QString plikow(int n)
+{
+    const int r10 = n % 10;
+    const int r100 = n % 100;
+    if (n == 1)
+        return QStringLiteral("1 plik");
+    if (r10 >= 2 && r10 <= 4 && (r100 < 12 || r100 > 14))
+        return QStringLiteral("%1 pliki").arg(n);
+    return QStringLiteral("%1 plików").arg(n);
+}
+
+fp::Przeksztalcenie przeksztalcenie(const TkmShellState &stan, PolecenieWsadu polecenie,
+                                    const PozycjaListy &w)
+{
+    switch (polecenie) {
+    case PolecenieWsadu::stopkaINumer:
+        return fp::WpisanieStopki{parametryStopki(stan, w, true, true)};
+    case PolecenieWsadu::stopka:
+        return fp::WpisanieStopki{parametryStopki(stan, w, false, true)};
+    case PolecenieWsadu::numer:
+        return fp::WpisanieStopki{parametryStopki(stan, w, true, false)};
+    case PolecenieWsadu::usunStopke:
+        return fp::UsuniecieStopki{};
+    case PolecenieWsadu::usunWodny:
+        return fp::UsuniecieWodnego{};
+    case PolecenieWsadu::dopasujA4:
+        return fp::Dopasowanie{fp::ArkuszDocelowy::a4Pion};
+    case PolecenieWsadu::dopasujA3:
+        return fp::Dopasowanie{fp::ArkuszDocelowy::a3Poziom};
+    }
+    return fp::UsuniecieWodnego{};
+}
+
+// Why a file row is left out, none when the command takes it.
+std::optional<QString> powodPominiecia(const TkmShellState &stan, PolecenieWsadu polecenie,
+                                       const PozycjaListy &w)
+{
+    if (!w.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return QStringLiteral("to nie jest plik PDF");
+    if (stan._pomijanyPdf(w))
+        return QStringLiteral("folder wykluczony z numeracji");
+    const auto info = stan.infoPdf().constFind(w.sciezka);
+    if (info == stan.infoPdf().cend())
+        return QStringLiteral("plik jeszcze nie sprawdzony");
+    if (info->blad)
+        return QStringLiteral("błąd odczytu: %1").arg(*info->blad);
+    if (piszeStopke(polecenie) && numeracja::przekladka(w))
+        return QStringLiteral("przekładka — bez stopki i numeru strony");
+    return std::nullopt;
+}
+
+} // namespace
+
+fp::ParametryStopki parametryStopki(const TkmShellState &stan, const PozycjaListy &wiersz, bool numer,
+                                    bool stopka)
+{
+    const dane_projektu::DaneProjektu &d = stan.dane() ? *stan.dane() : dane_projektu::domyslneDaneProjektu();
+    fp::ParametryStopki p;
+    p.dwustronnie = d.drukDwustronny;
+    p.numer = numer;
+    p.pierwszyNumer = stan._pierwszyNumerStrony(wiersz);
+    p.opisStopki = {stan._typInstalacji(), wiersz.nazwa, d.dataWStopce ? d.data.trimmed() : QString()};
+    p.stopka = stopka;
+    const auto zakres = stan.numeracja().constFind(wiersz.sciezka);
+    p.rezerwa = auto_pliki::tekstRezerwyDlaPliku(
+        wiersz.nazwa,
+        zakres == stan.numeracja().cend() ? std::nullopt : std::optional<std::pair<int, int>>(*zakres));
+    return p;
+}
+
+PlanWsadu zaplanuj(const TkmShellState &stan, PolecenieWsadu polecenie, const QStringList &sciezki)
+{
+    PlanWsadu plan;
+    plan.polecenie = polecenie;
+    auto dodajPlik = [&](const PozycjaListy &w) {
+        if (const std::optional<QString> powod = powodPominiecia(stan, polecenie, w)) {
+            plan.pominiete.append({w.sciezka, w.nazwa, *powod});
+            return;
+        }
+        Plik plik{w.sciezka, w.nazwa, przeksztalcenie(stan, polecenie, w), std::nullopt};
+        if (const auto *s = std::get_if<fp::WpisanieStopki>(&plik.przeksztalcenie)) {
+            // The range the "NR" column shows: a reserve file's reaches past its own pages.
+            const auto zakres = stan.numeracja().constFind(w.sciezka);
+            const int od = s->parametry.pierwszyNumer;
+            if (zakres != stan.numeracja().cend() && !numeracja::maRecznyNr(w.sciezka, stan.reczneNr()))
+                plik.strony = *zakres;
+            else
+                plik.strony = std::pair(od, od + std::max(1, stan.infoPdf().value(w.sciezka).strony) - 1);
+        }
+        plan.pliki.append(std::move(plik));
+    };
+
+    if (sciezki.isEmpty()) {
+        for (const PozycjaListy &w : stan.pozycje()) {
+            if (w.czyFolder) {
+                if (w.zwiniety && w.maDzieci && !stan._folderPomijany(w.sciezka))
+                    plan.pominiete.append(
+                        {w.sciezka, w.nazwa,
+                         QStringLiteral("folder zwinięty — jego pliki nie mają numerów stron")});
+                continue;
+            }
+            // The whole project means its PDFs; other files are not part of the volume.
+            if (w.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+                dodajPlik(w);
+        }
+        return plan;
+    }
+
+    QHash<QString, const PozycjaListy *> wedlugSciezki;
+    for (const PozycjaListy &w : stan.pozycje())
+        wedlugSciezki.insert(w.sciezka, &w);
+    for (const QString &s : sciezki) {
+        const PozycjaListy *w = wedlugSciezki.value(s);
+        if (!w)
+            continue; // a row that went with a refresh
+        if (w->czyFolder)
+            plan.pominiete.append(
+                {w->sciezka, w->nazwa, QStringLiteral("folder — polecenie działa na plikach")});
+        else
+            dodajPlik(*w);
+    }
+    return plan;
+}
+
+QString PlanWsadu::opis() const
+{
+    QStringList linie{QStringLiteral("%1: %2.").arg(tytul(polecenie), plikow(liczbaPlikow(pliki.size())))};
+    if (piszeStopke(polecenie) && !pliki.isEmpty()) {
+        const Plik &pierwszy = pliki.first();
+        const Plik &ostatni = pliki.last();
+        if (pierwszy.strony && ostatni.strony)
+            linie << QStringLiteral("Numery stron od %1 do %2, jak w kolumnie NR.")
+                         .arg(numeracja::numerStrony(pierwszy.strony->first),
+                              numeracja::numerStrony(ostatni.strony->second));
+    }
+    if (!pominiete.isEmpty()) {
+        linie << QString() << QStringLiteral("Pominięte (%1):").arg(pominiete.size());
+        for (const Pominiety &p : pominiete)
+            linie << QStringLiteral("• %1 — %2").arg(p.nazwa, p.powod);
+    }
+    return linie.join(QLatin1Char('\n'));
+}
+
+int WynikWsadu::zrobione() const
+{
+    return static_cast<int>(
+        std::count_if(pliki.begin(), pliki.end(), [](const WynikPliku &p) { return p.wynik.ok(); }));
+}
+
+int WynikWsadu::bledy() const
+{
+    return liczbaPlikow(pliki.size()) - zrobione();
+}
+
+int WynikWsadu::strony() const
+{
+    int razem = 0;
+    for (const WynikPliku &p : pliki)
+        if (p.wynik.ok())
+            razem += p.wynik.strony;
+    return razem;
+}
+
+QString WynikWsadu::tytulRaportu() const
+{
+    const QString t = tytul(polecenie);
+    if (przerwany)
+        return t + QStringLiteral(" — przerwane");
+    if (bledy() > 0)
+        return t + QStringLiteral(" — z błędami");
+    return t + QStringLiteral(" — gotowe");
+}
+
+QStringList WynikWsadu::raport() const
+{
+    QStringList linie{QStringLiteral("Zrobione: %1").arg(plikow(zrobione()))};
+    linie << (piszeStopke(polecenie) ? QStringLiteral("Strony ze stopką: %1").arg(strony())
+                                     : QStringLiteral("Stron w wynikach: %1").arg(strony()));
+    if (przerwany)
+        linie << QStringLiteral("Przerwano — nie zrobione: %1").arg(plikow(nieZrobione));
+    if (bledy() > 0) {
+        linie << QString() << QStringLiteral("Błędy (%1):").arg(bledy());
+        for (const WynikPliku &p : pliki)
+            if (!p.wynik.ok())
+                linie << QStringLiteral("• %1 — %2").arg(p.wynik.nazwaZrodla, p.wynik.blad);
+    }
+    if (!pominiete.isEmpty()) {
+        linie << QString() << QStringLiteral("Pominięte (%1):").arg(pominiete.size());
+        for (const Pominiety &p : pominiete)
+            linie << QStringLiteral("• %1 — %2").arg(p.nazwa, p.powod);
+    }
+    return linie;
+}
+
+WynikWsadu wykonaj(const PlanWsadu &plan, fp::TrybZapisu tryb,
+                   const std::function<bool(int, const Plik &)> &postep)
+{
+    WynikWsadu wynik;
+    wynik.polecenie = plan.polecenie;
+    wynik.pominiete = plan.pominiete;
+    // The font is looked up once for the whole batch, not once per file.
+    std::optional<QByteArray> czcionka;
+    if (piszeStopke(plan.polecenie) && !plan.pliki.isEmpty())
+        czcionka = fp::stopkaZCzcionka({}).czcionka;
+    for (int i = 0; i < plan.pliki.size(); ++i) {
+        const Plik &plik = plan.pliki[i];
+        if (postep && !postep(i, plik)) {
+            wynik.przerwany = true;
+            wynik.nieZrobione = liczbaPlikow(plan.pliki.size()) - i;
+            break;
+        }
+        fp::ZadaniePdf zadanie{plik.sciezka, tryb, QString(), plik.przeksztalcenie};
+        if (auto *s = std::get_if<fp::WpisanieStopki>(&zadanie.przeksztalcenie))
+            s->parametry.czcionka = czcionka;
+        wynik.pliki.append({plik.sciezka, fp::wykonajZadanie(zadanie)});
+    }
+    return wynik;
+}
+
+} // namespace tkm::wsad_pdf

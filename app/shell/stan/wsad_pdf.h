@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/pdf_forming/zadanie_pdf.h"
+#include "app/project/drzewo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace tkm::stan {
+class TkmShellState;
+}
+namespace tkm {
+using stan::TkmShellState;
+}
+
+// One PDF command on many files of the volume: which files it touches and which it skips
+// and why (the confirmation shows both), then every file through the one job, in place or as
+// new files, each written atomically, a failing file never stopping the others. The window's
+// batch commands and `tkm numeruj` share it.
+namespace tkm::wsad_pdf {
+
+enum class PolecenieWsadu { stopkaINumer, stopka, numer, usunStopke, usunWodny, dopasujA4, dopasujA3 };
+
+// "Wpisz stopkę i numer strony", "Usuń pola stopki", …
+QString tytul(PolecenieWsadu polecenie);
+// The footer commands write fields with the volume's page numbers.
+bool piszeStopke(PolecenieWsadu polecenie);
+// The key of the overwrite question, none for the footer commands (they always overwrite).
+std::optional<QString> kluczNadpisania(PolecenieWsadu polecenie);
+
+struct Plik
+{
+    QString sciezka;
+    QString nazwa;
+    formowanie_pdf::Przeksztalcenie przeksztalcenie;
+    std::optional<std::pair<int, int>> strony; // footer commands: the numbers the file gets
+};
+
+struct Pominiety
+{
+    QString sciezka;
+    QString nazwa;
+    QString powod;
+};
+
+struct PlanWsadu
+{
+    PolecenieWsadu polecenie = PolecenieWsadu::stopkaINumer;
+    QList<Plik> pliki;
+    QList<Pominiety> pominiete;
+
+    // The confirmation's text: what the command touches and what it skips, with reasons.
+    QString opis() const;
+};
+
+// The footer command's parameters for one row, from the numbering the table shows now: first
+// number from the row's range, the settings' two-sided option and date, the reserve text.
+// The font is left empty (the run adds it once for all files).
+formowanie_pdf::ParametryStopki parametryStopki(const TkmShellState &stan, const drzewo::PozycjaListy &wiersz,
+                                                bool numer, bool stopka);
+
+// The files of the selection (`sciezki`, in selection order), or every counted PDF of the
+// project when `sciezki` is empty.
+PlanWsadu zaplanuj(const TkmShellState &stan, PolecenieWsadu polecenie, const QStringList &sciezki);
+
+struct WynikPliku
+{
+    QString sciezka; // the source
+    formowanie_pdf::WynikZadania wynik;
+};
+
+struct WynikWsadu
+{
+    PolecenieWsadu polecenie = PolecenieWsadu::stopkaINumer;
+    QList<WynikPliku> pliki; // done and failed, in order
+    QList<Pominiety> pominiete;
+    int nieZrobione = 0; // left when the batch was stopped
+    bool przerwany = false;
+
+    int zrobione() const;
+    int bledy() const;
+    int strony() const;           // pages of the files done
+    QString tytulRaportu() const; // "{tytuł} — gotowe" / "— przerwane" / "— z błędami"
+    QStringList raport() const;
+};
+
+// Runs the plan. `postep` is called before each file with its 0-based index; returning false
+// stops the batch there (files done stay done). Safe to run on a worker thread.
+WynikWsadu wykonaj(const PlanWsadu &plan, formowanie_pdf::TrybZapisu tryb,
+                   const std::function<bool(int i, const Plik &plik)> &postep = {});
+
+} // namespace tkm::wsad_pdf

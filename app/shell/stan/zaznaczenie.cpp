@@ -1,0 +1,57 @@
+#include "app/shell/stan/zaznaczenie.h"
+
+#include <algorithm>
+
+namespace tkm::stan {
+
+using drzewo::PozycjaListy;
+
+void Zaznaczenie::kliknij(const PozycjaListy &wiersz, Modyfikatory modyfikatory,
+                          const QList<PozycjaListy> &widoczne)
+{
+    const QString &sciezka = wiersz.sciezka;
+    if (modyfikatory.shift && poczatek && *poczatek != sciezka) {
+        qsizetype odKotwicy = -1;
+        qsizetype doWiersza = -1;
+        for (qsizetype i = 0; i < widoczne.size() && (odKotwicy < 0 || doWiersza < 0); ++i) {
+            if (odKotwicy < 0 && widoczne[i].sciezka == *poczatek)
+                odKotwicy = i;
+            if (doWiersza < 0 && widoczne[i].sciezka == sciezka)
+                doWiersza = i;
+        }
+        if (odKotwicy >= 0 && doWiersza >= 0) {
+            if (!modyfikatory.ctrl)
+                sciezki.clear();
+            for (qsizetype i = std::min(odKotwicy, doWiersza); i <= std::max(odKotwicy, doWiersza); ++i)
+                if (!sciezki.contains(widoczne[i].sciezka))
+                    sciezki.append(widoczne[i].sciezka);
+            // The anchor stays, so that further Shift-clicks extend from the same row.
+            return;
+        }
+    }
+    if (modyfikatory.ctrl) {
+        if (!sciezki.removeOne(sciezka))
+            sciezki.append(sciezka);
+    } else {
+        sciezki = QStringList{sciezka};
+    }
+    poczatek = sciezka;
+}
+
+void Zaznaczenie::zaznaczJedna(const QString &sciezka)
+{
+    sciezki = QStringList{sciezka};
+    poczatek = sciezka;
+}
+
+std::optional<int> Zaznaczenie::kolej(const PozycjaListy &wiersz) const
+{
+    if (wiersz.czyFolder || sciezki.size() < 2)
+        return std::nullopt;
+    const qsizetype i = sciezki.indexOf(wiersz.sciezka);
+    if (i < 0)
+        return std::nullopt;
+    return static_cast<int>(i) + 1;
+}
+
+} // namespace tkm::stan

@@ -1,0 +1,242 @@
+#include "app/shell/widzety/delegat_tabeli.h"
+
+#include "app/shell/stan/kolumny.h"
+#include "app/shell/widzety/ikony.h"
+#include "app/shell/widzety/model_tabeli.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace tkm::widzety {
+
+namespace {
+
+constexpr double odstepPoziomy = 4; // a text cell's horizontal padding
+constexpr double wciecieNaPoziom = 16;
+constexpr double wolneZaNazwa = 6;
+
+const QString &kreska()
+{
+    static const QString k = QStringLiteral("—");
+    return k;
+}
+
+} // namespace
+
+// Text in a rectangle: on one line cut with an ellipsis, or wrapped (at word boundaries, long
+// words anywhere) with what does not fit clipped at the bottom. A block shorter than the
+// rectangle is centred vertically. Laying text out is the costly part of painting, so
+// finished layouts are kept by text, width and font: scrolling and repainting reuse them.
+void DelegatTabeli::rysujTekst(QPainter *malarz, const QRectF &obszar, const QString &tekst,
+                               const QFont &czcionka, const QColor &kolor, Qt::Alignment wyrownanie,
+                               bool zawijaj, const QList<QTextLayout::FormatRange> *formaty,
+                               const QString &kluczFormatow) const
+{
+    if (obszar.width() <= 0)
+        return;
+    malarz->setFont(czcionka);
+    malarz->setPen(kolor);
+    const Qt::Alignment poziomo = wyrownanie & Qt::AlignHorizontal_Mask;
+    const int szerokosc = static_cast<int>(obszar.width());
+    const QString klucz = QString::number(szerokosc) + QLatin1Char('|') + czcionka.key() + QLatin1Char('|') +
+                          QString::number(static_cast<int>(poziomo)) + (zawijaj ? u'z' : u'j') +
+                          kluczFormatow + QLatin1Char('|') + tekst;
+    if (!zawijaj) {
+        const QString *skrot = skroty.object(klucz);
+        if (!skrot) {
+            auto *nowy =
+                new QString(QFontMetricsF(czcionka).elidedText(tekst, Qt::ElideRight, obszar.width()));
+            skroty.insert(klucz, nowy);
+            skrot = nowy;
+        }
+        malarz->drawText(obszar, static_cast<int>(poziomo | Qt::AlignVCenter | Qt::TextSingleLine), *skrot);
+        return;
+    }
+    Uklad *uklad = uklady.object(klucz);
+    if (!uklad) {
+        uklad = new Uklad;
+        uklad->tekst.setText(tekst);
+        uklad->tekst.setFont(czcionka);
+        QTextOption opcja(poziomo);
+        opcja.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        uklad->tekst.setTextOption(opcja);
+        if (formaty)
+            uklad->tekst.setFormats(*formaty);
+        uklad->tekst.setCacheEnabled(true);
+        uklad->tekst.beginLayout();
+        double y = 0;
+        while (y < obszar.height()) {
+            QTextLine linia = uklad->tekst.createLine();
+            if (!linia.isValid())
+                break;
+            linia.setLineWidth(obszar.width());
+            linia.setPosition(QPointF(0, y));
+            y += linia.height();
+        }
+        uklad->tekst.endLayout();
+        uklad->wysokosc = y;
+        uklady.insert(klucz, uklad);
+    }
+    const double gora = uklad->wysokosc <= obszar.height()
+                            ? obszar.top() + (obszar.height() - uklad->wysokosc) / 2
+                            : obszar.top();
+    malarz->save();
+    malarz->setClipRect(obszar, Qt::IntersectClip);
+    uklad->tekst.draw(malarz, QPointF(obszar.left(), gora));
+    malarz->restore();
+}
+
+DelegatTabeli::DelegatTabeli(QObject *rodzic)
+    : QStyledItemDelegate(rodzic)
+    , skroty(20000)
+    , uklady(4000)
+{
+    ustawWyglad(QFont(), Motyw::z(QPalette()));
+}
+
+void DelegatTabeli::ustawWyglad(const QFont &baza, const Motyw &motyw)
+{
+    barwy = motyw;
+    skroty.clear();
+    uklady.clear();
+    maly = baza;
+    maly.setPixelSize(12);
+    malyPolgruby = maly;
+    malyPolgruby.setWeight(QFont::DemiBold);
+    malyPogrubiony = maly;
+    malyPogrubiony.setBold(true);
+    ikonaStrzalki = ikony::font(16);
+    ikonaWiersza = ikony::font(18);
+    znakKolejnosci = baza;
+    znakKolejnosci.setPixelSize(10);
+    znakKolejnosci.setBold(true);
+}
+
+int DelegatTabeli::wysokoscWiersza() const
+{
+    return 6 + 2 * QFontMetrics(maly).lineSpacing() + 6 + 1;
+}
+
+QSize DelegatTabeli::sizeHint(const QStyleOptionViewItem &, const QModelIndex &indeks) const
+{
+    const int kolumna = std::clamp(indeks.column(), 0, kolumny::liczbaKolumn - 1);
+    return {static_cast<int>(kolumny::kolumnyTabeli()[kolumna].szerokoscBazowa), wysokoscWiersza()};
+}
+
+QRectF DelegatTabeli::prostokatStrzalki(const QRectF &komorka)
+{
+    const double lewo = komorka.left() + std::max(0.0, (komorka.width() - 32) / 2);
+    return {lewo, komorka.center().y() - 8, 14, 16};
+}
+
+QRectF DelegatTabeli::prostokatIkony(const QRectF &komorka)
+{
+    const double lewo = komorka.left() + std::max(0.0, (komorka.width() - 32) / 2) + 14;
+    return {lewo, komorka.center().y() - 9, 18, 18};
+}
+
+void DelegatTabeli::paint(QPainter *malarz, const QStyleOptionViewItem &opcje,
+                          const QModelIndex &indeks) const
+{
+    const QRectF obszar = opcje.rect;
+    switch (indeks.column()) {
+    case kolumny::ikona:
+        _ikona(malarz, obszar, indeks);
+        break;
+    case kolumny::nazwa:
+        _nazwa(malarz, obszar, indeks);
+        break;
+    default:
+        _komorka(malarz, obszar, indeks);
+        break;
+    }
+}
+
+void DelegatTabeli::_ikona(QPainter *malarz, const QRectF &obszar, const QModelIndex &indeks) const
+{
+    const OpisWiersza opis = indeks.data(ModelTabeli::WierszRola).value<OpisWiersza>();
+    if (opis.czyFolder && opis.maDzieci) {
+        malarz->setFont(ikonaStrzalki);
+        malarz->setPen(barwy.wyciszony);
+        malarz->drawText(prostokatStrzalki(obszar), Qt::AlignCenter,
+                         QString(QChar(opis.zwiniety ? 0xe5cc : 0xe5cf))); // chevron_right, expand_more
+    }
+    const QRectF ikona = prostokatIkony(obszar);
+    malarz->setFont(ikonaWiersza);
+    const QColor kolor = barwy.kolor(opis.ikona.kolor);
+    malarz->setPen(kolor.isValid() ? kolor : barwy.wyciszony);
+    malarz->drawText(ikona, Qt::AlignCenter, QString(QChar(komorki::kodIkony(opis.ikona.ikona))));
+
+    if (opis.kolej) {
+        const QString numer = QString::number(*opis.kolej);
+        const double szerokosc = std::max(15.0, QFontMetricsF(znakKolejnosci).horizontalAdvance(numer) + 6);
+        const QRectF znak(ikona.left() - 7, ikona.top() - 5, szerokosc, 15);
+        // Rounded by 7 except the bottom-left corner, which points at the icon.
+        QPainterPath ksztalt;
+        const double r = 7;
+        const double rl = 1.5;
+        ksztalt.moveTo(znak.left() + r, znak.top());
+        ksztalt.lineTo(znak.right() - r, znak.top());
+        ksztalt.arcTo(QRectF(znak.right() - 2 * r, znak.top(), 2 * r, 2 * r), 90, -90);
+        ksztalt.lineTo(znak.right(), znak.bottom() - r);
+        ksztalt.arcTo(QRectF(znak.right() - 2 * r, znak.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+        ksztalt.lineTo(znak.left() + rl, znak.bottom());
+        ksztalt.arcTo(QRectF(znak.left(), znak.bottom() - 2 * rl, 2 * rl, 2 * rl), 270, -90);
+        ksztalt.lineTo(znak.left(), znak.top() + r);
+        ksztalt.arcTo(QRectF(znak.left(), znak.top(), 2 * r, 2 * r), 180, -90);
+        ksztalt.closeSubpath();
+        malarz->save();
+        malarz->setRenderHint(QPainter::Antialiasing);
+        malarz->setPen(QPen(barwy.powierzchnia, 1.5));
+        malarz->setBrush(barwy.podstawowy);
+        malarz->drawPath(ksztalt);
+        malarz->setFont(znakKolejnosci);
+        malarz->setPen(barwy.naPodstawowym);
+        malarz->drawText(znak, Qt::AlignCenter, numer);
+        malarz->restore();
+    }
+}
+
+void DelegatTabeli::_nazwa(QPainter *malarz, const QRectF &obszar, const QModelIndex &indeks) const
+{
+    const OpisWiersza opis = indeks.data(ModelTabeli::WierszRola).value<OpisWiersza>();
+    const QRectF tekst = obszar.adjusted(opis.poziom * wciecieNaPoziom, 0, -wolneZaNazwa, 0);
+    const QFont &czcionka = opis.czyFolder ? malyPogrubiony : maly;
+    QString nazwa;
+    QString kluczFormatow;
+    QList<QTextLayout::FormatRange> formaty;
+    for (const nazwy_plikow::FragmentNazwy &f : opis.fragmenty) {
+        if (f.wyrozniony) {
+            QTextCharFormat format;
+            QColor tlo = f.rodzaj == nazwy_plikow::RodzajZnacznika::informacja ? QColor(0x90, 0xCA, 0xF9)
+                                                                               : QColor(0xFF, 0xEB, 0x3B);
+            tlo.setAlphaF(0.85f);
+            format.setBackground(tlo);
+            format.setForeground(QColor(0x1A, 0x1A, 0x1A));
+            formaty.append({static_cast<int>(nazwa.size()), static_cast<int>(f.tekst.size()), format});
+            kluczFormatow += QStringLiteral("%1,%2,%3;")
+                                 .arg(nazwa.size())
+                                 .arg(f.tekst.size())
+                                 .arg(f.rodzaj == nazwy_plikow::RodzajZnacznika::informacja ? 1 : 0);
+        }
+        nazwa += f.tekst;
+    }
+    rysujTekst(malarz, tekst, nazwa, czcionka, barwy.tekst, Qt::AlignLeft, true,
+               formaty.isEmpty() ? nullptr : &formaty, kluczFormatow);
+}
+
+void DelegatTabeli::_komorka(QPainter *malarz, const QRectF &obszar, const QModelIndex &indeks) const
+{
+    const komorki::Komorka k = indeks.data(ModelTabeli::KomorkaRola).value<komorki::Komorka>();
+    const QColor kolor = barwy.kolor(k.kolor);
+    const bool pusty = k.tekst.isEmpty();
+    const QColor pioro = kolor.isValid() ? kolor : (pusty || k.wycisz ? barwy.wyciszony : barwy.tekst);
+    const Qt::Alignment wyrownanie = kolumny::kolumnyTabeli()[indeks.column()].wyrownanie;
+    rysujTekst(malarz, obszar.adjusted(odstepPoziomy, 0, -odstepPoziomy, 0), pusty ? kreska() : k.tekst,
+               kolor.isValid() ? malyPolgruby : maly, pioro, wyrownanie, k.zawijaj);
+}
+
+} // namespace tkm::widzety

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/shell/stan/tkm_shell_state.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace tkm::widzety {
+
+class ModelTabeli;
+class NaglowekKolumn;
+class NaglowekListy;
+class PasekPionowyPrzypiety;
+class PasekPoziomy;
+class PasekWyszukiwania;
+class WidokTabeli;
+
+// The table area: the column header, the rows (or the empty-list text), the horizontal strip
+// under them and the pinned vertical scrollbar in the 12-pixel strip at the right edge.
+class TabelaProjektu : public QWidget
+{
+    Q_OBJECT
+public:
+    TabelaProjektu(TkmShellState &stan, QWidget *rodzic = nullptr);
+
+    WidokTabeli *widok() const { return lista; }
+    ModelTabeli *model() const { return modelTabeli; }
+    NaglowekKolumn *naglowek() const { return naglowekKolumn; }
+    PasekPionowyPrzypiety *pasekPionowy() const { return pionowy; }
+    PasekPoziomy *pasekPoziomy() const { return poziomy; }
+
+Q_SIGNALS:
+    void przesunietoPoziomo(int przesuniecie);
+
+protected:
+    void resizeEvent(QResizeEvent *zdarzenie) override;
+
+private:
+    void _odswiez();
+    void _uloz();
+
+    TkmShellState &stan;
+    ModelTabeli *modelTabeli = nullptr;
+    NaglowekKolumn *naglowekKolumn = nullptr;
+    WidokTabeli *lista = nullptr;
+    QLabel *pusta = nullptr;
+    PasekPionowyPrzypiety *pionowy = nullptr;
+    PasekPoziomy *poziomy = nullptr;
+};
+
+// What the body shows for an open folder: the search bar while it is on, the list header and
+// the table.
+class WidokFolderu : public QWidget
+{
+    Q_OBJECT
+public:
+    WidokFolderu(TkmShellState &stan, QWidget *rodzic = nullptr);
+
+    TabelaProjektu *tabela() const { return tabelaProjektu; }
+    PasekWyszukiwania *pasekWyszukiwania() const { return pasek; }
+    NaglowekListy *naglowekListy() const { return naglowek; }
+
+private:
+    void _odswiez();
+
+    TkmShellState &stan;
+    PasekWyszukiwania *pasek = nullptr;
+    NaglowekListy *naglowek = nullptr;
+    TabelaProjektu *tabelaProjektu = nullptr;
+};
+
+} // namespace tkm::widzety

@@ -1,0 +1,363 @@
+#include "app/shell/widzety/tkm_shell.h"
+
+#include "app/services/wersja.h"
+#include "app/services/wersja_etykieta.h"
+#include "app/shell/widzety/ikony.h"
+#include "app/shell/widzety/menu_glowne.h"
+#include "app/shell/widzety/okno_info.h"
+#include "app/shell/widzety/tabela_projektu.h"
+#include "app/shell/widzety/tkm_shell_uslugi.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tkm::widzety {
+
+namespace {
+
+// A one-line label that cuts its text with an ellipsis.
+class EtykietaSkracana : public QLabel
+{
+public:
+    EtykietaSkracana(Qt::Alignment wyrownanie, QWidget *rodzic)
+        : QLabel(rodzic)
+        , wyrownanie(wyrownanie)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter malarz(this);
+        malarz.setPen(palette().color(foregroundRole()));
+        malarz.setFont(font());
+        malarz.drawText(rect(), static_cast<int>(wyrownanie | Qt::AlignVCenter),
+                        fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+
+private:
+    Qt::Alignment wyrownanie;
+};
+
+QFont mniejszy(QFont font, double skala = 0.85)
+{
+    font.setPointSizeF(font.pointSizeF() * skala);
+    return font;
+}
+
+} // namespace
+
+TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
+    : QWidget(rodzic)
+    , stanEkranu(*this)
+{
+    setObjectName(QStringLiteral("tkm-shell"));
+    auto *uklad = new QVBoxLayout(this);
+    uklad->setContentsMargins(0, 0, 0, 0);
+    uklad->setSpacing(0);
+    uklad->addWidget(_pasekTytulu());
+
+    cialo = new QStackedWidget(this);
+    cialo->addWidget(_pustyStan());
+    cialo->addWidget(_widokBledu());
+    widokFolderu = new WidokFolderu(stanEkranu, this);
+    cialo->addWidget(widokFolderu);
+    uklad->addWidget(cialo, 1);
+
+    auto *linia = new QFrame(this);
+    linia->setFrameShape(QFrame::HLine);
+    linia->setFrameShadow(QFrame::Plain);
+    linia->setForegroundRole(QPalette::Mid);
+    uklad->addWidget(linia);
+    uklad->addWidget(_liniaStatusu());
+
+    wersja = new WersjaEtykieta(QString::fromLatin1(wersjaProgramu), this);
+
+    wiadomosc = new QLabel(this);
+    wiadomosc->setObjectName(QStringLiteral("komunikat"));
+    wiadomosc->setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 12px 16px; "
+                                            "border-radius: 4px; }"));
+    wiadomosc->setWordWrap(true);
+    wiadomosc->hide();
+    czasWiadomosci.setSingleShot(true);
+    czasWiadomosci.setInterval(4000);
+    connect(&czasWiadomosci, &QTimer::timeout, wiadomosc, &QWidget::hide);
+
+    menu = new MenuGlowne(stanEkranu, this);
+
+    connect(&stanEkranu, &TkmShellState::zmieniono, this, &TkmShell::_odswiezWidok);
+    connect(&stanEkranu, &TkmShellState::zmienionoPostep, this, &TkmShell::_odswiezStatus);
+    connect(&stanEkranu, &TkmShellState::zakonczProgram, this, [] { QApplication::exit(0); });
+    connect(&stanEkranu, &TkmShellState::zmienionoWersje, this, &TkmShell::_odswiezWidok);
+    connect(&stanEkranu, &TkmShellState::zmienionoObrobke, this, &TkmShell::_odswiezObrobke);
+    _odswiezWidok();
+    uslugi_okna::poPierwszejKlatce(this, [this] { stanEkranu._sprawdzWersje(true); });
+
+    const QString pierwszy = argumenty.value(0);
+    if (!pierwszy.isEmpty() && QFileInfo(pierwszy).isDir()) {
+        const QString sciezka = QFileInfo(pierwszy).absoluteFilePath();
+        QTimer::singleShot(0, &stanEkranu, [this, sciezka] { stanEkranu._otworzFolder(sciezka); });
+    }
+}
+
+TkmShell::~TkmShell() = default;
+
+QWidget *TkmShell::_pasekTytulu()
+{
+    auto *pasek = new QWidget(this);
+    pasek->setObjectName(QStringLiteral("pasek-tytulu"));
+    auto *uklad = new QHBoxLayout(pasek);
+    uklad->setContentsMargins(12, 4, 8, 4);
+
+    auto *tytuly = new QVBoxLayout;
+    tytuly->setSpacing(0);
+    tytulProjektu = new EtykietaSkracana(Qt::AlignHCenter, pasek);
+    tytulProjektu->setObjectName(QStringLiteral("tytul-projektu"));
+    QFont polgruby = tytulProjektu->font();
+    polgruby.setWeight(QFont::DemiBold);
+    tytulProjektu->setFont(polgruby);
+    tytulFolderu = new EtykietaSkracana(Qt::AlignHCenter, pasek);
+    tytulFolderu->setObjectName(QStringLiteral("tytul-folderu"));
+    tytulFolderu->setFont(mniejszy(tytulFolderu->font()));
+    tytulFolderu->setForegroundRole(QPalette::PlaceholderText);
+    tytuly->addWidget(tytulProjektu);
+    tytuly->addWidget(tytulFolderu);
+    uklad->addLayout(tytuly, 1);
+
+    // A PDF command working in the background: a small indeterminate bar and its title, so
+    // the user sees something happens while the window stays usable.
+    obrobka = new QWidget(pasek);
+    obrobka->setObjectName(QStringLiteral("obrobka-pdf"));
+    auto *ukladObrobki = new QHBoxLayout(obrobka);
+    ukladObrobki->setContentsMargins(8, 0, 8, 0);
+    ukladObrobki->setSpacing(8);
+    auto *krecacy = new QProgressBar(obrobka);
+    krecacy->setRange(0, 0);
+    krecacy->setFixedSize(48, 4);
+    krecacy->setTextVisible(false);
+    tekstObrobki = new QLabel(obrobka);
+    tekstObrobki->setObjectName(QStringLiteral("tekst-obrobki"));
+    tekstObrobki->setFont(mniejszy(tekstObrobki->font()));
+    ukladObrobki->addWidget(krecacy);
+    ukladObrobki->addWidget(tekstObrobki);
+    obrobka->hide();
+    uklad->addWidget(obrobka);
+
+    for (const PrzyciskPaska &opis : stanEkranu.przyciskiPaska()) {
+        auto *przycisk = new QToolButton(pasek);
+        przycisk->setObjectName(QStringLiteral("przycisk-") + opis.klucz);
+        przycisk->setAutoRaise(true);
+        przycisk->setIconSize(QSize(24, 24));
+        const QString klucz = opis.klucz;
+        if (klucz == QLatin1String("menu")) {
+            connect(przycisk, &QToolButton::clicked, this, [this, przycisk] {
+                menu->odbuduj();
+                menu->popup(przycisk->mapToGlobal(
+                    QPoint(przycisk->width() - menu->sizeHint().width(), przycisk->height())));
+            });
+        } else {
+            connect(przycisk, &QToolButton::clicked, this,
+                    [this, klucz] { stanEkranu.wybierzPrzycisk(klucz); });
+        }
+        przyciski.append(przycisk);
+        uklad->addWidget(przycisk);
+    }
+    return pasek;
+}
+
+QWidget *TkmShell::_pustyStan()
+{
+    auto *widok = new QWidget(this);
+    widok->setObjectName(QStringLiteral("pusty-stan"));
+    auto *uklad = new QVBoxLayout(widok);
+    uklad->addStretch();
+    auto *ikona = new QLabel(widok);
+    ikona->setPixmap(ikony::ikona(0xe2c7, palette().color(QPalette::Highlight)).pixmap(72, 72));
+    ikona->setAlignment(Qt::AlignCenter);
+    uklad->addWidget(ikona);
+    auto *naglowek = new QLabel(QStringLiteral("Tabela, pieczątki i eksporty"), widok);
+    naglowek->setObjectName(QStringLiteral("pusty-naglowek"));
+    naglowek->setFont(mniejszy(naglowek->font(), 1.6));
+    auto *opis =
+        new QLabel(QStringLiteral("Zacznij od wyboru folderu projektu — pokażemy jego pliki."), widok);
+    auto *wskazowka =
+        new QLabel(QStringLiteral("Folder wybierzesz przyciskiem „Wybierz folder” na pasku u góry."), widok);
+    wskazowka->setFont(mniejszy(wskazowka->font()));
+    for (QLabel *etykieta : {naglowek, opis, wskazowka}) {
+        etykieta->setAlignment(Qt::AlignCenter);
+        uklad->addWidget(etykieta);
+    }
+    uklad->addStretch();
+    return widok;
+}
+
+QWidget *TkmShell::_widokBledu()
+{
+    auto *widok = new QWidget(this);
+    widok->setObjectName(QStringLiteral("widok-bledu"));
+    auto *uklad = new QVBoxLayout(widok);
+    uklad->addStretch();
+    auto *ikona = new QLabel(widok);
+    ikona->setPixmap(ikony::ikona(0xe000, QColor(0xB3, 0x26, 0x1E)).pixmap(48, 48));
+    ikona->setAlignment(Qt::AlignCenter);
+    uklad->addWidget(ikona);
+    tekstBledu = new QLabel(widok);
+    tekstBledu->setObjectName(QStringLiteral("tekst-bledu"));
+    tekstBledu->setAlignment(Qt::AlignCenter);
+    tekstBledu->setWordWrap(true);
+    uklad->addWidget(tekstBledu);
+    auto *ponow = new QPushButton(ikony::ikona(0xe5d5), QStringLiteral("Spróbuj ponownie"), widok);
+    ponow->setObjectName(QStringLiteral("sprobuj-ponownie"));
+    connect(ponow, &QPushButton::clicked, this, [this] { stanEkranu._odswiez(); });
+    uklad->addWidget(ponow, 0, Qt::AlignHCenter);
+    uklad->addStretch();
+    return widok;
+}
+
+QWidget *TkmShell::_liniaStatusu()
+{
+    status = new QStackedWidget(this);
+    status->setObjectName(QStringLiteral("linia-statusu"));
+
+    auto *spoczynek = new QWidget(status);
+    auto *ukladSpoczynku = new QHBoxLayout(spoczynek);
+    ukladSpoczynku->setContentsMargins(12, 6, 12, 6);
+    ukladSpoczynku->setSpacing(12);
+    opisInstalacji = new EtykietaSkracana(Qt::AlignLeft, spoczynek);
+    opisInstalacji->setObjectName(QStringLiteral("opis-instalacji"));
+    stanUstawien = new EtykietaSkracana(Qt::AlignRight, spoczynek);
+    stanUstawien->setObjectName(QStringLiteral("stan-ustawien"));
+    ukladSpoczynku->addWidget(opisInstalacji, 1);
+    ukladSpoczynku->addWidget(stanUstawien, 1);
+    status->addWidget(spoczynek);
+
+    auto *skan = new QWidget(status);
+    auto *ukladSkanu = new QHBoxLayout(skan);
+    ukladSkanu->setContentsMargins(12, 6, 12, 6);
+    ukladSkanu->setSpacing(12);
+    pasekPostepu = new QProgressBar(skan);
+    pasekPostepu->setObjectName(QStringLiteral("postep-skanu"));
+    pasekPostepu->setFixedSize(160, 6);
+    pasekPostepu->setTextVisible(false);
+    pasekPostepu->setStyleSheet(
+        QStringLiteral("QProgressBar { border: none; border-radius: 3px; background: #E0E0E0; }"
+                       "QProgressBar::chunk { border-radius: 3px; background: palette(highlight); }"));
+    tekstPostepu = new QLabel(skan);
+    tekstPostepu->setObjectName(QStringLiteral("tekst-postepu"));
+    plikPostepu = new EtykietaSkracana(Qt::AlignRight, skan);
+    plikPostepu->setObjectName(QStringLiteral("plik-postepu"));
+    ukladSkanu->addWidget(pasekPostepu);
+    ukladSkanu->addWidget(tekstPostepu);
+    ukladSkanu->addWidget(plikPostepu, 1);
+    status->addWidget(skan);
+    status->setFixedHeight(status->sizeHint().height());
+    return status;
+}
+
+void TkmShell::_odswiezWidok()
+{
+    tytulProjektu->setText(stanEkranu._tytulProjektu());
+    tytulFolderu->setText(stanEkranu.podpisFolderu());
+    tytulProjektu->parentWidget()->setToolTip(stanEkranu.podpisFolderu());
+    tytulProjektu->setToolTip(stanEkranu.podpisFolderu());
+    tytulFolderu->setToolTip(stanEkranu.podpisFolderu());
+
+    const QList<PrzyciskPaska> opisy = stanEkranu.przyciskiPaska();
+    for (qsizetype i = 0; i < opisy.size() && i < przyciski.size(); ++i) {
+        QToolButton *przycisk = przyciski[i];
+        przycisk->setToolTip(opisy[i].podpowiedz);
+        przycisk->setIcon(ikony::ikona(
+            opisy[i].ikona, opisy[i].zaznaczony ? palette().color(QPalette::Highlight) : QColor()));
+        przycisk->setEnabled(opisy[i].wlaczony);
+        przycisk->setCheckable(opisy[i].klucz == QLatin1String("filtr"));
+        przycisk->setChecked(opisy[i].zaznaczony);
+    }
+    uslugi_okna::ustawIkoneAktualizacji(findChild<QToolButton *>(QStringLiteral("przycisk-aktualizacja")),
+                                        stanEkranu.sprawdzamWersje(), stanEkranu.noweWydanie().has_value());
+
+    if (!stanEkranu.folder())
+        cialo->setCurrentIndex(0);
+    else if (stanEkranu.blad()) {
+        tekstBledu->setText(*stanEkranu.blad());
+        cialo->setCurrentIndex(1);
+    } else
+        cialo->setCurrentIndex(2);
+    _odswiezStatus();
+}
+
+void TkmShell::_odswiezStatus()
+{
+    if (const auto &postep = stanEkranu.postepSkanu()) {
+        pasekPostepu->setRange(0, std::max(postep->wszystkie, 1));
+        pasekPostepu->setValue(postep->gotowe);
+        tekstPostepu->setText(stanEkranu.tekstPostepu());
+        plikPostepu->setText(postep->plik);
+        status->setCurrentIndex(1);
+    } else {
+        opisInstalacji->setText(stanEkranu._opisInstalacji());
+        stanUstawien->setText(stanEkranu.stanUstawien());
+        status->setCurrentIndex(0);
+    }
+}
+
+void TkmShell::_odswiezObrobke()
+{
+    if (stanEkranu.obrobkaPdf())
+        tekstObrobki->setText(*stanEkranu.obrobkaPdf() + QStringLiteral("…"));
+    obrobka->setVisible(stanEkranu.obrobkaPdf().has_value());
+}
+
+void TkmShell::komunikat(const QString &tekst)
+{
+    // The previous message goes at once; the new one does not queue behind it.
+    wiadomosc->hide();
+    wiadomosc->setText(tekst);
+    _ustawKomunikat();
+    wiadomosc->show();
+    wiadomosc->raise();
+    czasWiadomosci.start();
+}
+
+void TkmShell::_ustawKomunikat()
+{
+    const int szerokosc = std::min(width() - 48, 640);
+    wiadomosc->setFixedWidth(std::max(szerokosc, 120));
+    wiadomosc->adjustSize();
+    wiadomosc->move((width() - wiadomosc->width()) / 2,
+                    height() - status->height() - wiadomosc->height() - 16);
+}
+
+int TkmShell::oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst, const QString &tytul)
+{
+    OknoInfo okno(akcje, ikona, tekst, tytul, this);
+    return okno.exec() - 1;
+}
+
+Rozmowa::WyborFolderu TkmShell::wybierzFolder()
+{
+    const QString sciezka = QFileDialog::getExistingDirectory(this);
+    if (sciezka.isEmpty())
+        return {};
+    return {sciezka, {}};
+}
+
+void TkmShell::resizeEvent(QResizeEvent *zdarzenie)
+{
+    QWidget::resizeEvent(zdarzenie);
+    wersja->move(0, height() - 30 - wersja->height());
+    wersja->raise();
+    if (wiadomosc->isVisible())
+        _ustawKomunikat();
+}
+
+} // namespace tkm::widzety

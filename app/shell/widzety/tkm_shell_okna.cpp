@@ -1,0 +1,93 @@
+// The main window's answers to the questions of renaming, the project data, the manual
+// entries and the PDF commands: real dialogs and pop-up menus.
+#include "app/shell/widzety/tkm_shell.h"
+
+#include "app/sheets/podglad_podzialu.h"
+#include "app/shell/widzety/okna_nazw.h"
+#include "app/shell/widzety/okna_wpisow.h"
+#include "app/shell/widzety/okno_danych_projektu.h"
+#include "app/shell/widzety/okno_nadpisywania.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace tkm::widzety {
+
+std::optional<QString> TkmShell::menuPodreczne(const QList<WpisMenu> &wpisy, const QPoint &pozycja)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("menu-podreczne"));
+    int wysokosc = 0;
+    for (const WpisMenu &wpis : wpisy)
+        wysokosc = std::max(wysokosc, wpis.wysokosc);
+    if (wysokosc > 0)
+        menu.setStyleSheet(
+            // Once an item is styled the highlight of the chosen one must be styled too.
+            QStringLiteral(
+                "QMenu::item { min-height: %1px; max-height: %1px; padding: 0 24px 0 16px; }"
+                "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }"
+                "QMenu::item:disabled { color: %2; }")
+                .arg(wysokosc)
+                .arg(palette().color(QPalette::Disabled, QPalette::Text).name()));
+    for (const WpisMenu &wpis : wpisy) {
+        if (wpis.klucz.isEmpty()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction *akcja = menu.addAction(wpis.tytul);
+        akcja->setObjectName(wpis.klucz);
+        akcja->setData(wpis.klucz);
+        akcja->setEnabled(wpis.wlaczony);
+    }
+    const QAction *wybrana = menu.exec(pozycja);
+    if (!wybrana)
+        return std::nullopt;
+    return wybrana->data().toString();
+}
+
+std::optional<bool> TkmShell::pytajNadpisz(const QString &tekst, const QString &przyrostek,
+                                           const QString &tytul, const QString &klucz)
+{
+    return okno_nadpisywania::zapytaj(this, tekst, przyrostek, tytul, klucz);
+}
+
+std::optional<podglad_podzialu::WynikPodgladuPodzialu>
+TkmShell::podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
+                          bool rozneFormaty)
+{
+    return podglad_podzialu::zapytaj(this, nazwa, info, liczbaStron, rozneFormaty);
+}
+
+bool TkmShell::potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany)
+{
+    return okna_nazw::potwierdz(this, zmiany);
+}
+
+void TkmShell::pokazBledyNazw(const QStringList &bledy)
+{
+    okna_nazw::pokazBledy(this, bledy);
+}
+
+std::optional<QString> TkmShell::nowaNazwa(const QString &nazwa, bool czyFolder)
+{
+    return okna_nazw::zapytaj(this, nazwa, czyFolder);
+}
+
+std::optional<dane_projektu::DaneProjektu> TkmShell::daneProjektu(const dane_projektu::DaneProjektu &start)
+{
+    return okno_danych_projektu::zapytaj(this, start);
+}
+
+std::optional<QString> TkmShell::wpisNr(const wpisy::OknoNr &okno)
+{
+    return okna_wpisow::zapytajNr(this, okno);
+}
+
+std::optional<QString> TkmShell::wpisOpisu(const wpisy::OknoWpisu &okno)
+{
+    return okna_wpisow::zapytajWpis(this, okno);
+}
+
+} // namespace tkm::widzety
