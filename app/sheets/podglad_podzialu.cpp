@@ -1,6 +1,7 @@
 #include "app/sheets/podglad_podzialu.h"
 
 #include "app/pdf_forming/arkusze_pdf.h"
+#include "app/services/obraz_strony.h"
 #include "app/sheets/odmiana.h"
 
 #include <QButtonGroup>
@@ -133,7 +134,13 @@ bool MalarzPodzialu::czyOdmalowac(const MalarzPodzialu &stary) const
            powierzchniaNajwyzsza != stary.powierzchniaNajwyzsza || naPowierzchni != stary.naPowierzchni;
 }
 
-void MalarzPodzialu::maluj(QPainter &p, const QSizeF &rozmiar) const
+QSize MalarzPodzialu::rozmiarStrony(const QSizeF &rozmiar)
+{
+    return QSize(static_cast<int>(std::max(1.0, rozmiar.width() - 32)),
+                 static_cast<int>(std::max(1.0, rozmiar.height() - 32)));
+}
+
+void MalarzPodzialu::maluj(QPainter &p, const QSizeF &rozmiar, const QImage &strona) const
 {
     if (!plan)
         return;
@@ -161,7 +168,17 @@ void MalarzPodzialu::maluj(QPainter &p, const QSizeF &rozmiar) const
             continue;
         const QRectF r = prostokat(a);
         p.fillRect(r, Qt::white);
-        p.fillRect(r.intersected(rysunek), _krycie(powierzchniaNajwyzsza, 0.5));
+        if (strona.isNull())
+            p.fillRect(r.intersected(rysunek), _krycie(powierzchniaNajwyzsza, 0.5));
+    }
+    if (!strona.isNull()) {
+        // The page itself is the drawing; a light tint keeps it apart from the white paper
+        // beyond it without hiding where the cuts fall.
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rysunek, strona);
+        p.restore();
+        p.fillRect(rysunek, _krycie(powierzchniaNajwyzsza, 0.15));
     }
 
     if (plan->zakladkaMm > 0 && plan->skala > 0) {
@@ -229,6 +246,62 @@ PodgladPodzialu::PodgladPodzialu(QWidget *rodzic)
     , malarz(std::nullopt, {}, {}, {})
 {
     setObjectName(QStringLiteral("podglad-siatka"));
+    zwloka.setSingleShot(true);
+    zwloka.setInterval(150);
+    connect(&zwloka, &QTimer::timeout, this, &PodgladPodzialu::_renderuj);
+}
+
+PodgladPodzialu::~PodgladPodzialu()
+{
+    // A render still running finishes on its worker; its result goes nowhere.
+    if (praca)
+        praca->disconnect(this);
+}
+
+void PodgladPodzialu::ustawPlik(const QString &nowa)
+{
+    if (nowa == sciezka)
+        return;
+    sciezka = nowa;
+    strona = QImage();
+    rozmiarObrazu = QSize();
+    update();
+    _renderuj();
+}
+
+void PodgladPodzialu::resizeEvent(QResizeEvent *zdarzenie)
+{
+    QWidget::resizeEvent(zdarzenie);
+    if (sciezka.isEmpty() || MalarzPodzialu::rozmiarStrony(size()) == rozmiarObrazu)
+        return;
+    // The first picture comes at once; later ones when a resize in progress settles.
+    if (rozmiarObrazu.isValid())
+        zwloka.start();
+    else
+        _renderuj();
+}
+
+void PodgladPodzialu::_renderuj()
+{
+    if (sciezka.isEmpty() || !isVisible())
+        return;
+    const QSize cel = MalarzPodzialu::rozmiarStrony(size());
+    // A widget not laid out yet would get a picture of a few pixels.
+    if (cel == rozmiarObrazu || cel.width() < 16 || cel.height() < 16)
+        return;
+    rozmiarObrazu = cel;
+    const quint64 numer = ++pokolenie;
+    if (!praca)
+        praca = new QFutureWatcher<obraz_strony::ObrazStrony>(this);
+    praca->disconnect(this);
+    connect(praca, &QFutureWatcherBase::finished, this, [this, numer] {
+        if (numer != pokolenie)
+            return;
+        strona = praca->result().obraz;
+        update();
+        Q_EMIT narysowanoStrone();
+    });
+    praca->setFuture(obraz_strony::renderujWTle(sciezka, 0, cel * devicePixelRatioF()));
 }
 
 void PodgladPodzialu::ustawPlan(const std::optional<PlanArkuszy> &plan)
@@ -246,7 +319,9 @@ void PodgladPodzialu::ustawPlan(const std::optional<PlanArkuszy> &plan)
 void PodgladPodzialu::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    malarz.maluj(p, size());
+    malarz.maluj(p, size(), strona);
+    if (!sciezka.isEmpty() && !rozmiarObrazu.isValid())
+        QTimer::singleShot(0, this, &PodgladPodzialu::_renderuj);
 }
 
 // --- The dialog -----------------------------------------------------------------------------
@@ -535,6 +610,11 @@ void OknoPodgladuPodzialu::_odswiez()
     zapisz->setEnabled(plan.has_value());
 }
 
+void OknoPodgladuPodzialu::ustawPlik(const QString &sciezka)
+{
+    podglad->ustawPlik(sciezka);
+}
+
 void OknoPodgladuPodzialu::resizeEvent(QResizeEvent *zdarzenie)
 {
     QDialog::resizeEvent(zdarzenie);
@@ -545,9 +625,10 @@ void OknoPodgladuPodzialu::resizeEvent(QResizeEvent *zdarzenie)
 
 std::optional<WynikPodgladuPodzialu> zapytaj(QWidget *rodzic, const QString &nazwa,
                                              const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
-                                             bool rozneFormaty)
+                                             bool rozneFormaty, const QString &sciezka)
 {
     OknoPodgladuPodzialu okno(nazwa, info, liczbaStron, rozneFormaty, rodzic);
+    okno.ustawPlik(sciezka);
     okno.exec();
     return okno.wynik();
 }

@@ -1,12 +1,16 @@
 // The split preview as the user meets it: real widgets offscreen, driven by clicks.
 #include "app/sheets/podglad_podzialu.h"
 
+#include "strona_rysunku.h"
+
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tkm;
@@ -238,6 +242,48 @@ private Q_SLOTS:
         QVERIFY(!teSame.czyOdmalowac(malarz));
         QVERIFY(MalarzPodzialu(plan, podstawowy, QColor(220, 220, 220), Qt::black).czyOdmalowac(malarz));
         QVERIFY(MalarzPodzialu(plan, Qt::red, QColor(220, 220, 220), Qt::black).czyOdmalowac(teSame));
+    }
+
+    // The drawing's first page lies under the grid where the grid says it is: its red left
+    // half under the left sheets, white paper on the right.
+    void pageIsDrawnUnderTheGrid()
+    {
+        QTemporaryDir katalog;
+        const QString plik = katalog.filePath(QStringLiteral("Rzut.pdf"));
+        {
+            QFile f(plik);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(testy::pdfPolowaCzerwona(400 * 72 / 25.4, 550 * 72 / 25.4));
+        }
+        OknoPodgladuPodzialu okno(QStringLiteral("Rzut.pdf"), info(400, 550), 1, false);
+        okno.ustawPlik(plik);
+        okno.resize(976, 760);
+        okno.show();
+        auto *podglad = element<PodgladPodzialu>(okno, "podglad-siatka");
+        QSignalSpy narysowano(podglad, &PodgladPodzialu::narysowanoStrone);
+        QVERIFY(narysowano.wait(10000));
+        QVERIFY(!podglad->obrazStrony().isNull());
+
+        const auto plan = planStrony(info(400, 550), podzial_a3::UstawieniaPodzialu{}, 0);
+        QVERIFY(plan.has_value());
+        const QImage obraz = podglad->grab().toImage();
+        const double s = plan->skala > 0 ? plan->skala : 1;
+        const double ew = 400 + plan->bielXMm / s, eh = 550 + plan->bielYMm / s;
+        const double k = std::min((podglad->width() - 32) / ew, (podglad->height() - 32) / eh);
+        const double x0 = (podglad->width() - ew * k) / 2, y0 = (podglad->height() - eh * k) / 2;
+        const double dpr = obraz.devicePixelRatio();
+        auto px = [&](double xMm, double yMm) {
+            return obraz.pixelColor(int((x0 + xMm * k) * dpr), int((y0 + yMm * k) * dpr));
+        };
+        const QColor lewa = px(100, 150);
+        const QColor prawa = px(300, 150);
+        QVERIFY2(lewa.red() > lewa.green() + 80, qPrintable(lewa.name()));
+        QVERIFY2(std::abs(prawa.red() - prawa.green()) < 30 && prawa.green() > 180, qPrintable(prawa.name()));
+
+        // Moving a control repaints from the picture already there; no new render is needed.
+        element<QAbstractButton>(okno, "podglad-format-1")->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!narysowano.wait(300));
     }
 };
 

@@ -69,7 +69,7 @@ public:
     int podglady = 0;
     std::optional<podglad_podzialu::WynikPodgladuPodzialu>
     podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
-                    bool rozneFormaty) override
+                    bool rozneFormaty, const QString &) override
     {
         ++podglady;
         podglad_podzialu::OknoPodgladuPodzialu okno(nazwa, info, liczbaStron, rozneFormaty);

@@ -113,9 +113,11 @@ public:
     }
     // The split preview for a file: the settings chosen, none when closed.
     virtual std::optional<podglad_podzialu::WynikPodgladuPodzialu>
+    // `sciezka` is the file, whose first page is drawn under the grid.
     podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
-                    bool rozneFormaty)
+                    bool rozneFormaty, const QString &sciezka)
     {
+        Q_UNUSED(sciezka);
         Q_UNUSED(nazwa);
         Q_UNUSED(info);
         Q_UNUSED(liczbaStron);

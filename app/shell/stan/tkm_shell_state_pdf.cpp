@@ -280,7 +280,8 @@ TkmShellState::_pokazPodgladPodzialu(const PozycjaListy &wiersz)
     std::optional<pdf_info::InfoPdf> info;
     if (const auto it = infoPdf().constFind(wiersz.sciezka); it != infoPdf().cend())
         info = *it;
-    return rozmowa.podgladPodzialu(wiersz.nazwa, info, info ? info->strony : 1, info && info->rozneFormaty);
+    return rozmowa.podgladPodzialu(wiersz.nazwa, info, info ? info->strony : 1, info && info->rozneFormaty,
+                                   wiersz.sciezka);
 }
 
 void TkmShellState::_podzielPozycje(const PozycjaListy &wiersz)

@@ -52,7 +52,7 @@ public:
                                      const QString &klucz) override;
     std::optional<podglad_podzialu::WynikPodgladuPodzialu>
     podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
-                    bool rozneFormaty) override;
+                    bool rozneFormaty, const QString &sciezka) override;
     // The questions of the desktop services (tkm_shell_uslugi.cpp).
     bool potwierdzUsuniecie(const QString &tytul, const QString &tekst) override;
     std::optional<QString> pobierzInstalator(const QString &adres, const QString &plik) override;

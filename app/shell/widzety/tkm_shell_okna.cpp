@@ -55,9 +55,9 @@ std::optional<bool> TkmShell::pytajNadpisz(const QString &tekst, const QString &
 
 std::optional<podglad_podzialu::WynikPodgladuPodzialu>
 TkmShell::podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
-                          bool rozneFormaty)
+                          bool rozneFormaty, const QString &sciezka)
 {
-    return podglad_podzialu::zapytaj(this, nazwa, info, liczbaStron, rozneFormaty);
+    return podglad_podzialu::zapytaj(this, nazwa, info, liczbaStron, rozneFormaty, sciezka);
 }
 
 bool TkmShell::potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany)
