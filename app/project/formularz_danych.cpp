@@ -2,6 +2,8 @@
 
 #include "app/project/nazwy_plikow.h"
 
+#include <algorithm>
+
 namespace tkm::formularz_danych {
 
 using dane_projektu::DaneProjektu;
@@ -35,9 +37,19 @@ std::optional<QString> wymagane(const QString &tekst)
 
 std::optional<QString> walidujDate(const QString &tekst)
 {
-    if (!dane_projektu::dataZ(tekst))
-        return QStringLiteral("Podaj datę w formacie RRRR-MM-DD");
-    return std::nullopt;
+    if (dane_projektu::dataZ(tekst))
+        return std::nullopt;
+    // The format is right but the calendar has no such day (2026-02-30, month 13): asking for
+    // the format again would not tell the user what is wrong.
+    const QString &t = tekst;
+    const bool wzor = t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') &&
+                      std::all_of(t.begin(), t.end(), [i = 0](QChar z) mutable {
+                          const int poz = i++;
+                          return poz == 4 || poz == 7 || (z >= QLatin1Char('0') && z <= QLatin1Char('9'));
+                      });
+    if (wzor)
+        return QStringLiteral("Nie ma takiej daty");
+    return QStringLiteral("Podaj datę w formacie RRRR-MM-DD");
 }
 
 namespace {

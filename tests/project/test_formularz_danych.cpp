@@ -42,8 +42,12 @@ TEST(FormularzDanych, validatorsAnswerWithTheirMessages)
         {fd::walidujLimit, "20", std::nullopt},
         {fd::walidujLimit, " 250 ", std::nullopt},
         {fd::walidujDate, "", data},
-        {fd::walidujDate, "2025-02-30", data},
+        {fd::walidujDate, "2025-02-30", QStringLiteral("Nie ma takiej daty")},
+        {fd::walidujDate, "2026-13-01", QStringLiteral("Nie ma takiej daty")},
+        {fd::walidujDate, "2025-02-29", QStringLiteral("Nie ma takiej daty")},
         {fd::walidujDate, "2024-2-9", data},
+        {fd::walidujDate, "2024-02-2x", data},
+        {fd::walidujDate, "24-02-2024", data},
         {fd::walidujDate, "2024-02-29", std::nullopt},
     };
     for (const auto &p : przypadki) {
@@ -69,7 +73,7 @@ TEST(FormularzDanych, theFormMakesTheRecordAndListsItsComplaints)
         {QStringLiteral("nazwa-projektu"), QStringLiteral("Pole wymagane")},
         {QStringLiteral("wykonawca"), QStringLiteral("Pole wymagane")},
         {QStringLiteral("wykonal"), QStringLiteral("Pole wymagane")},
-        {QStringLiteral("data-projektu"), QStringLiteral("Podaj datę w formacie RRRR-MM-DD")},
+        {QStringLiteral("data-projektu"), QStringLiteral("Nie ma takiej daty")},
         {QStringLiteral("max-dlugosc"), QStringLiteral("Zakres 20–250")}};
     EXPECT_EQ(fd::bledyPol(p), oczekiwane);
 

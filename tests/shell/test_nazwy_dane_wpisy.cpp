@@ -389,8 +389,7 @@ private Q_SLOTS:
                          QStringLiteral("Pole wymagane"));
                 QCOMPARE(tekst(&okno, QStringLiteral("wykonawca-blad")), QStringLiteral("Pole wymagane"));
                 QCOMPARE(tekst(&okno, QStringLiteral("wykonal-blad")), QStringLiteral("Pole wymagane"));
-                QCOMPARE(tekst(&okno, QStringLiteral("data-projektu-blad")),
-                         QStringLiteral("Podaj datę w formacie RRRR-MM-DD"));
+                QCOMPARE(tekst(&okno, QStringLiteral("data-projektu-blad")), QStringLiteral("Nie ma takiej daty"));
                 QCOMPARE(tekst(&okno, QStringLiteral("max-dlugosc-blad")), QStringLiteral("Zakres 20–250"));
                 wpisz(&okno, QStringLiteral("max-dlugosc"), QString());
                 kliknij(&okno, QStringLiteral("dane-zapisz"));
