@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -52,6 +53,10 @@ void drukujPlik(const QString &sciezka, QObject *kontekst, std::function<void(st
     }
 
     const platforma::Polecenie polecenie = platforma::polecenieDruku(sciezka);
+    if (QStandardPaths::findExecutable(polecenie.program).isEmpty()) {
+        odpowiedz(polecenie.brakProgramu);
+        return;
+    }
     // The process is not the caller's child: a printout already handed over is not cut short
     // when the screen closes; it only reports to nobody.
     auto *proces = new QProcess;

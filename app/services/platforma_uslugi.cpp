@@ -38,10 +38,13 @@ Polecenie polecenieDruku(const QString &sciezka)
 #ifdef Q_OS_WIN
     return {QStringLiteral("powershell"),
             {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"), QStringLiteral("-Command"),
-             druk::skryptDruku(QDir::toNativeSeparators(sciezka))}};
+             druk::skryptDruku(QDir::toNativeSeparators(sciezka))},
+            QStringLiteral("Brak polecenia powershell — włącz Windows PowerShell w funkcjach systemu")};
 #else
     // "--" ends lp's options, so a file name beginning with a dash is still a file.
-    return {QStringLiteral("lp"), {QStringLiteral("--"), sciezka}};
+    return {QStringLiteral("lp"),
+            {QStringLiteral("--"), sciezka},
+            QStringLiteral("Brak polecenia lp — zainstaluj CUPS")};
 #endif
 }
 

@@ -18,6 +18,9 @@ struct Polecenie
 {
     QString program;
     QStringList argumenty;
+    // What the user is told when the program is not on the system at all: which command is
+    // missing and where it comes from.
+    QString brakProgramu;
 };
 
 // The program that prints a file on the default printer: PowerShell's print verb on Windows,

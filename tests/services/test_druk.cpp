@@ -117,12 +117,9 @@ TEST_F(DrukIOtwieranie, PrintingFailuresBecomeOneMessage)
     EXPECT_EQ(drukuj(zniknal), QStringLiteral("Nie ma czego drukować — plik zniknął: ") + zniknal);
     EXPECT_EQ(argumenty(300), std::nullopt);
 
-    // No printing program at all.
+    // No printing program at all: the user learns which command is missing.
     zastepcze.usun(QStringLiteral("lp"));
-    const std::optional<QString> brak = drukuj(sciezka);
-    ASSERT_TRUE(brak);
-    EXPECT_TRUE(brak->startsWith(QStringLiteral("Nie udało się wydrukować: "))) << brak->toStdString();
-    EXPECT_GT(brak->size(), QStringLiteral("Nie udało się wydrukować: ").size());
+    EXPECT_EQ(drukuj(sciezka), QStringLiteral("Brak polecenia lp — zainstaluj CUPS"));
 }
 
 TEST_F(DrukIOtwieranie, OpeningHandsThePathOrAddressOverAsOneArgument)
