@@ -1,6 +1,7 @@
 #include "app/shell/widzety/menu_glowne.h"
 
 #include "app/shell/widzety/ikony.h"
+#include "app/shell/widzety/styl_menu.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,24 +32,25 @@ protected:
     }
 };
 
-// The widget of one entry: icon, 12-pixel gap, title above the subtitle in small text.
+// The widget of one entry: icon, 12-pixel gap, title above the subtitle in small text. It is
+// drawn chosen like the entries of the other menus, whether the pointer or the keyboard chose it.
 class WidokPozycji : public QWidget
 {
 public:
-    WidokPozycji(QAction *akcja, const PozycjaMenu &pozycja, QWidget *rodzic)
-        : QWidget(rodzic)
+    WidokPozycji(QAction *akcja, const PozycjaMenu &pozycja, QMenu *menu)
+        : QWidget(menu)
         , akcja(akcja)
+        , menu(menu)
+        , ikona(pozycja.ikona)
     {
-        setFixedHeight(48);
+        setFixedHeight(styl_menu::wysokoscPozycji);
         setMinimumWidth(300);
         setMouseTracking(true);
         setAttribute(Qt::WA_Hover);
         auto *uklad = new QHBoxLayout(this);
-        uklad->setContentsMargins(16, 4, 16, 4);
+        uklad->setContentsMargins(styl_menu::odstepLewy, 4, styl_menu::odstepPrawy, 4);
         uklad->setSpacing(0);
-        auto *obrazek = new QLabel(this);
-        obrazek->setPixmap(
-            ikony::ikona(pozycja.ikona).pixmap(24, 24, pozycja.wlaczona ? QIcon::Normal : QIcon::Disabled));
+        obrazek = new QLabel(this);
         uklad->addWidget(obrazek);
         uklad->addSpacing(12);
         auto *teksty = new QVBoxLayout;
@@ -71,14 +73,18 @@ public:
         }
         uklad->addLayout(teksty, 1);
         setEnabled(pozycja.wlaczona);
+        _ustawWyglad(false);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (isEnabled() && underMouse()) {
+        const bool wybrana = isEnabled() && (underMouse() || menu->activeAction() == akcja);
+        if (wybrana != wybranaOstatnio)
+            _ustawWyglad(wybrana);
+        if (wybrana) {
             QPainter malarz(this);
-            malarz.fillRect(rect(), palette().color(QPalette::Highlight).lighter(185));
+            malarz.fillRect(rect(), palette().color(QPalette::Highlight));
         }
     }
     void mouseReleaseEvent(QMouseEvent *zdarzenie) override
@@ -88,21 +94,28 @@ protected:
     }
 
 private:
-    QAction *akcja;
-};
-
-class Przerywnik : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
+    // The texts and the icon in the highlighted-text colour while chosen.
+    void _ustawWyglad(bool wybrana)
     {
-        QPainter malarz(this);
-        malarz.setPen(palette().color(QPalette::Mid));
-        malarz.drawLine(0, height() / 2, width(), height() / 2);
+        wybranaOstatnio = wybrana;
+        const QPalette &p = menu->palette();
+        const QColor tekst = p.color(QPalette::HighlightedText);
+        QPalette nowa = palette();
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            nowa.setColor(g, QPalette::WindowText, wybrana ? tekst : p.color(g, QPalette::WindowText));
+            nowa.setColor(g, QPalette::PlaceholderText,
+                          wybrana ? tekst : p.color(g, QPalette::PlaceholderText));
+        }
+        setPalette(nowa);
+        obrazek->setPixmap(ikony::ikona(ikona, wybrana ? tekst : QColor())
+                               .pixmap(24, 24, isEnabled() ? QIcon::Normal : QIcon::Disabled));
     }
+
+    QAction *akcja;
+    QMenu *menu;
+    char16_t ikona;
+    QLabel *obrazek = nullptr;
+    bool wybranaOstatnio = false;
 };
 
 } // namespace
@@ -112,6 +125,12 @@ MenuGlowne::MenuGlowne(TkmShellState &stan, QWidget *rodzic)
     , stan(stan)
 {
     setObjectName(QStringLiteral("menu-glowne"));
+    styl_menu::ustaw(*this);
+    // The keyboard moves the chosen entry without moving the pointer: redraw the entries.
+    connect(this, &QMenu::hovered, this, [this] {
+        for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            w->update();
+    });
     odbuduj();
 }
 
@@ -119,15 +138,11 @@ void MenuGlowne::odbuduj()
 {
     clear();
     for (const PozycjaMenu &pozycja : stan.pozycjeMenu()) {
-        auto *akcja = new QWidgetAction(this);
         if (pozycja.klucz.isEmpty()) {
-            auto *linia = new Przerywnik(this);
-            linia->setFixedHeight(16);
-            akcja->setDefaultWidget(linia);
-            akcja->setEnabled(false);
-            addAction(akcja);
+            addSeparator();
             continue;
         }
+        auto *akcja = new QWidgetAction(this);
         akcja->setObjectName(pozycja.klucz);
         akcja->setText(pozycja.tytul);
         akcja->setEnabled(pozycja.wlaczona);

@@ -7,11 +7,10 @@
 #include "app/shell/widzety/okna_wpisow.h"
 #include "app/shell/widzety/okno_danych_projektu.h"
 #include "app/shell/widzety/okno_nadpisywania.h"
+#include "app/shell/widzety/styl_menu.h"
 
 #include <QAction>
 #include <QMenu>
-
-#include <algorithm>
 
 namespace tkm::widzety {
 
@@ -19,18 +18,7 @@ std::optional<QString> TkmShell::menuPodreczne(const QList<WpisMenu> &wpisy, con
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("menu-podreczne"));
-    int wysokosc = 0;
-    for (const WpisMenu &wpis : wpisy)
-        wysokosc = std::max(wysokosc, wpis.wysokosc);
-    if (wysokosc > 0)
-        menu.setStyleSheet(
-            // Once an item is styled the highlight of the chosen one must be styled too.
-            QStringLiteral(
-                "QMenu::item { min-height: %1px; max-height: %1px; padding: 0 24px 0 16px; }"
-                "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }"
-                "QMenu::item:disabled { color: %2; }")
-                .arg(wysokosc)
-                .arg(palette().color(QPalette::Disabled, QPalette::Text).name()));
+    styl_menu::ustaw(menu);
     for (const WpisMenu &wpis : wpisy) {
         if (wpis.klucz.isEmpty()) {
             menu.addSeparator();
