@@ -2,7 +2,7 @@
 
 #include "app/shell/widzety/ikony.h"
 
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,22 +28,27 @@ OknoUsuwania::OknoUsuwania(const QString &tytul, const QString &tekst, QWidget *
     uklad->addWidget(tresc);
 
     const QColor kolorBledu(0xB3, 0x26, 0x1E);
-    auto *przyciski = new QDialogButtonBox(this);
-    QPushButton *anuluj = przyciski->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
+    // "Anuluj" then "Usuń", as in every dialog of the program; a button box would reorder them
+    // by the platform's habit.
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    auto *anuluj = new QPushButton(QStringLiteral("Anuluj"), this);
     anuluj->setObjectName(QStringLiteral("usuwanie-anuluj"));
-    QPushButton *usun = przyciski->addButton(QStringLiteral("Usuń"), QDialogButtonBox::AcceptRole);
+    auto *usun = new QPushButton(ikony::ikona(0xe872, kolorBledu), QStringLiteral("Usuń"), this); // delete
     usun->setObjectName(QStringLiteral("usuwanie-usun"));
-    usun->setIcon(ikony::ikona(0xe872, kolorBledu)); // delete
     QPalette paleta = usun->palette();
     paleta.setColor(QPalette::ButtonText, kolorBledu);
     usun->setPalette(paleta);
-    // Enter must not delete by accident: the safe answer is the default.
+    // Enter must not delete by accident: the safe answer is the default and has the focus.
     anuluj->setDefault(true);
     anuluj->setAutoDefault(true);
     usun->setAutoDefault(false);
-    connect(przyciski, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(przyciski, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    uklad->addWidget(przyciski);
+    connect(anuluj, &QPushButton::clicked, this, &QDialog::reject);
+    connect(usun, &QPushButton::clicked, this, &QDialog::accept);
+    przyciski->addWidget(anuluj);
+    przyciski->addWidget(usun);
+    uklad->addLayout(przyciski);
+    anuluj->setFocus();
 }
 
 } // namespace tkm::widzety
