@@ -1,5 +1,7 @@
-// tkm zmien-nazwy FOLDER [--tak]: the planned renames of a project, one "stara → nowa" line each
-// in table order; with --tak the files are renamed as the window's batch rename does it.
+// tkm zmien-nazwy FOLDER [--tak] [--tylko-pdf] [--wszystkie]: the planned renames of a project,
+// one "stara → nowa" line each in table order; with --tak the files are renamed as the window's
+// batch rename does it. Files in excluded folders (the final print, drawings) are left alone
+// unless --wszystkie asks for them; --tylko-pdf leaves out everything that is not a PDF.
 #include "cli/polecenia.h"
 
 #include "app/project/dane_projektu.h"
@@ -16,12 +18,18 @@ int _zmienNazwy(const QStringList &argumenty)
 {
     QStringList foldery;
     bool tak = false;
+    bool tylkoPdf = false;
+    bool wszystkie = false;
     for (qsizetype i = 0; i < argumenty.size(); ++i) {
         const QString &a = argumenty[i];
         if (zwyklyArgument(i))
             foldery.append(a);
         else if (a == QLatin1String("--tak"))
             tak = true;
+        else if (a == QLatin1String("--tylko-pdf"))
+            tylkoPdf = true;
+        else if (a == QLatin1String("--wszystkie"))
+            wszystkie = true;
         else if (a.startsWith(QLatin1String("--")))
             throw BladUzycia(utf8(QStringLiteral("Nieznana opcja: %1").arg(a)));
         else
@@ -46,9 +54,27 @@ int _zmienNazwy(const QStringList &argumenty)
         nazwy_plikow::policzNazwyDrzewa(wiersze, folder, dane);
 
     zglosPozaDrzewem(poza, folder);
-    const QList<zmiana_nazw::Zmiana> zmiany = zmiana_nazw::doZmianyNazwy(wiersze, nazwy);
-    if (zmiany.isEmpty()) {
+    const QList<zmiana_nazw::Zmiana> wszystkieZmiany = zmiana_nazw::doZmianyNazwy(wiersze, nazwy);
+    if (wszystkieZmiany.isEmpty()) {
         wypisz(QStringLiteral("Wszystkie nazwy są już zgodne z regułami"));
+        return sukces;
+    }
+    QList<zmiana_nazw::Zmiana> zmiany;
+    int wykluczone = 0;
+    for (const zmiana_nazw::Zmiana &z : wszystkieZmiany) {
+        if (!wszystkie && drzewo::folderPomijany(z.sciezka, dane, folder)) {
+            ++wykluczone;
+            continue;
+        }
+        if (tylkoPdf && !z.nazwa.toLower().endsWith(QLatin1String(".pdf")))
+            continue;
+        zmiany.append(z);
+    }
+    if (wykluczone > 0)
+        wypiszBlad(QStringLiteral("Pominięto pliki w folderach wykluczonych: %1 (--wszystkie je uwzględnia)")
+                       .arg(wykluczone));
+    if (zmiany.isEmpty()) {
+        wypisz(QStringLiteral("Brak zmian nazw w wybranych plikach"));
         return sukces;
     }
     for (const zmiana_nazw::Zmiana &z : zmiany)
@@ -64,8 +90,10 @@ int _zmienNazwy(const QStringList &argumenty)
 }
 
 const Rejestracja rejestracja{
-    {"zmien-nazwy", "zmien-nazwy FOLDER [--tak]",
-     "Planowane zmiany nazw plików projektu (stara → nowa); z --tak zmienia nazwy na dysku.", _zmienNazwy}};
+    {"zmien-nazwy", "zmien-nazwy FOLDER [--tak] [--tylko-pdf] [--wszystkie]",
+     "Planowane zmiany nazw plików projektu (stara → nowa); z --tak zmienia nazwy na dysku. Pliki w "
+     "folderach wykluczonych pomija, chyba że podano --wszystkie; --tylko-pdf pomija pliki inne niż PDF.",
+     _zmienNazwy}};
 
 } // namespace
 } // namespace tkm::cli

@@ -36,6 +36,53 @@ QList<Zmiana> doZmianyNazwy(const QList<drzewo::PozycjaListy> &wiersze,
     return wynik;
 }
 
+bool eksportProgramu(const QString &nazwa)
+{
+    const QString male = nazwa.toLower();
+    if (!male.endsWith(QLatin1String(".xlsx")))
+        return false;
+    // "dokumentacja {numer} {data}.xlsx" and "Spis treści.xlsx", each maybe with " (2)" added
+    // when the name was taken.
+    return male.startsWith(QLatin1String("dokumentacja ")) || male.startsWith(QStringLiteral("spis treści"));
+}
+
+std::optional<PowodPominiecia> powodPominiecia(const Zmiana &zmiana,
+                                               const std::optional<dane_projektu::DaneProjektu> &dane,
+                                               const std::optional<QString> &folder)
+{
+    if (drzewo::folderPomijany(zmiana.sciezka, dane, folder))
+        return PowodPominiecia::folderWykluczony;
+    if (eksportProgramu(zmiana.nazwa))
+        return PowodPominiecia::eksportProgramu;
+    if (!zmiana.nazwa.toLower().endsWith(QLatin1String(".pdf")))
+        return PowodPominiecia::niePdf;
+    return std::nullopt;
+}
+
+QList<WyborZmiany> doWyboru(const QList<Zmiana> &zmiany,
+                            const std::optional<dane_projektu::DaneProjektu> &dane,
+                            const std::optional<QString> &folder)
+{
+    QList<WyborZmiany> wynik;
+    wynik.reserve(zmiany.size());
+    for (const Zmiana &z : zmiany)
+        wynik.append({z, powodPominiecia(z, dane, folder)});
+    return wynik;
+}
+
+QString opisPowodu(PowodPominiecia powod)
+{
+    switch (powod) {
+    case PowodPominiecia::folderWykluczony:
+        return QStringLiteral("folder wykluczony");
+    case PowodPominiecia::niePdf:
+        return QStringLiteral("nie PDF");
+    case PowodPominiecia::eksportProgramu:
+        return QStringLiteral("eksport programu");
+    }
+    return {};
+}
+
 QString sciezkaPoZmianie(const QString &sciezka, const QString &nowaNazwa)
 {
     return nazwy_plikow::sciezkaRodzica(sciezka) + nazwy_plikow::separatorSciezki(sciezka) + nowaNazwa;

@@ -29,6 +29,28 @@ struct Zmiana
 QList<Zmiana> doZmianyNazwy(const QList<drzewo::PozycjaListy> &wiersze,
                             const QHash<QString, nazwy_plikow::NazwaPliku> &nazwy);
 
+// Why a change is left out of a batch until the user ticks it, or none for a PDF outside the
+// excluded folders: a file in an excluded folder (the final print, drawings, archives), a
+// file that is not a PDF (notes, workbooks), or one of the program's own exports.
+enum class PowodPominiecia { folderWykluczony, niePdf, eksportProgramu };
+// `dane` and `folder` are the open project's settings and folder.
+std::optional<PowodPominiecia> powodPominiecia(const Zmiana &zmiana,
+                                               const std::optional<dane_projektu::DaneProjektu> &dane,
+                                               const std::optional<QString> &folder);
+// One entry of the batch confirmation: the change and why it starts unchecked (none: checked).
+struct WyborZmiany
+{
+    Zmiana zmiana;
+    std::optional<PowodPominiecia> powod;
+};
+QList<WyborZmiany> doWyboru(const QList<Zmiana> &zmiany,
+                            const std::optional<dane_projektu::DaneProjektu> &dane,
+                            const std::optional<QString> &folder);
+// "folder wykluczony", "nie PDF", "eksport programu".
+QString opisPowodu(PowodPominiecia powod);
+// The table and table-of-contents workbooks the program writes into the project folder.
+bool eksportProgramu(const QString &nazwa);
+
 // The renamed entry's path: its parent, the separator the path itself uses, the new name.
 QString sciezkaPoZmianie(const QString &sciezka, const QString &nowaNazwa);
 

@@ -73,3 +73,57 @@ TEST(TkmZmienNazwy, OneLinePerFileAndDoubleDashEndsTheOptions)
     EXPECT_TRUE(uruchomTkm({QStringLiteral("--help")})
                     .wyjscie.contains(QStringLiteral("Argument „--” kończy opcje")));
 }
+
+// Files in excluded folders are left alone unless --wszystkie asks for them; --tylko-pdf leaves
+// out everything that is not a PDF. The plan lines keep their form and order.
+TEST(TkmZmienNazwy, leavesExcludedFoldersAndOtherFilesOutWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("2026-EL-Hala"));
+    const QString grupa = folder + QStringLiteral("/3 Rozdzielnice");
+    const QString wydruk = folder + QStringLiteral("/PDF wydruk");
+    ASSERT_TRUE(QDir().mkpath(grupa));
+    ASSERT_TRUE(QDir().mkpath(wydruk));
+    ASSERT_TRUE(testy::zapiszPlik(grupa + QStringLiteral("/Opis.pdf"), "1"));
+    ASSERT_TRUE(testy::zapiszPlik(grupa + QStringLiteral("/notatka.txt"), "2"));
+    ASSERT_TRUE(testy::zapiszPlik(wydruk + QStringLiteral("/Wydruk.pdf"), "3"));
+
+    const auto linie = [](const QString &wyjscie) {
+        return wyjscie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const WynikTkm wszystkie =
+        uruchomTkm({QStringLiteral("zmien-nazwy"), folder, QStringLiteral("--wszystkie")});
+    ASSERT_EQ(wszystkie.kod, 0) << wszystkie.bledy.toStdString();
+    const QStringList plan = linie(wszystkie.wyjscie);
+    ASSERT_EQ(plan.size(), 3) << wszystkie.wyjscie.toStdString();
+    EXPECT_TRUE(plan.filter(QStringLiteral("Wydruk.pdf → ")).size() == 1) << wszystkie.wyjscie.toStdString();
+    EXPECT_TRUE(wszystkie.bledy.isEmpty());
+
+    QStringList bezWydruku = plan;
+    bezWydruku.removeIf([](const QString &l) { return l.startsWith(QStringLiteral("Wydruk.pdf → ")); });
+    const WynikTkm zwykly = uruchomTkm({QStringLiteral("zmien-nazwy"), folder});
+    EXPECT_EQ(zwykly.kod, 0);
+    EXPECT_EQ(linie(zwykly.wyjscie), bezWydruku);
+    EXPECT_EQ(zwykly.bledy,
+              QStringLiteral("Pominięto pliki w folderach wykluczonych: 1 (--wszystkie je uwzględnia)\n"));
+
+    QStringList tylkoPdf = bezWydruku;
+    tylkoPdf.removeIf([](const QString &l) { return l.startsWith(QStringLiteral("notatka.txt → ")); });
+    ASSERT_EQ(tylkoPdf.size(), 1);
+    const WynikTkm pdf = uruchomTkm({QStringLiteral("zmien-nazwy"), folder, QStringLiteral("--tylko-pdf")});
+    EXPECT_EQ(linie(pdf.wyjscie), tylkoPdf);
+
+    const WynikTkm tak = uruchomTkm(
+        {QStringLiteral("zmien-nazwy"), folder, QStringLiteral("--tylko-pdf"), QStringLiteral("--tak")});
+    EXPECT_EQ(tak.kod, 0) << tak.bledy.toStdString();
+    EXPECT_EQ(linie(tak.wyjscie), tylkoPdf + QStringList{QStringLiteral("Zmieniono nazwy: 1")});
+    const QString nowa = tylkoPdf.first().section(QStringLiteral(" → "), 1);
+    EXPECT_TRUE(QFile::exists(grupa + QLatin1Char('/') + nowa));
+    EXPECT_TRUE(QFile::exists(grupa + QStringLiteral("/notatka.txt")));
+    EXPECT_TRUE(QFile::exists(wydruk + QStringLiteral("/Wydruk.pdf")));
+
+    // Nothing left to do among the chosen files.
+    const WynikTkm nic = uruchomTkm({QStringLiteral("zmien-nazwy"), folder, QStringLiteral("--tylko-pdf")});
+    EXPECT_EQ(nic.kod, 0);
+    EXPECT_EQ(nic.wyjscie, QStringLiteral("Brak zmian nazw w wybranych plikach\n"));
+}

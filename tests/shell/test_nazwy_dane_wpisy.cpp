@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -40,12 +41,14 @@ namespace {
 class RozmowaTestowa : public testy::RozmowaNagrywana
 {
 public:
-    std::function<bool(const QList<zmiana_nazw::Zmiana> &)> naPotwierdzenie;
+    std::function<std::optional<QList<zmiana_nazw::Zmiana>>(const QList<zmiana_nazw::WyborZmiany> &)>
+        naPotwierdzenie;
     int potwierdzenia = 0;
-    bool potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany) override
+    std::optional<QList<zmiana_nazw::Zmiana>>
+    potwierdzZmianeNazw(const QList<zmiana_nazw::WyborZmiany> &wpisy) override
     {
         ++potwierdzenia;
-        return naPotwierdzenie(zmiany);
+        return naPotwierdzenie(wpisy);
     }
     QStringList bledyNazw;
     void pokazBledyNazw(const QStringList &bledy) override { bledyNazw = bledy; }
@@ -176,22 +179,27 @@ private Q_SLOTS:
         QStringList pokazane;
         QString tytul;
         int szerokosc = 0;
-        rozmowa.naPotwierdzenie = [&](const QList<zmiana_nazw::Zmiana> &zmiany) {
-            okna_nazw::OknoZmianyNazw okno(zmiany);
+        using Wynik = std::optional<QList<zmiana_nazw::Zmiana>>;
+        rozmowa.naPotwierdzenie = [&](const QList<zmiana_nazw::WyborZmiany> &wpisy) -> Wynik {
+            okna_nazw::OknoZmianyNazw okno(wpisy);
             tytul = okno.windowTitle();
             auto *lista = element<QListWidget>(&okno, QStringLiteral("zmiana-nazw-lista"));
             for (int i = 0; i < lista->count(); ++i)
                 pokazane << lista->item(i)->text();
             szerokosc = okno.width();
             kliknij(&okno, QStringLiteral("zmiana-nazw-zmien"));
-            return okno.result() == QDialog::Accepted;
+            if (okno.result() != QDialog::Accepted)
+                return std::nullopt;
+            return okno.wybrane();
         };
         // "Anuluj" first: nothing happens and nothing is shown.
         const auto potwierdz = rozmowa.naPotwierdzenie;
-        rozmowa.naPotwierdzenie = [](const QList<zmiana_nazw::Zmiana> &zmiany) {
-            okna_nazw::OknoZmianyNazw okno(zmiany);
+        rozmowa.naPotwierdzenie = [](const QList<zmiana_nazw::WyborZmiany> &wpisy) -> Wynik {
+            okna_nazw::OknoZmianyNazw okno(wpisy);
             kliknij(&okno, QStringLiteral("zmiana-nazw-anuluj"));
-            return okno.result() == QDialog::Accepted;
+            if (okno.result() != QDialog::Accepted)
+                return std::nullopt;
+            return okno.wybrane();
         };
         stan.wybierzZMenu(QStringLiteral("nazwy"));
         QVERIFY(rozmowa.komunikaty.isEmpty());
@@ -221,6 +229,72 @@ private Q_SLOTS:
                  rozmowa.bledyNazw.first());
         kliknij(&bledy, QStringLiteral("bledy-nazw-zamknij"));
         QCOMPARE(bledy.result(), int(QDialog::Accepted));
+    }
+
+    // Files in excluded folders, files that are not PDFs and the program's own exports start
+    // unchecked; only what is checked when "Zmień nazwy ({n})" is chosen is renamed.
+    void batchRenamesOnlyTheCheckedEntries()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("2026-EL-Hala"));
+        const QString grupa = folder + QStringLiteral("/3 Rozdzielnice");
+        const QString wydruk = folder + QStringLiteral("/PDF wydruk");
+        QDir().mkpath(grupa);
+        QDir().mkpath(wydruk);
+        plik(grupa + QStringLiteral("/Opis.pdf"));
+        plik(grupa + QStringLiteral("/notatka.txt"), "tekst");
+        plik(grupa + QStringLiteral("/Rysunek.pdf"));
+        plik(wydruk + QStringLiteral("/Wydruk.pdf"));
+
+        RozmowaTestowa rozmowa;
+        TkmShellState stan(rozmowa);
+        QVERIFY(otworz(stan, folder));
+
+        QMap<QString, Qt::CheckState> naPoczatku;
+        QString przycisk;
+        bool uwagaWidoczna = false;
+        QString zmienionyPrzycisk;
+        rozmowa.naPotwierdzenie =
+            [&](const QList<zmiana_nazw::WyborZmiany> &wpisy) -> std::optional<QList<zmiana_nazw::Zmiana>> {
+            okna_nazw::OknoZmianyNazw okno(wpisy);
+            okno.show();
+            auto *lista = element<QListWidget>(&okno, QStringLiteral("zmiana-nazw-lista"));
+            for (int i = 0; i < lista->count(); ++i)
+                naPoczatku[wpisy[i].zmiana.nazwa] = lista->item(i)->checkState();
+            przycisk = element<QPushButton>(&okno, QStringLiteral("zmiana-nazw-zmien"))->text();
+            uwagaWidoczna = element<QLabel>(&okno, QStringLiteral("zmiana-nazw-odznaczone"))->isVisible();
+            // The user leaves the drawing out with the keyboard (Space on the current entry) and
+            // takes the note in with a click on its box.
+            for (int i = 0; i < lista->count(); ++i) {
+                if (wpisy[i].zmiana.nazwa == QLatin1String("Rysunek.pdf")) {
+                    lista->setCurrentRow(i);
+                    QTest::keyClick(lista, Qt::Key_Space);
+                }
+                if (wpisy[i].zmiana.nazwa == QLatin1String("notatka.txt"))
+                    lista->item(i)->setCheckState(Qt::Checked);
+            }
+            zmienionyPrzycisk = element<QPushButton>(&okno, QStringLiteral("zmiana-nazw-zmien"))->text();
+            // Enter accepts.
+            QTest::keyClick(lista, Qt::Key_Return);
+            if (okno.result() != QDialog::Accepted)
+                return std::nullopt;
+            return okno.wybrane();
+        };
+        stan.wybierzZMenu(QStringLiteral("nazwy"));
+        QCOMPARE(naPoczatku.value(QStringLiteral("Opis.pdf")), Qt::Checked);
+        QCOMPARE(naPoczatku.value(QStringLiteral("Rysunek.pdf")), Qt::Checked);
+        QCOMPARE(naPoczatku.value(QStringLiteral("notatka.txt")), Qt::Unchecked);
+        QCOMPARE(naPoczatku.value(QStringLiteral("Wydruk.pdf")), Qt::Unchecked);
+        QCOMPARE(przycisk, QStringLiteral("Zmień nazwy (2)"));
+        QVERIFY(uwagaWidoczna);
+        QCOMPARE(zmienionyPrzycisk, QStringLiteral("Zmień nazwy (2)"));
+
+        const QStringList wGrupie = QDir(grupa).entryList(QDir::Files);
+        QVERIFY2(!wGrupie.contains(QStringLiteral("Opis.pdf")), qPrintable(wGrupie.join(u',')));
+        QVERIFY2(!wGrupie.contains(QStringLiteral("notatka.txt")), qPrintable(wGrupie.join(u',')));
+        QVERIFY(wGrupie.contains(QStringLiteral("Rysunek.pdf")));
+        QCOMPARE(QDir(wydruk).entryList(QDir::Files), QStringList{QStringLiteral("Wydruk.pdf")});
+        QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Zmieniono nazwy: 2"));
     }
 
     void batchWithNothingToDoAsksNothing()
@@ -389,7 +463,8 @@ private Q_SLOTS:
                          QStringLiteral("Pole wymagane"));
                 QCOMPARE(tekst(&okno, QStringLiteral("wykonawca-blad")), QStringLiteral("Pole wymagane"));
                 QCOMPARE(tekst(&okno, QStringLiteral("wykonal-blad")), QStringLiteral("Pole wymagane"));
-                QCOMPARE(tekst(&okno, QStringLiteral("data-projektu-blad")), QStringLiteral("Nie ma takiej daty"));
+                QCOMPARE(tekst(&okno, QStringLiteral("data-projektu-blad")),
+                         QStringLiteral("Nie ma takiej daty"));
                 QCOMPARE(tekst(&okno, QStringLiteral("max-dlugosc-blad")), QStringLiteral("Zakres 20–250"));
                 wpisz(&okno, QStringLiteral("max-dlugosc"), QString());
                 kliknij(&okno, QStringLiteral("dane-zapisz"));

@@ -65,11 +65,14 @@ public:
         Q_UNUSED(pozycja);
         return std::nullopt;
     }
-    // Confirmation of a batch rename that lists every change; true for "Zmień nazwy".
-    virtual bool potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany)
+    // Confirmation of a batch rename that lists every change with a check box, those with a
+    // reason to be left out unchecked at first; the changes checked when "Zmień nazwy" was
+    // chosen, none when cancelled.
+    virtual std::optional<QList<zmiana_nazw::Zmiana>>
+    potwierdzZmianeNazw(const QList<zmiana_nazw::WyborZmiany> &wpisy)
     {
-        Q_UNUSED(zmiany);
-        return false;
+        Q_UNUSED(wpisy);
+        return std::nullopt;
     }
     // The files a batch did not rename, one line each.
     virtual void pokazBledyNazw(const QStringList &bledy) { Q_UNUSED(bledy); }
@@ -111,9 +114,9 @@ public:
         Q_UNUSED(klucz);
         return std::nullopt;
     }
-    // The split preview for a file: the settings chosen, none when closed.
+    // The split preview for a file: the settings chosen, none when closed. `sciezka` is the
+    // file, whose first page is drawn under the grid.
     virtual std::optional<podglad_podzialu::WynikPodgladuPodzialu>
-    // `sciezka` is the file, whose first page is drawn under the grid.
     podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
                     bool rozneFormaty, const QString &sciezka)
     {

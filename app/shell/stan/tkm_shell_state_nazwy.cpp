@@ -23,11 +23,12 @@ void TkmShellState::_zmienNazwy()
         return;
     }
     QPointer<TkmShellState> ja(this);
-    const bool tak = rozmowa.potwierdzZmianeNazw(zmiany);
-    if (!ja || !tak)
+    const std::optional<QList<zmiana_nazw::Zmiana>> wybrane =
+        rozmowa.potwierdzZmianeNazw(zmiana_nazw::doWyboru(zmiany, dane(), folder()));
+    if (!ja || !wybrane || wybrane->isEmpty())
         return;
 
-    const zmiana_nazw::WynikZmianNazw wynik = zmiana_nazw::zmienNazwy(zmiany);
+    const zmiana_nazw::WynikZmianNazw wynik = zmiana_nazw::zmienNazwy(*wybrane);
     _odswiez();
     _komunikat(wynik.podsumowanie());
     if (!wynik.bledy.isEmpty())

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tkm::okna_nazw {
 
 namespace {
@@ -43,46 +45,91 @@ QHBoxLayout *rzadPrzyciskow()
 
 } // namespace
 
-OknoZmianyNazw::OknoZmianyNazw(const QList<zmiana_nazw::Zmiana> &zmiany, QWidget *rodzic)
+OknoZmianyNazw::OknoZmianyNazw(const QList<zmiana_nazw::WyborZmiany> &wpisy, QWidget *rodzic)
     : QDialog(rodzic)
+    , wpisy(wpisy)
 {
     setObjectName(QStringLiteral("okno-zmiany-nazw"));
     setModal(true);
     setFixedWidth(760);
     auto *uklad = new QVBoxLayout(this);
-    uklad->addWidget(okna::naglowek(this, QStringLiteral("Zmiana nazw plików (%1)").arg(zmiany.size())));
+    uklad->addWidget(okna::naglowek(this, QStringLiteral("Zmiana nazw plików (%1)").arg(wpisy.size())));
     auto *opis = new QLabel(
         QStringLiteral(
             "Nazwy zostaną zmienione na dysku według reguł makra: Segr_GrupaNumer_Podlicznik Opis."),
         this);
     opis->setWordWrap(true);
     uklad->addWidget(opis);
+    const bool saOdznaczone = std::any_of(
+        wpisy.cbegin(), wpisy.cend(), [](const zmiana_nazw::WyborZmiany &w) { return w.powod.has_value(); });
+    if (saOdznaczone) {
+        QLabel *uwaga = okna::tekstAkcentu(
+            QStringLiteral("Pliki w folderach wykluczonych, pliki inne niż PDF i eksporty programu są "
+                           "odznaczone — zaznacz je, jeśli też mają dostać nowe nazwy."),
+            this);
+        uwaga->setObjectName(QStringLiteral("zmiana-nazw-odznaczone"));
+        uklad->addWidget(uwaga);
+    }
 
     QStringList wiersze;
-    wiersze.reserve(zmiany.size());
-    for (const zmiana_nazw::Zmiana &z : zmiany)
-        wiersze.append(z.nazwa + QLatin1Char('\n') + QStringLiteral("→ ") + z.nowaNazwa);
-    QListWidget *widok = lista(wiersze, QStringLiteral("zmiana-nazw-lista"), this);
+    wiersze.reserve(wpisy.size());
+    for (const zmiana_nazw::WyborZmiany &w : wpisy) {
+        QString tekst = w.zmiana.nazwa + QLatin1Char('\n') + QStringLiteral("→ ") + w.zmiana.nowaNazwa;
+        if (w.powod)
+            tekst += QStringLiteral("  (") + zmiana_nazw::opisPowodu(*w.powod) + QLatin1Char(')');
+        wiersze.append(tekst);
+    }
+    widok = lista(wiersze, QStringLiteral("zmiana-nazw-lista"), this);
     widok->setMinimumHeight(320);
+    widok->setUniformItemSizes(false);
+    for (int i = 0; i < widok->count(); ++i) {
+        QListWidgetItem *pozycja = widok->item(i);
+        pozycja->setFlags(pozycja->flags() | Qt::ItemIsUserCheckable);
+        pozycja->setCheckState(wpisy[i].powod ? Qt::Unchecked : Qt::Checked);
+    }
     uklad->addWidget(widok, 1);
 
     QHBoxLayout *rzad = rzadPrzyciskow();
     QPushButton *anuluj =
         okna::przycisk(QStringLiteral("Anuluj"), QStringLiteral("zmiana-nazw-anuluj"), this);
-    QPushButton *zmien =
-        okna::przycisk(QStringLiteral("Zmień nazwy"), QStringLiteral("zmiana-nazw-zmien"), this);
+    zmien = okna::przycisk(QString(), QStringLiteral("zmiana-nazw-zmien"), this);
     zmien->setIcon(ikony::ikona(ikonaZmianyNazwy));
+    // Enter confirms what the list shows; Esc cancels.
+    zmien->setDefault(true);
     rzad->addWidget(anuluj);
     rzad->addWidget(zmien);
     uklad->addLayout(rzad);
     connect(anuluj, &QPushButton::clicked, this, &QDialog::reject);
     connect(zmien, &QPushButton::clicked, this, &QDialog::accept);
+    connect(widok, &QListWidget::itemChanged, this, &OknoZmianyNazw::_policz);
+    _policz();
+    widok->setCurrentRow(0);
+    widok->setFocus();
 }
 
-bool potwierdz(QWidget *rodzic, const QList<zmiana_nazw::Zmiana> &zmiany)
+QList<zmiana_nazw::Zmiana> OknoZmianyNazw::wybrane() const
 {
-    OknoZmianyNazw okno(zmiany, rodzic);
-    return okno.exec() == QDialog::Accepted;
+    QList<zmiana_nazw::Zmiana> wynik;
+    for (int i = 0; i < widok->count() && i < wpisy.size(); ++i)
+        if (widok->item(i)->checkState() == Qt::Checked)
+            wynik.append(wpisy[i].zmiana);
+    return wynik;
+}
+
+void OknoZmianyNazw::_policz()
+{
+    const qsizetype n = wybrane().size();
+    zmien->setText(QStringLiteral("Zmień nazwy (%1)").arg(n));
+    zmien->setEnabled(n > 0);
+}
+
+std::optional<QList<zmiana_nazw::Zmiana>> potwierdz(QWidget *rodzic,
+                                                    const QList<zmiana_nazw::WyborZmiany> &wpisy)
+{
+    OknoZmianyNazw okno(wpisy, rodzic);
+    if (okno.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return okno.wybrane();
 }
 
 OknoBledowNazw::OknoBledowNazw(const QStringList &bledy, QWidget *rodzic)

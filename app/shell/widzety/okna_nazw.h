@@ -11,19 +11,34 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
 
 // The dialogs of renaming: the confirmation that lists every change of a batch, the list of
 // files a batch did not rename, and the free rename of one file or folder.
 namespace tkm::okna_nazw {
 
-// "Zmiana nazw plików ({n})", 760 pixels wide; accepted by "Zmień nazwy".
+// "Zmiana nazw plików ({n})", 760 pixels wide: every change with a check box, those with a
+// reason to be left out unchecked (said above the list); "Zmień nazwy ({n})" renames the
+// checked ones.
 class OknoZmianyNazw : public QDialog
 {
     Q_OBJECT
 public:
-    OknoZmianyNazw(const QList<zmiana_nazw::Zmiana> &zmiany, QWidget *rodzic = nullptr);
+    OknoZmianyNazw(const QList<zmiana_nazw::WyborZmiany> &wpisy, QWidget *rodzic = nullptr);
+    // The checked changes in list order.
+    QList<zmiana_nazw::Zmiana> wybrane() const;
+
+private:
+    void _policz();
+
+    QList<zmiana_nazw::WyborZmiany> wpisy;
+    QListWidget *widok = nullptr;
+    QPushButton *zmien = nullptr;
 };
-bool potwierdz(QWidget *rodzic, const QList<zmiana_nazw::Zmiana> &zmiany);
+// The changes chosen, none when cancelled.
+std::optional<QList<zmiana_nazw::Zmiana>> potwierdz(QWidget *rodzic,
+                                                    const QList<zmiana_nazw::WyborZmiany> &wpisy);
 
 // "Nie zmieniono wszystkich nazw": one line per file, closed by "Zamknij".
 class OknoBledowNazw : public QDialog

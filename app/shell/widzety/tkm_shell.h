@@ -40,7 +40,8 @@ public:
     WyborFolderu wybierzFolder() override;
     // The questions of renaming, the project data and the manual entries (tkm_shell_okna.cpp).
     std::optional<QString> menuPodreczne(const QList<WpisMenu> &wpisy, const QPoint &pozycja) override;
-    bool potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany) override;
+    std::optional<QList<zmiana_nazw::Zmiana>>
+    potwierdzZmianeNazw(const QList<zmiana_nazw::WyborZmiany> &wpisy) override;
     void pokazBledyNazw(const QStringList &bledy) override;
     std::optional<QString> nowaNazwa(const QString &nazwa, bool czyFolder) override;
     std::optional<dane_projektu::DaneProjektu>

@@ -48,9 +48,10 @@ TkmShell::podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::In
     return podglad_podzialu::zapytaj(this, nazwa, info, liczbaStron, rozneFormaty, sciezka);
 }
 
-bool TkmShell::potwierdzZmianeNazw(const QList<zmiana_nazw::Zmiana> &zmiany)
+std::optional<QList<zmiana_nazw::Zmiana>>
+TkmShell::potwierdzZmianeNazw(const QList<zmiana_nazw::WyborZmiany> &wpisy)
 {
-    return okna_nazw::potwierdz(this, zmiany);
+    return okna_nazw::potwierdz(this, wpisy);
 }
 
 void TkmShell::pokazBledyNazw(const QStringList &bledy)
