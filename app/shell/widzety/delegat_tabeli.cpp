@@ -26,10 +26,68 @@ const QString &kreska()
 
 } // namespace
 
+// A wrapped text laid out in a rectangle: the lines that fit whole; when the text goes on
+// beyond them, the last of them ends with an ellipsis instead of being cut off silently.
+DelegatTabeli::Uklad *DelegatTabeli::_uklad(const QRectF &obszar, const QString &tekst, const QFont &czcionka,
+                                            Qt::Alignment poziomo,
+                                            const QList<QTextLayout::FormatRange> *formaty,
+                                            const QString &kluczFormatow) const
+{
+    const QString klucz = QString::number(static_cast<int>(obszar.width())) + QLatin1Char('x') +
+                          QString::number(static_cast<int>(obszar.height())) + QLatin1Char('|') +
+                          czcionka.key() + QLatin1Char('|') + QString::number(static_cast<int>(poziomo)) +
+                          u'z' + kluczFormatow + QLatin1Char('|') + tekst;
+    if (Uklad *gotowy = uklady.object(klucz))
+        return gotowy;
+    auto *uklad = new Uklad;
+    uklad->tekst.setText(tekst);
+    uklad->tekst.setFont(czcionka);
+    QTextOption opcja(poziomo);
+    opcja.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    uklad->tekst.setTextOption(opcja);
+    if (formaty)
+        uklad->tekst.setFormats(*formaty);
+    uklad->tekst.setCacheEnabled(true);
+    uklad->tekst.beginLayout();
+    double y = 0;
+    int ostatniKoniec = 0;
+    for (;;) {
+        QTextLine linia = uklad->tekst.createLine();
+        if (!linia.isValid())
+            break;
+        linia.setLineWidth(obszar.width());
+        linia.setPosition(QPointF(0, y));
+        // A line that does not fit whole is not shown; one line is always shown.
+        if (uklad->linie > 0 && y + linia.height() > obszar.height() + 0.5) {
+            uklad->uciety = true;
+            break;
+        }
+        y += linia.height();
+        ++uklad->linie;
+        ostatniKoniec = linia.textStart() + linia.textLength();
+    }
+    uklad->tekst.endLayout();
+    uklad->wysokosc = y;
+    if (uklad->uciety || ostatniKoniec < tekst.size()) {
+        uklad->uciety = true;
+        const QTextLine ostatnia = uklad->tekst.lineAt(uklad->linie - 1);
+        const QString reszta = tekst.mid(ostatnia.textStart()).simplified();
+        uklad->ostatnia =
+            QFontMetricsF(czcionka).elidedText(reszta + QStringLiteral(" …"), Qt::ElideRight, obszar.width());
+        // "x …" would read as a word of its own: the ellipsis is kept only when something was cut.
+        if (uklad->ostatnia == reszta + QStringLiteral(" …"))
+            uklad->ostatnia = reszta + QStringLiteral("…");
+        uklad->pozycjaOstatniej = ostatnia.position();
+        --uklad->linie;
+    }
+    uklady.insert(klucz, uklad);
+    return uklad;
+}
+
 // Text in a rectangle: on one line cut with an ellipsis, or wrapped (at word boundaries, long
-// words anywhere) with what does not fit clipped at the bottom. A block shorter than the
+// words anywhere) with an ellipsis ending the last line that fits. A block shorter than the
 // rectangle is centred vertically. Laying text out is the costly part of painting, so
-// finished layouts are kept by text, width and font: scrolling and repainting reuse them.
+// finished layouts are kept by text, size and font: scrolling and repainting reuse them.
 void DelegatTabeli::rysujTekst(QPainter *malarz, const QRectF &obszar, const QString &tekst,
                                const QFont &czcionka, const QColor &kolor, Qt::Alignment wyrownanie,
                                bool zawijaj, const QList<QTextLayout::FormatRange> *formaty,
@@ -40,11 +98,9 @@ void DelegatTabeli::rysujTekst(QPainter *malarz, const QRectF &obszar, const QSt
     malarz->setFont(czcionka);
     malarz->setPen(kolor);
     const Qt::Alignment poziomo = wyrownanie & Qt::AlignHorizontal_Mask;
-    const int szerokosc = static_cast<int>(obszar.width());
-    const QString klucz = QString::number(szerokosc) + QLatin1Char('|') + czcionka.key() + QLatin1Char('|') +
-                          QString::number(static_cast<int>(poziomo)) + (zawijaj ? u'z' : u'j') +
-                          kluczFormatow + QLatin1Char('|') + tekst;
     if (!zawijaj) {
+        const QString klucz = QString::number(static_cast<int>(obszar.width())) + QLatin1Char('|') +
+                              czcionka.key() + QLatin1Char('|') + tekst;
         const QString *skrot = skroty.object(klucz);
         if (!skrot) {
             auto *nowy =
@@ -55,38 +111,60 @@ void DelegatTabeli::rysujTekst(QPainter *malarz, const QRectF &obszar, const QSt
         malarz->drawText(obszar, static_cast<int>(poziomo | Qt::AlignVCenter | Qt::TextSingleLine), *skrot);
         return;
     }
-    Uklad *uklad = uklady.object(klucz);
-    if (!uklad) {
-        uklad = new Uklad;
-        uklad->tekst.setText(tekst);
-        uklad->tekst.setFont(czcionka);
-        QTextOption opcja(poziomo);
-        opcja.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        uklad->tekst.setTextOption(opcja);
-        if (formaty)
-            uklad->tekst.setFormats(*formaty);
-        uklad->tekst.setCacheEnabled(true);
-        uklad->tekst.beginLayout();
-        double y = 0;
-        while (y < obszar.height()) {
-            QTextLine linia = uklad->tekst.createLine();
-            if (!linia.isValid())
-                break;
-            linia.setLineWidth(obszar.width());
-            linia.setPosition(QPointF(0, y));
-            y += linia.height();
-        }
-        uklad->tekst.endLayout();
-        uklad->wysokosc = y;
-        uklady.insert(klucz, uklad);
-    }
+    const Uklad *uklad = _uklad(obszar, tekst, czcionka, poziomo, formaty, kluczFormatow);
     const double gora = uklad->wysokosc <= obszar.height()
                             ? obszar.top() + (obszar.height() - uklad->wysokosc) / 2
                             : obszar.top();
     malarz->save();
     malarz->setClipRect(obszar, Qt::IntersectClip);
-    uklad->tekst.draw(malarz, QPointF(obszar.left(), gora));
+    for (int i = 0; i < uklad->linie; ++i)
+        uklad->tekst.lineAt(i).draw(malarz, QPointF(obszar.left(), gora));
+    if (uklad->uciety) {
+        const QRectF linia(obszar.left(), gora + uklad->pozycjaOstatniej.y(), obszar.width(),
+                           QFontMetricsF(czcionka).height());
+        malarz->drawText(linia, static_cast<int>(poziomo | Qt::AlignTop | Qt::TextSingleLine),
+                         uklad->ostatnia);
+    }
     malarz->restore();
+}
+
+DelegatTabeli::Tekst DelegatTabeli::_tekstKomorki(const QRectF &komorka, const QModelIndex &indeks) const
+{
+    Tekst t;
+    if (indeks.column() == kolumny::nazwa) {
+        const OpisWiersza opis = indeks.data(ModelTabeli::WierszRola).value<OpisWiersza>();
+        t.obszar = komorka.adjusted(opis.poziom * wciecieNaPoziom, 0, -wolneZaNazwa, 0);
+        for (const nazwy_plikow::FragmentNazwy &f : opis.fragmenty)
+            t.tekst += f.tekst;
+        t.czcionka = opis.czyFolder ? &malyPogrubiony : &maly;
+        t.zawijaj = true;
+        return t;
+    }
+    const komorki::Komorka k = indeks.data(ModelTabeli::KomorkaRola).value<komorki::Komorka>();
+    t.obszar = komorka.adjusted(odstepPoziomy, 0, -odstepPoziomy, 0);
+    t.tekst = k.tekst;
+    t.czcionka = barwy.kolor(k.kolor).isValid() ? &malyPolgruby : &maly;
+    t.zawijaj = k.zawijaj;
+    return t;
+}
+
+bool DelegatTabeli::_uciety(const Tekst &t) const
+{
+    if (t.tekst.isEmpty() || t.obszar.width() <= 0)
+        return false;
+    if (!t.zawijaj)
+        return QFontMetricsF(*t.czcionka).horizontalAdvance(t.tekst) > t.obszar.width();
+    return _uklad(t.obszar, t.tekst, *t.czcionka, Qt::AlignLeft, nullptr, QString())->uciety;
+}
+
+std::optional<QString> DelegatTabeli::pelnyTekst(const QRectF &komorka, const QModelIndex &indeks) const
+{
+    if (indeks.column() == kolumny::ikona)
+        return std::nullopt;
+    const Tekst t = _tekstKomorki(komorka, indeks);
+    if (!_uciety(t))
+        return std::nullopt;
+    return t.tekst;
 }
 
 DelegatTabeli::DelegatTabeli(QObject *rodzic)

@@ -7,6 +7,8 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
+#include <optional>
+
 namespace tkm::widzety {
 
 // Draws one cell of the project table from the model's roles: the icon cell with the expand
@@ -34,6 +36,10 @@ public:
     void paint(QPainter *malarz, const QStyleOptionViewItem &opcje, const QModelIndex &indeks) const override;
     QSize sizeHint(const QStyleOptionViewItem &opcje, const QModelIndex &indeks) const override;
 
+    // The cell's whole text when the cell shows it cut (an ellipsis at its end), else none:
+    // the tooltip then carries the text the user cannot read in the table.
+    std::optional<QString> pelnyTekst(const QRectF &komorka, const QModelIndex &indeks) const;
+
     // Where the expand arrow and the icon sit in an icon cell of that rectangle.
     static QRectF prostokatStrzalki(const QRectF &komorka);
     static QRectF prostokatIkony(const QRectF &komorka);
@@ -51,8 +57,25 @@ private:
     struct Uklad
     {
         QTextLayout tekst;
-        double wysokosc = 0;
+        double wysokosc = 0; // of the lines shown
+        int linie = 0;       // lines drawn from the layout
+        bool uciety = false; // the text goes on beyond the last line shown
+        QString ostatnia;    // then that line's text, ending with an ellipsis
+        QPointF pozycjaOstatniej;
     };
+    // Where and how a cell's text goes: the name's area and font, or a text cell's.
+    struct Tekst
+    {
+        QRectF obszar;
+        QString tekst;
+        const QFont *czcionka = nullptr;
+        bool zawijaj = false;
+    };
+    Tekst _tekstKomorki(const QRectF &komorka, const QModelIndex &indeks) const;
+    bool _uciety(const Tekst &t) const;
+    Uklad *_uklad(const QRectF &obszar, const QString &tekst, const QFont &czcionka, Qt::Alignment poziomo,
+                  const QList<QTextLayout::FormatRange> *formaty, const QString &kluczFormatow) const;
+
     // Finished text: elided lines and wrapped layouts, by text, width and font.
     mutable QCache<QString, QString> skroty;
     mutable QCache<QString, Uklad> uklady;

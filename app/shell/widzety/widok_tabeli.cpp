@@ -85,8 +85,13 @@ WidokTabeli::WidokTabeli(TkmShellState &stan, QWidget *rodzic)
         miejsce.obszar = prostokatKomorki(wiersz, kolumna);
         miejsce.opoznienieMs = kolumna == kolumny::nazwa ? 600 : 700;
         miejsce.szerokoscMax = kolumna == kolumny::nazwa ? 460 : 0;
-        if (zTekstem)
+        if (zTekstem) {
             miejsce.tekst = indeks.data(Qt::ToolTipRole).toString();
+            // A cell that shows its text cut says it whole first.
+            if (const std::optional<QString> pelny = malarzKomorek->pelnyTekst(miejsce.obszar, indeks))
+                miejsce.tekst =
+                    miejsce.tekst.isEmpty() ? *pelny : *pelny + QStringLiteral("\n\n") + miejsce.tekst;
+        }
         return miejsce;
     });
 }
