@@ -47,6 +47,12 @@ TabelaProjektu::TabelaProjektu(TkmShellState &stan, QWidget *rodzic)
 void TabelaProjektu::_odswiez()
 {
     modelTabeli->przeladuj();
+    // Another project opens at its top-left; a refresh of the same one keeps the place.
+    if (stan.folder() != folderWidoku) {
+        folderWidoku = stan.folder();
+        lista->verticalScrollBar()->setValue(0);
+        lista->horizontalScrollBar()->setValue(0);
+    }
     const bool wiersze = !stan.widoczne().isEmpty();
     pusta->setText(stan.filtrAktywny() ? QStringLiteral("Żadna nazwa nie pasuje do filtra")
                                        : QStringLiteral("Folder jest pusty"));

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 
 namespace tkm::widzety {
@@ -41,6 +43,7 @@ private:
     void _uloz();
 
     TkmShellState &stan;
+    std::optional<QString> folderWidoku; // the folder the scroll positions belong to
     ModelTabeli *modelTabeli = nullptr;
     NaglowekKolumn *naglowekKolumn = nullptr;
     WidokTabeli *lista = nullptr;
