@@ -511,8 +511,11 @@ private Q_SLOTS:
         auto *etykieta = ekran.findChild<WersjaEtykieta *>(QStringLiteral("wersja"));
         QVERIFY(etykieta);
         QCOMPARE(etykieta->tekst(), QStringLiteral("wersja ") + QString::fromLatin1(wersjaProgramu));
-        QCOMPARE(etykieta->geometry().bottom() + 1, ekran.height() - 30);
-        QCOMPARE(etykieta->x(), 0);
+        // It opens the status line at the bottom left, below the table rather than over it.
+        const QRect wOknie(etykieta->mapTo(&ekran, QPoint(0, 0)), etykieta->size());
+        QVERIFY(wOknie.left() <= 8);
+        QVERIFY(wOknie.bottom() < ekran.height());
+        QVERIFY2(wOknie.top() >= ekran.height() - 40, qPrintable(QString::number(wOknie.top())));
         QVERIFY(etykieta->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 

@@ -74,24 +74,34 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     cialo->addWidget(widokFolderu);
     uklad->addWidget(cialo, 1);
 
+    // The transient message takes its own band between the table and the status line while
+    // it is shown, so it never covers the last rows.
+    pasekWiadomosci = new QWidget(this);
+    pasekWiadomosci->setObjectName(QStringLiteral("pasek-komunikatu"));
+    auto *ukladWiadomosci = new QHBoxLayout(pasekWiadomosci);
+    ukladWiadomosci->setContentsMargins(24, 6, 24, 6);
+    wiadomosc = new QLabel(pasekWiadomosci);
+    wiadomosc->setObjectName(QStringLiteral("komunikat"));
+    wiadomosc->setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 12px 16px; "
+                                            "border-radius: 4px; }"));
+    wiadomosc->setWordWrap(true);
+    wiadomosc->setMaximumWidth(640);
+    ukladWiadomosci->addWidget(wiadomosc, 1, Qt::AlignHCenter);
+    pasekWiadomosci->hide();
+    uklad->addWidget(pasekWiadomosci);
+    czasWiadomosci.setSingleShot(true);
+    czasWiadomosci.setInterval(4000);
+    connect(&czasWiadomosci, &QTimer::timeout, this, [this] {
+        wiadomosc->hide();
+        pasekWiadomosci->hide();
+    });
+
     auto *linia = new QFrame(this);
     linia->setFrameShape(QFrame::HLine);
     linia->setFrameShadow(QFrame::Plain);
     linia->setForegroundRole(QPalette::Mid);
     uklad->addWidget(linia);
     uklad->addWidget(_liniaStatusu());
-
-    wersja = new WersjaEtykieta(QString::fromLatin1(wersjaProgramu), this);
-
-    wiadomosc = new QLabel(this);
-    wiadomosc->setObjectName(QStringLiteral("komunikat"));
-    wiadomosc->setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 12px 16px; "
-                                            "border-radius: 4px; }"));
-    wiadomosc->setWordWrap(true);
-    wiadomosc->hide();
-    czasWiadomosci.setSingleShot(true);
-    czasWiadomosci.setInterval(4000);
-    connect(&czasWiadomosci, &QTimer::timeout, wiadomosc, &QWidget::hide);
 
     menu = new MenuGlowne(stanEkranu, this);
 
@@ -226,8 +236,16 @@ QWidget *TkmShell::_widokBledu()
 
 QWidget *TkmShell::_liniaStatusu()
 {
-    status = new QStackedWidget(this);
+    // The version label opens the status line instead of lying over the table's last rows.
+    auto *linia = new QWidget(this);
+    auto *ukladLinii = new QHBoxLayout(linia);
+    ukladLinii->setContentsMargins(4, 0, 0, 0);
+    ukladLinii->setSpacing(0);
+    wersja = new WersjaEtykieta(QString::fromLatin1(wersjaProgramu), linia);
+    ukladLinii->addWidget(wersja, 0, Qt::AlignVCenter);
+    status = new QStackedWidget(linia);
     status->setObjectName(QStringLiteral("linia-statusu"));
+    ukladLinii->addWidget(status, 1);
 
     auto *spoczynek = new QWidget(status);
     auto *ukladSpoczynku = new QHBoxLayout(spoczynek);
@@ -261,7 +279,7 @@ QWidget *TkmShell::_liniaStatusu()
     ukladSkanu->addWidget(plikPostepu, 1);
     status->addWidget(skan);
     status->setFixedHeight(status->sizeHint().height());
-    return status;
+    return linia;
 }
 
 void TkmShell::_odswiezWidok()
@@ -322,19 +340,9 @@ void TkmShell::komunikat(const QString &tekst)
     // The previous message goes at once; the new one does not queue behind it.
     wiadomosc->hide();
     wiadomosc->setText(tekst);
-    _ustawKomunikat();
     wiadomosc->show();
-    wiadomosc->raise();
+    pasekWiadomosci->show();
     czasWiadomosci.start();
-}
-
-void TkmShell::_ustawKomunikat()
-{
-    const int szerokosc = std::min(width() - 48, 640);
-    wiadomosc->setFixedWidth(std::max(szerokosc, 120));
-    wiadomosc->adjustSize();
-    wiadomosc->move((width() - wiadomosc->width()) / 2,
-                    height() - status->height() - wiadomosc->height() - 16);
 }
 
 int TkmShell::oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst, const QString &tytul)
@@ -354,10 +362,6 @@ Rozmowa::WyborFolderu TkmShell::wybierzFolder()
 void TkmShell::resizeEvent(QResizeEvent *zdarzenie)
 {
     QWidget::resizeEvent(zdarzenie);
-    wersja->move(0, height() - 30 - wersja->height());
-    wersja->raise();
-    if (wiadomosc->isVisible())
-        _ustawKomunikat();
 }
 
 } // namespace tkm::widzety

@@ -69,7 +69,6 @@ private:
     QWidget *_liniaStatusu();
     void _odswiezWidok();
     void _odswiezStatus();
-    void _ustawKomunikat();
     void _odswiezObrobke();
 
     TkmShellState stanEkranu;
@@ -88,6 +87,7 @@ private:
     QLabel *stanUstawien = nullptr;
     QWidget *obrobka = nullptr; // the busy indicator of a PDF command
     QLabel *tekstObrobki = nullptr;
+    QWidget *pasekWiadomosci = nullptr;
     QLabel *wiadomosc = nullptr;
     QTimer czasWiadomosci;
     WersjaEtykieta *wersja = nullptr;
