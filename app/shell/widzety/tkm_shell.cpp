@@ -1,10 +1,12 @@
 #include "app/shell/widzety/tkm_shell.h"
 
+#include "app/services/ustawienia_programu.h"
 #include "app/services/wersja.h"
 #include "app/services/wersja_etykieta.h"
 #include "app/shell/widzety/ikony.h"
 #include "app/shell/widzety/menu_glowne.h"
 #include "app/shell/widzety/okno_info.h"
+#include "app/shell/widzety/panel_podgladu.h"
 #include "app/shell/widzety/tabela_projektu.h"
 #include "app/shell/widzety/tkm_shell_uslugi.h"
 
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,8 +73,18 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     cialo = new QStackedWidget(this);
     cialo->addWidget(_pustyStan());
     cialo->addWidget(_widokBledu());
-    widokFolderu = new WidokFolderu(stanEkranu, this);
-    cialo->addWidget(widokFolderu);
+    // The table and, beside it when the user wants it, the preview pane of the selected PDF.
+    podzial = new QSplitter(Qt::Horizontal, this);
+    podzial->setObjectName(QStringLiteral("podzial-podgladu"));
+    widokFolderu = new WidokFolderu(stanEkranu, podzial);
+    podglad = new PanelPodgladu(podzial);
+    podzial->addWidget(widokFolderu);
+    podzial->addWidget(podglad);
+    podzial->setStretchFactor(0, 1);
+    podzial->setStretchFactor(1, 0);
+    podzial->setCollapsible(0, false);
+    podglad->setVisible(ustawienia_programu::podgladWidoczny());
+    cialo->addWidget(podzial);
     uklad->addWidget(cialo, 1);
 
     // The transient message takes its own band between the table and the status line while
@@ -164,6 +177,20 @@ QWidget *TkmShell::_pasekTytulu()
     uklad->addWidget(obrobka);
 
     for (const PrzyciskPaska &opis : stanEkranu.przyciskiPaska()) {
+        if (opis.klucz == QLatin1String("menu")) {
+            // The preview pane's switch, remembered in the program's own settings.
+            przyciskPodgladu = new QToolButton(pasek);
+            przyciskPodgladu->setObjectName(QStringLiteral("przycisk-podglad"));
+            przyciskPodgladu->setAutoRaise(true);
+            przyciskPodgladu->setIconSize(QSize(24, 24));
+            przyciskPodgladu->setCheckable(true);
+            connect(przyciskPodgladu, &QToolButton::clicked, this, [this](bool wlacz) {
+                ustawienia_programu::ustawPodgladWidoczny(wlacz);
+                podglad->setVisible(wlacz);
+                _odswiezPodglad();
+            });
+            uklad->addWidget(przyciskPodgladu);
+        }
         auto *przycisk = new QToolButton(pasek);
         przycisk->setObjectName(QStringLiteral("przycisk-") + opis.klucz);
         przycisk->setAutoRaise(true);
@@ -300,6 +327,7 @@ void TkmShell::_odswiezWidok()
         przycisk->setCheckable(opisy[i].klucz == QLatin1String("filtr"));
         przycisk->setChecked(opisy[i].zaznaczony);
     }
+    _odswiezPodglad();
     uslugi_okna::ustawIkoneAktualizacji(findChild<QToolButton *>(QStringLiteral("przycisk-aktualizacja")),
                                         stanEkranu.sprawdzamWersje(), stanEkranu.noweWydanie().has_value());
 
@@ -311,6 +339,26 @@ void TkmShell::_odswiezWidok()
     } else
         cialo->setCurrentIndex(2);
     _odswiezStatus();
+}
+
+void TkmShell::_odswiezPodglad()
+{
+    przyciskPodgladu->setChecked(!podglad->isHidden());
+    przyciskPodgladu->setToolTip(podglad->isHidden() ? QStringLiteral("Pokaż podgląd stron")
+                                                     : QStringLiteral("Ukryj podgląd stron"));
+    przyciskPodgladu->setIcon(ikony::ikona(
+        0xe8f4, podglad->isHidden() ? QColor() : palette().color(QPalette::Highlight))); // visibility
+    if (podglad->isHidden())
+        return;
+    // The PDF selected last; the pane keeps the hint while no PDF is selected.
+    QString pdf;
+    const QStringList &zaznaczone = stanEkranu.zaznaczone();
+    for (auto it = zaznaczone.crbegin(); it != zaznaczone.crend(); ++it)
+        if (it->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && QFileInfo(*it).isFile()) {
+            pdf = *it;
+            break;
+        }
+    podglad->pokaz(pdf);
 }
 
 void TkmShell::_odswiezStatus()

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QProgressBar;
+class QSplitter;
 class QStackedWidget;
 class QToolButton;
 
@@ -19,6 +20,7 @@ class WersjaEtykieta;
 namespace tkm::widzety {
 
 class MenuGlowne;
+class PanelPodgladu;
 class WidokFolderu;
 
 // The program's only screen: title bar, body and status line. It draws `TkmShellState` and
@@ -70,6 +72,7 @@ private:
     void _odswiezWidok();
     void _odswiezStatus();
     void _odswiezObrobke();
+    void _odswiezPodglad();
 
     TkmShellState stanEkranu;
     QLabel *tytulProjektu = nullptr;
@@ -78,7 +81,10 @@ private:
     MenuGlowne *menu = nullptr;
     QStackedWidget *cialo = nullptr;
     QLabel *tekstBledu = nullptr;
+    QSplitter *podzial = nullptr;
     WidokFolderu *widokFolderu = nullptr;
+    PanelPodgladu *podglad = nullptr;
+    QToolButton *przyciskPodgladu = nullptr;
     QStackedWidget *status = nullptr;
     QProgressBar *pasekPostepu = nullptr;
     QLabel *tekstPostepu = nullptr;
