@@ -1,0 +1,245 @@
+// The main window as a user reads it: what lies over the table, how the menus look, the
+// delete question's buttons and the preview pane of the selected PDF. Real widgets, offscreen.
+#include "app/services/ustawienia_programu.h"
+#include "app/services/wersja_etykieta.h"
+#include "app/shell/widzety/menu_glowne.h"
+#include "app/shell/widzety/model_tabeli.h"
+#include "app/shell/widzety/okno_usuwania.h"
+#include "app/shell/widzety/panel_podgladu.h"
+#include "app/shell/widzety/styl_menu.h"
+#include "app/shell/widzety/tabela_projektu.h"
+#include "app/shell/widzety/tkm_shell.h"
+#include "app/shell/widzety/widok_tabeli.h"
+
+#include "pdf_testowy.h"
+#include "strona_rysunku.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tkm;
+using namespace tkm::widzety;
+
+namespace {
+
+QString projekt(const QTemporaryDir &dir, int ile, const QString &nazwa = QStringLiteral("2026-EL-Szpital"))
+{
+    const QString folder = dir.filePath(nazwa);
+    QDir().mkpath(folder + QStringLiteral("/1 Dokumentacja"));
+    for (int i = 1; i <= ile; ++i)
+        testy::zapiszPlik(folder +
+                              QStringLiteral("/1 Dokumentacja/1.%1 Opis.pdf").arg(i, 3, 10, QLatin1Char('0')),
+                          testy::pdfA4(1));
+    return folder;
+}
+
+bool otworz(TkmShell &okno, const QString &folder)
+{
+    okno.stan()._otworzFolder(folder);
+    return QTest::qWaitFor([&] { return !okno.stan().postepSkanu(); }, 20000);
+}
+
+QRect wOknie(const QWidget *w, const QWidget *okno)
+{
+    return QRect(w->mapTo(okno, QPoint(0, 0)), w->size());
+}
+
+bool czerwony(const QColor &k)
+{
+    return k.red() > 200 && k.green() < 80 && k.blue() < 80;
+}
+
+} // namespace
+
+class TestEkranu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The program's own settings go to a test folder, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        ustawienia_programu::ustawPodgladWidoczny(false);
+    }
+
+    // Scrolled to the bottom, the last row is whole and neither the version label nor a
+    // transient message lies over it.
+    void overlaysNeverCoverTheLastRow()
+    {
+        QTemporaryDir dir;
+        const QString folder = projekt(dir, 60);
+        TkmShell okno;
+        okno.resize(1280, 720);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QVERIFY(otworz(okno, folder));
+        auto *widok = okno.findChild<WidokTabeli *>();
+        QVERIFY(widok);
+        okno.komunikat(QStringLiteral("Zmieniono nazwy: 3"));
+        QCoreApplication::processEvents();
+        widok->scrollToBottom();
+        QCoreApplication::processEvents();
+
+        const int ostatni = widok->model()->rowCount() - 1;
+        const QRect wiersz(widok->viewport()->mapTo(&okno, widok->prostokatKomorki(ostatni, 1).topLeft()),
+                           widok->prostokatKomorki(ostatni, 1).size());
+        const QRect obszar = wOknie(widok->viewport(), &okno);
+        QVERIFY2(obszar.contains(wiersz), qPrintable(QStringLiteral("%1,%2 %3x%4 poza %5,%6 %7x%8")
+                                                         .arg(wiersz.x())
+                                                         .arg(wiersz.y())
+                                                         .arg(wiersz.width())
+                                                         .arg(wiersz.height())
+                                                         .arg(obszar.x())
+                                                         .arg(obszar.y())
+                                                         .arg(obszar.width())
+                                                         .arg(obszar.height())));
+        auto *wiadomosc = okno.findChild<QLabel *>(QStringLiteral("komunikat"));
+        auto *wersja = okno.findChild<WersjaEtykieta *>(QStringLiteral("wersja"));
+        QVERIFY(wiadomosc->isVisible());
+        QVERIFY(wersja->isVisible());
+        QVERIFY(!wOknie(wiadomosc, &okno).intersects(obszar));
+        QVERIFY(!wOknie(wersja, &okno).intersects(obszar));
+        // The message keeps its text and still goes away by itself.
+        QCOMPARE(wiadomosc->text(), QStringLiteral("Zmieniono nazwy: 3"));
+        QTRY_VERIFY_WITH_TIMEOUT(!wiadomosc->isVisible(), 6000);
+    }
+
+    // Another project opens at its top, a refresh keeps the place.
+    void aNewProjectOpensScrolledToTheTop()
+    {
+        QTemporaryDir dir;
+        const QString a = projekt(dir, 60, QStringLiteral("A"));
+        const QString b = projekt(dir, 60, QStringLiteral("B"));
+        TkmShell okno;
+        okno.resize(1280, 720);
+        okno.show();
+        QVERIFY(otworz(okno, a));
+        auto *widok = okno.findChild<WidokTabeli *>();
+        widok->scrollToBottom();
+        const int naDole = widok->verticalScrollBar()->value();
+        QVERIFY(naDole > 0);
+        okno.stan()._odswiez();
+        QVERIFY(QTest::qWaitFor([&] { return !okno.stan().postepSkanu(); }, 20000));
+        QCOMPARE(widok->verticalScrollBar()->value(), naDole);
+        QVERIFY(otworz(okno, b));
+        QCOMPARE(widok->verticalScrollBar()->value(), 0);
+    }
+
+    // The main menu draws its dividers; every menu has the same entry height.
+    void menusShareOneStyleAndDrawTheirDividers()
+    {
+        TkmShell okno;
+        okno.show();
+        auto *menu = okno.findChild<MenuGlowne *>();
+        QVERIFY(menu);
+        menu->odbuduj();
+        menu->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QImage obraz = menu->grab().toImage();
+        const QColor tlo = obraz.pixelColor(obraz.width() / 2, 2);
+        int przerywniki = 0;
+        for (QAction *akcja : menu->actions()) {
+            const QRect r = menu->actionGeometry(akcja);
+            if (!akcja->isSeparator()) {
+                QCOMPARE(r.height(), styl_menu::wysokoscPozycji);
+                continue;
+            }
+            ++przerywniki;
+            QCOMPARE(r.height(), styl_menu::wysokoscPrzerywnika);
+            // A line across the divider's middle in another colour than the menu.
+            const double dpr = obraz.devicePixelRatio();
+            int inne = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (obraz.pixelColor(int(r.center().x() * dpr), int(y * dpr)) != tlo)
+                    ++inne;
+            QVERIFY2(inne >= 1, "divider not drawn");
+        }
+        QCOMPARE(przerywniki, 3);
+        menu->close();
+
+        QMenu podreczne;
+        styl_menu::ustaw(podreczne);
+        podreczne.addAction(QStringLiteral("Otwórz"));
+        podreczne.addAction(QStringLiteral("Drukuj"))->setEnabled(false);
+        podreczne.popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(&podreczne));
+        for (QAction *akcja : podreczne.actions())
+            QCOMPARE(podreczne.actionGeometry(akcja).height(), styl_menu::wysokoscPozycji);
+    }
+
+    // "Anuluj" then "Usuń"; Enter and Esc both keep the file.
+    void deleteQuestionPutsCancelFirstAndKeepsTheFileOnEnter()
+    {
+        for (const int klawisz : {Qt::Key_Return, Qt::Key_Escape}) {
+            OknoUsuwania okno(QStringLiteral("Usunąć?"), QStringLiteral("Usunąć plik „a.pdf”?"));
+            okno.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&okno));
+            auto *anuluj = okno.findChild<QPushButton *>(QStringLiteral("usuwanie-anuluj"));
+            auto *usun = okno.findChild<QPushButton *>(QStringLiteral("usuwanie-usun"));
+            QVERIFY(anuluj->mapTo(&okno, QPoint(0, 0)).x() < usun->mapTo(&okno, QPoint(0, 0)).x());
+            QTest::keyClick(&okno, static_cast<Qt::Key>(klawisz));
+            QCOMPARE(okno.result(), int(QDialog::Rejected));
+        }
+    }
+
+    // The pane shows the selected PDF's page as it prints, its form field included, and the
+    // switch in the title bar is remembered for the next start.
+    void previewPaneShowsTheSelectedPdfWithItsFields()
+    {
+        QTemporaryDir dir;
+        const QString folder = projekt(dir, 2);
+        const QString plik = folder + QStringLiteral("/1 Dokumentacja/1.002 Opis.pdf");
+        QVERIFY(testy::zapiszPlik(plik, testy::pdfPolowaCzerwona(595.28, 841.89)));
+        {
+            TkmShell okno;
+            okno.resize(1280, 720);
+            okno.show();
+            QVERIFY(otworz(okno, folder));
+            auto *panel = okno.findChild<PanelPodgladu *>();
+            auto *przycisk = okno.findChild<QToolButton *>(QStringLiteral("przycisk-podglad"));
+            QVERIFY(!panel->isVisible());
+            QCOMPARE(przycisk->toolTip(), QStringLiteral("Pokaż podgląd stron"));
+            przycisk->click();
+            QVERIFY(panel->isVisible());
+            QVERIFY(ustawienia_programu::podgladWidoczny());
+            QCOMPARE(przycisk->toolTip(), QStringLiteral("Ukryj podgląd stron"));
+
+            QSignalSpy gotowe(panel, &PanelPodgladu::gotowe);
+            okno.stan()._zaznaczJedna(plik);
+            QVERIFY(gotowe.wait(20000));
+            QCOMPARE(panel->sciezka(), plik);
+            QCOMPARE(panel->strony().size(), 1);
+            const QImage &o = panel->strony().first();
+            QVERIFY(!o.isNull());
+            // Page points to picture pixels; the field's box is 20..140 pt from the right and
+            // 20..50 pt from the bottom, drawn blue.
+            const double k = o.width() / 595.28;
+            QVERIFY(czerwony(o.pixelColor(int(100 * k), o.height() / 2)));
+            QCOMPARE(o.pixelColor(int(450 * k), o.height() / 2), QColor(Qt::white));
+            const QColor pole = o.pixelColor(int((595.28 - 80) * k), int(o.height() - 35 * k));
+            QVERIFY2(pole.blue() > 200 && pole.red() < 80, qPrintable(pole.name()));
+        }
+        {
+            // The next start shows the pane again; switching it off is remembered too.
+            TkmShell okno;
+            okno.show();
+            auto *panel = okno.findChild<PanelPodgladu *>();
+            QVERIFY(!panel->isHidden());
+            okno.findChild<QToolButton *>(QStringLiteral("przycisk-podglad"))->click();
+            QVERIFY(panel->isHidden());
+            QVERIFY(!ustawienia_programu::podgladWidoczny());
+        }
+    }
+};
+
+QTEST_MAIN(TestEkranu)
+#include "test_ekran.moc"
