@@ -6,24 +6,33 @@
 #include "app/shell/widzety/model_tabeli.h"
 #include "app/shell/widzety/okno_usuwania.h"
 #include "app/shell/widzety/panel_podgladu.h"
+#include "app/shell/widzety/pasek_wyszukiwania.h"
 #include "app/shell/widzety/styl_menu.h"
 #include "app/shell/widzety/tabela_projektu.h"
 #include "app/shell/widzety/tkm_shell.h"
 #include "app/shell/widzety/widok_tabeli.h"
 
 #include "pdf_testowy.h"
+#include "services/program_zastepczy.h"
 #include "strona_rysunku.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <tuple>
 
 using namespace tkm;
 using namespace tkm::widzety;
@@ -51,6 +60,33 @@ QRect wOknie(const QWidget *w, const QWidget *okno)
 {
     return QRect(w->mapTo(okno, QPoint(0, 0)), w->size());
 }
+
+// Closes the next modal dialog or pop-up menu as soon as it shows, noting its name, so a key
+// that opens one can be tested without a user.
+class Zamykacz : public QObject
+{
+public:
+    Zamykacz()
+    {
+        connect(&zegar, &QTimer::timeout, this, [this] {
+            QWidget *okno = QApplication::activePopupWidget();
+            if (!okno)
+                okno = QApplication::activeModalWidget();
+            if (!okno)
+                return;
+            widziane << okno->objectName();
+            if (auto *dialog = qobject_cast<QDialog *>(okno))
+                dialog->reject();
+            else
+                okno->close();
+        });
+        zegar.start(20);
+    }
+    QStringList widziane;
+
+private:
+    QTimer zegar;
+};
 
 bool czerwony(const QColor &k)
 {
@@ -132,6 +168,122 @@ private Q_SLOTS:
         QCOMPARE(widok->verticalScrollBar()->value(), naDole);
         QVERIFY(otworz(okno, b));
         QCOMPARE(widok->verticalScrollBar()->value(), 0);
+    }
+
+    // A whole session from the keyboard: movement keys carry a framed current row and the
+    // ordered selection, and every command key reaches its command.
+    void everyKeyDrivesTheTable()
+    {
+        QTemporaryDir dir;
+        const QString folder = projekt(dir, 6);
+        testy::ProgramyZastepcze zastepcze; // "open" reaches a stand-in, never a real program
+        QVERIFY(zastepcze.program(QStringLiteral("xdg-open")));
+        TkmShell okno;
+        okno.resize(1280, 720);
+        okno.show();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QVERIFY(otworz(okno, folder));
+        TkmShellState &stan = okno.stan();
+        auto *widok = okno.findChild<WidokTabeli *>();
+        widok->setFocus();
+        QTRY_VERIFY(widok->hasFocus());
+        const auto sciezka = [&](int i) { return stan.widoczne().value(i).sciezka; };
+        const auto klawisz = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(widok, k, m);
+            QCoreApplication::processEvents();
+        };
+        // Rows: the group folder, then its six files.
+        QCOMPARE(stan.widoczne().size(), 7);
+        QVERIFY(stan.widoczne()[0].czyFolder);
+
+        klawisz(Qt::Key_Down); // the first row
+        QCOMPARE(widok->biezacy(), sciezka(0));
+        QCOMPARE(stan.zaznaczone(), QStringList{sciezka(0)});
+        klawisz(Qt::Key_Down);
+        QCOMPARE(stan.zaznaczone(), QStringList{sciezka(1)});
+        klawisz(Qt::Key_Down, Qt::ShiftModifier);
+        klawisz(Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(stan.zaznaczone(), (QStringList{sciezka(1), sciezka(2), sciezka(3)}));
+        klawisz(Qt::Key_Down, Qt::ControlModifier); // moves, selects nothing
+        klawisz(Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(widok->biezacy(), sciezka(5));
+        QCOMPARE(stan.zaznaczone().size(), 3);
+        klawisz(Qt::Key_Space);
+        QCOMPARE(stan.zaznaczone(), (QStringList{sciezka(1), sciezka(2), sciezka(3), sciezka(5)}));
+        klawisz(Qt::Key_Space);
+        QCOMPARE(stan.zaznaczone().size(), 3);
+        klawisz(Qt::Key_End);
+        QCOMPARE(stan.zaznaczone(), QStringList{sciezka(6)});
+        klawisz(Qt::Key_Home);
+        QCOMPARE(widok->biezacy(), sciezka(0));
+        klawisz(Qt::Key_PageDown);
+        QCOMPARE(widok->biezacy(), sciezka(6)); // a page is more than the seven rows
+        klawisz(Qt::Key_PageUp, Qt::ShiftModifier);
+        QCOMPARE(stan.zaznaczone().size(), 7);
+        klawisz(Qt::Key_A, Qt::ControlModifier); // every file, no folder
+        QCOMPARE(stan.zaznaczone().size(), 6);
+        QVERIFY(!stan.zaznaczone().contains(sciezka(0)));
+
+        // The focus frame is drawn around the current row in the primary colour.
+        klawisz(Qt::Key_Down);
+        {
+            const QImage obraz = widok->viewport()->grab().toImage();
+            const int h = widok->wysokoscWiersza();
+            const QColor ramka = obraz.pixelColor(int(1 * obraz.devicePixelRatio()),
+                                                  int((1 * h + h / 2) * obraz.devicePixelRatio()));
+            const QColor podstawowy = okno.palette().color(QPalette::Highlight);
+            QVERIFY2(std::abs(ramka.blue() - podstawowy.blue()) < 40 &&
+                         std::abs(ramka.red() - podstawowy.red()) < 40,
+                     qPrintable(ramka.name() + QLatin1Char(' ') + podstawowy.name()));
+        }
+
+        // Enter opens a file (through the system's open operation).
+        klawisz(Qt::Key_Return);
+        QCOMPARE(zastepcze.argumenty(), QStringList{sciezka(1)});
+        // F2 asks for a new name, Delete asks before deleting, the menu key and Shift+F10
+        // open the name menu; each is dismissed here and nothing changes.
+        const QString plik = sciezka(1);
+        for (const auto &[k, m, oczekiwane] :
+             {std::tuple{Qt::Key_F2, Qt::KeyboardModifiers(Qt::NoModifier),
+                         QStringLiteral("okno-nowej-nazwy")},
+              std::tuple{Qt::Key_Delete, Qt::KeyboardModifiers(Qt::NoModifier),
+                         QStringLiteral("okno-usuwania")},
+              std::tuple{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier),
+                         QStringLiteral("menu-podreczne")},
+              std::tuple{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier),
+                         QStringLiteral("menu-podreczne")}}) {
+            Zamykacz zamykacz;
+            klawisz(k, m);
+            QCOMPARE(zamykacz.widziane, QStringList{oczekiwane});
+            QVERIFY(QFileInfo::exists(plik));
+        }
+
+        // Left folds the open folder, Right unfolds it; Enter on a folder folds it too.
+        klawisz(Qt::Key_Home);
+        klawisz(Qt::Key_Left);
+        QTRY_COMPARE(stan.widoczne().size(), 1);
+        klawisz(Qt::Key_Left); // already folded: nothing
+        QCOMPARE(stan.widoczne().size(), 1);
+        klawisz(Qt::Key_Right);
+        QTRY_COMPARE(stan.widoczne().size(), 7);
+        klawisz(Qt::Key_Return);
+        QTRY_COMPARE(stan.widoczne().size(), 1);
+        klawisz(Qt::Key_Right);
+        QTRY_COMPARE(stan.widoczne().size(), 7);
+        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000));
+
+        // F5 reads the folder again; Ctrl+F opens the search bar with the focus in it.
+        okno.activateWindow(); // the dismissed dialogs and menus took the activation with them
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QSignalSpy zmiany(&stan, &TkmShellState::zmieniono);
+        QTest::keyClick(widok, Qt::Key_F5);
+        QVERIFY(zmiany.count() > 0);
+        QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000));
+        QTest::keyClick(widok, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(stan.filtrWlaczony());
+        auto *pasek = okno.findChild<PasekWyszukiwania *>();
+        QTRY_VERIFY(pasek->pole(0)->hasFocus());
     }
 
     // The main menu draws its dividers; every menu has the same entry height.

@@ -206,6 +206,11 @@ public:
     void _przelaczZaznaczenie(const drzewo::PozycjaListy &wiersz, Modyfikatory modyfikatory);
     void _zaznaczJedna(const QString &sciezka);
     std::optional<int> _kolejZaznaczenia(const drzewo::PozycjaListy &wiersz) const;
+    // The keyboard's intents on the selection: the current row moved to shown row `cel` (Shift
+    // extends from the anchor, Ctrl moves without selecting), Space on a row, Ctrl+A.
+    void przesunBiezacy(int cel, Modyfikatory modyfikatory);
+    void przelaczWiersz(const QString &sciezka);
+    void zaznaczWszystkiePliki();
     // Field 0, 1 or 2 of the search bar changed.
     void ustawFiltr(int pole, const QString &tekst);
     void _wyczyscFiltry();

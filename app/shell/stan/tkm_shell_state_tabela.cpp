@@ -89,6 +89,24 @@ std::optional<int> TkmShellState::_kolejZaznaczenia(const PozycjaListy &wiersz) 
     return wybor.kolej(wiersz);
 }
 
+void TkmShellState::przesunBiezacy(int cel, Modyfikatory modyfikatory)
+{
+    if (wybor.przesun(cel, modyfikatory, widoczne()))
+        Q_EMIT zmieniono();
+}
+
+void TkmShellState::przelaczWiersz(const QString &sciezka)
+{
+    if (wybor.przelacz(sciezka))
+        Q_EMIT zmieniono();
+}
+
+void TkmShellState::zaznaczWszystkiePliki()
+{
+    if (wybor.wszystkiePliki(widoczne()))
+        Q_EMIT zmieniono();
+}
+
 // --- Search --------------------------------------------------------------------------------
 
 void TkmShellState::ustawFiltr(int pole, const QString &tekst)

@@ -1,5 +1,7 @@
 #include "app/shell/stan/zaznaczenie.h"
 
+#include "app/shell/stan/klawiatura.h"
+
 #include <algorithm>
 
 namespace tkm::stan {
@@ -52,6 +54,34 @@ std::optional<int> Zaznaczenie::kolej(const PozycjaListy &wiersz) const
     if (i < 0)
         return std::nullopt;
     return static_cast<int>(i) + 1;
+}
+
+bool Zaznaczenie::przesun(int cel, Modyfikatory modyfikatory, const QList<PozycjaListy> &widoczne)
+{
+    const klawiatura::Zaznaczenie po =
+        klawiatura::poRuchu({sciezki, poczatek}, widoczne, cel, modyfikatory.shift, modyfikatory.ctrl);
+    return _przyjmij(po.zaznaczone, po.kotwica);
+}
+
+bool Zaznaczenie::przelacz(const QString &sciezka)
+{
+    const klawiatura::Zaznaczenie po = klawiatura::przelacz({sciezki, poczatek}, sciezka);
+    return _przyjmij(po.zaznaczone, po.kotwica);
+}
+
+bool Zaznaczenie::wszystkiePliki(const QList<PozycjaListy> &widoczne)
+{
+    const klawiatura::Zaznaczenie po = klawiatura::wszystkiePliki(widoczne);
+    return _przyjmij(po.zaznaczone, po.kotwica);
+}
+
+bool Zaznaczenie::_przyjmij(QStringList noweSciezki, std::optional<QString> nowyPoczatek)
+{
+    if (noweSciezki == sciezki && nowyPoczatek == poczatek)
+        return false;
+    sciezki = std::move(noweSciezki);
+    poczatek = std::move(nowyPoczatek);
+    return true;
 }
 
 } // namespace tkm::stan

@@ -32,10 +32,18 @@ public:
     // row not selected or a selection of one.
     std::optional<int> kolej(const drzewo::PozycjaListy &wiersz) const;
 
+    // The keyboard's gestures, by the rules of `klawiatura`: the current row moved to row `cel`
+    // of `widoczne`, Space on the row `sciezka`, Ctrl+A. Each says whether the selection changed.
+    bool przesun(int cel, Modyfikatory modyfikatory, const QList<drzewo::PozycjaListy> &widoczne);
+    bool przelacz(const QString &sciezka);
+    bool wszystkiePliki(const QList<drzewo::PozycjaListy> &widoczne);
+
     const QStringList &zaznaczone() const { return sciezki; }
     const std::optional<QString> &kotwica() const { return poczatek; }
 
 private:
+    bool _przyjmij(QStringList noweSciezki, std::optional<QString> nowyPoczatek);
+
     QStringList sciezki;
     std::optional<QString> poczatek;
 };

@@ -7,6 +7,7 @@
 #include "app/shell/widzety/menu_glowne.h"
 #include "app/shell/widzety/okno_info.h"
 #include "app/shell/widzety/panel_podgladu.h"
+#include "app/shell/widzety/pasek_wyszukiwania.h"
 #include "app/shell/widzety/tabela_projektu.h"
 #include "app/shell/widzety/tkm_shell_uslugi.h"
 
@@ -15,9 +16,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -117,6 +120,24 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     uklad->addWidget(_liniaStatusu());
 
     menu = new MenuGlowne(stanEkranu, this);
+
+    // Window-wide keys: F5 reads the folder again, Ctrl+F goes to the search.
+    auto *odswiez = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(odswiez, &QShortcut::activated, this, [this] {
+        if (stanEkranu.folder())
+            stanEkranu._odswiez();
+    });
+    auto *szukaj = new QShortcut(QKeySequence::Find, this);
+    connect(szukaj, &QShortcut::activated, this, [this] {
+        if (!stanEkranu.folder())
+            return;
+        if (!stanEkranu.filtrWlaczony())
+            stanEkranu._przelaczFiltr();
+        if (QLineEdit *pole = widokFolderu->pasekWyszukiwania()->pole(0)) {
+            pole->setFocus(Qt::ShortcutFocusReason);
+            pole->selectAll();
+        }
+    });
 
     connect(&stanEkranu, &TkmShellState::zmieniono, this, &TkmShell::_odswiezWidok);
     connect(&stanEkranu, &TkmShellState::zmienionoPostep, this, &TkmShell::_odswiezStatus);

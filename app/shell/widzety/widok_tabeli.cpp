@@ -1,5 +1,6 @@
 #include "app/shell/widzety/widok_tabeli.h"
 
+#include "app/shell/stan/klawiatura.h"
 #include "app/shell/stan/komorki.h"
 #include "app/shell/stan/przewijanie.h"
 #include "app/shell/widzety/delegat_tabeli.h"
@@ -7,6 +8,7 @@
 #include "app/shell/widzety/podpowiedzi.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -55,7 +57,8 @@ WidokTabeli::WidokTabeli(TkmShellState &stan, QWidget *rodzic)
     malarzKomorek->ustawWyglad(font(), Motyw::z(palette()));
     setSelectionMode(NoSelection);
     setEditTriggers(NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    // The table is driven from the keyboard too: it takes the focus on a click or Tab.
+    setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollMode(ScrollPerPixel);
@@ -259,6 +262,14 @@ void WidokTabeli::paintEvent(QPaintEvent *)
         malarz.setOpacity(1.0);
         malarz.fillRect(QRect(0, y + h - 1, szerokosc, 1), motyw.dzielnik);
     }
+    // The focus frame: where the keyboard acts, while the table has the focus.
+    const int biezacy = _biezacyWiersz();
+    if (hasFocus() && biezacy >= pierwszy && biezacy <= ostatni) {
+        QPen pioro(motyw.podstawowy, 2);
+        malarz.setPen(pioro);
+        malarz.setBrush(Qt::NoBrush);
+        malarz.drawRect(QRectF(1, biezacy * h - verticalOffset() + 1, szerokosc - 2, h - 3));
+    }
 }
 
 void WidokTabeli::mousePressEvent(QMouseEvent *zdarzenie)
@@ -363,6 +374,7 @@ void WidokTabeli::mouseDoubleClickEvent(QMouseEvent *zdarzenie)
 
 void WidokTabeli::_klikniecie(const drzewo::PozycjaListy &wiersz, TkmShellState::Modyfikatory klawisze)
 {
+    biezacaSciezka = wiersz.sciezka;
     stan._kliknijWiersz(wiersz, _naStrzalce(), klawisze);
 }
 
@@ -387,6 +399,133 @@ void WidokTabeli::changeEvent(QEvent *zdarzenie)
     if (zdarzenie->type() == QEvent::PaletteChange || zdarzenie->type() == QEvent::FontChange)
         malarzKomorek->ustawWyglad(font(), Motyw::z(palette()));
     QAbstractItemView::changeEvent(zdarzenie);
+}
+
+int WidokTabeli::_biezacyWiersz() const
+{
+    if (biezacaSciezka.isEmpty())
+        return -1;
+    const QList<drzewo::PozycjaListy> &widoczne = stan.widoczne();
+    for (qsizetype i = 0; i < widoczne.size(); ++i)
+        if (widoczne[i].sciezka == biezacaSciezka)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void WidokTabeli::_ustawBiezacy(int wiersz)
+{
+    if (wiersz < 0 || wiersz >= stan.widoczne().size())
+        return;
+    biezacaSciezka = stan.widoczne()[wiersz].sciezka;
+    scrollTo(model()->index(wiersz, kolumny::nazwa));
+    viewport()->update();
+}
+
+void WidokTabeli::_przesun(int cel, Qt::KeyboardModifiers klawisze)
+{
+    if (cel < 0)
+        return;
+    const bool shift = klawisze & Qt::ShiftModifier;
+    const bool ctrl = klawisze & (Qt::ControlModifier | Qt::MetaModifier);
+    _ustawBiezacy(cel);
+    stan.przesunBiezacy(cel, {shift, ctrl});
+}
+
+void WidokTabeli::keyPressEvent(QKeyEvent *zdarzenie)
+{
+    if (!model() || stan.widoczne().isEmpty()) {
+        QAbstractItemView::keyPressEvent(zdarzenie);
+        return;
+    }
+    const Qt::KeyboardModifiers klawisze = zdarzenie->modifiers();
+    const bool ctrl = klawisze & (Qt::ControlModifier | Qt::MetaModifier);
+    const int liczba = static_cast<int>(stan.widoczne().size());
+    const int wiersz = _biezacyWiersz();
+    const int naStronie = std::max(1, viewport()->height() / std::max(1, wysokoscWiersza()) - 1);
+    const auto ruch = [&](klawiatura::Ruch r) {
+        _przesun(klawiatura::cel(r, wiersz, liczba, naStronie), klawisze);
+    };
+    // The row the command keys act on: the current one, else the first shown.
+    const drzewo::PozycjaListy pozycja = stan.widoczne()[wiersz >= 0 ? wiersz : 0];
+    switch (zdarzenie->key()) {
+    case Qt::Key_Up:
+        ruch(klawiatura::Ruch::gora);
+        return;
+    case Qt::Key_Down:
+        ruch(klawiatura::Ruch::dol);
+        return;
+    case Qt::Key_PageUp:
+        ruch(klawiatura::Ruch::stronaWyzej);
+        return;
+    case Qt::Key_PageDown:
+        ruch(klawiatura::Ruch::stronaNizej);
+        return;
+    case Qt::Key_Home:
+        ruch(klawiatura::Ruch::poczatek);
+        return;
+    case Qt::Key_End:
+        ruch(klawiatura::Ruch::koniec);
+        return;
+    case Qt::Key_Space:
+        _ustawBiezacy(wiersz >= 0 ? wiersz : 0);
+        stan.przelaczWiersz(pozycja.sciezka);
+        return;
+    case Qt::Key_A:
+        if (ctrl) {
+            stan.zaznaczWszystkiePliki();
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        _ustawBiezacy(wiersz >= 0 ? wiersz : 0);
+        if (pozycja.czyFolder)
+            stan._przelaczFolder(pozycja);
+        else
+            stan._otworzPozycje(pozycja);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Left folds an open folder, Right unfolds a folded one.
+        const bool zwiniety = stan.zwinniete().contains(pozycja.sciezka);
+        if (pozycja.czyFolder && pozycja.maDzieci && zwiniety == (zdarzenie->key() == Qt::Key_Right)) {
+            _ustawBiezacy(wiersz >= 0 ? wiersz : 0);
+            stan._przelaczFolder(pozycja);
+        }
+        return;
+    }
+    case Qt::Key_F2:
+        stan._zmienNazwePozycji(pozycja);
+        return;
+    case Qt::Key_Delete:
+        stan._usunPozycje(pozycja);
+        return;
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        if (zdarzenie->key() == Qt::Key_Menu || (klawisze & Qt::ShiftModifier)) {
+            const int r = wiersz >= 0 ? wiersz : 0;
+            _ustawBiezacy(r);
+            const QRect komorka = prostokatKomorki(r, kolumny::nazwa);
+            stan._menuNazwy(pozycja, viewport()->mapToGlobal(komorka.bottomLeft() + QPoint(16, 0)));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractItemView::keyPressEvent(zdarzenie);
+}
+
+void WidokTabeli::focusInEvent(QFocusEvent *zdarzenie)
+{
+    QAbstractItemView::focusInEvent(zdarzenie);
+    viewport()->update();
+}
+
+void WidokTabeli::focusOutEvent(QFocusEvent *zdarzenie)
+{
+    QAbstractItemView::focusOutEvent(zdarzenie);
+    viewport()->update();
 }
 
 } // namespace tkm::widzety

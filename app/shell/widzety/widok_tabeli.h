@@ -35,6 +35,9 @@ public:
     // The cell under a viewport point: (row, column), row −1 when none.
     std::pair<int, int> komorkaW(const QPoint &punkt) const;
 
+    // The row the keyboard acts on (its path), empty before the first click or key.
+    const QString &biezacy() const { return biezacaSciezka; }
+
     QRect visualRect(const QModelIndex &indeks) const override;
     void scrollTo(const QModelIndex &indeks, ScrollHint podpowiedz = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &punkt) const override;
@@ -56,6 +59,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *zdarzenie) override;
     void mouseDoubleClickEvent(QMouseEvent *zdarzenie) override;
     void changeEvent(QEvent *zdarzenie) override;
+    void keyPressEvent(QKeyEvent *zdarzenie) override;
+    void focusInEvent(QFocusEvent *zdarzenie) override;
+    void focusOutEvent(QFocusEvent *zdarzenie) override;
 
 private:
     double _xKolumny(int kolumna) const; // left edge in viewport coordinates, before scrolling
@@ -64,8 +70,14 @@ private:
     void _dlugieNacisniecie();
     // Whether the last press inside a row hit a folder's expand arrow.
     bool _naStrzalce() const;
+    // The current row's index in the shown rows, −1 when it is not shown.
+    int _biezacyWiersz() const;
+    void _ustawBiezacy(int wiersz);
+    // Moves the current row (Shift extends, Ctrl moves without selecting).
+    void _przesun(int cel, Qt::KeyboardModifiers klawisze);
 
     TkmShellState &stan;
+    QString biezacaSciezka;
     DelegatTabeli *malarzKomorek = nullptr;
     TkmShellState::UkladTabeli biezacyUklad;
     QList<double> lewe; // left edge of each column (17), scrolled ones without the offset
