@@ -114,8 +114,8 @@ public:
         Q_UNUSED(klucz);
         return std::nullopt;
     }
-    // The split preview for a file: the settings chosen, none when closed. `sciezka` is the
-    // file, whose first page is drawn under the grid.
+    // The split preview for a file (`sciezka`, whose first page is drawn under the grid): the
+    // settings chosen, none when closed.
     virtual std::optional<podglad_podzialu::WynikPodgladuPodzialu>
     podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
                     bool rozneFormaty, const QString &sciezka)
