@@ -5,15 +5,17 @@
 #     bash tools/zrzuty-ekranu.sh [OUTPUT_FOLDER]        (default: build/zrzuty)
 #
 # The program runs as users run it (the real window on X11) on a copy of examples/demo, so the
-# example stays untouched. A tool, not part of CI; it installs Xvfb, xwd and netpbm when they are
-# missing (as root).
+# example stays untouched. Without a window manager nothing sizes the window, so xdotool gives it
+# the whole screen. A tool, not part of CI; it installs Xvfb, xwd, netpbm and xdotool when they
+# are missing (as root).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 wynik="${1:-$root/build/zrzuty}"
 mkdir -p "$wynik"
 
-if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v pnmtopng >/dev/null; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y xvfb x11-apps netpbm
+if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v pnmtopng >/dev/null ||
+    ! command -v xdotool >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y xvfb x11-apps netpbm xdotool
 fi
 if [[ ! -x "$root/build/runner/teczkomat" ]]; then
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -49,7 +51,17 @@ for rozmiar in 1280x720 1920x1080; do
     DISPLAY="$ekran" QT_QPA_PLATFORM=xcb HOME="$robocze" LANG=pl_PL.UTF-8 \
         "$root/build/runner/teczkomat" "$projekt" >/dev/null 2>&1 &
     program=$!
-    # The window, then the scan of the demo's PDFs (a few seconds at most).
+    # The window, sized to the whole screen, then the scan of the demo's PDFs (a few seconds).
+    szer="${rozmiar%x*}"
+    wys="${rozmiar#*x}"
+    for _ in $(seq 50); do
+        okno="$(DISPLAY="$ekran" xdotool search --onlyvisible --pid "$program" 2>/dev/null | head -n1 || true)"
+        [[ -n "$okno" ]] && break
+        sleep 0.2
+    done
+    if [[ -n "${okno:-}" ]]; then
+        DISPLAY="$ekran" xdotool windowmove "$okno" 0 0 windowsize "$okno" "$szer" "$wys"
+    fi
     sleep 8
     plik="$wynik/okno-$rozmiar.png"
     DISPLAY="$ekran" xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$plik"
