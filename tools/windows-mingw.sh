@@ -76,6 +76,15 @@ x86_64-w64-mingw32-g++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -Wno-attri
     "$root/runner/windows/platforma_windows.cpp"
 echo "ok: runner/windows/platforma_windows.cpp kompiluje się dla Windows"
 
+# The file helpers every library links (paths, atomic writes, no-replace renames) have their
+# own Windows branch; QtCore is all they need.
+for plik in "$root"/app/platforma/*.cpp; do
+    x86_64-w64-mingw32-g++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -Wno-attributes \
+        -DWIN32_LEAN_AND_MEAN -DNOMINMAX -DUNICODE -D_UNICODE -DQT_NO_KEYWORDS \
+        -I"$root" -I"$qt" -I"$qt/QtCore" "$plik"
+    echo "ok: ${plik#"$root"/} kompiluje się dla Windows"
+done
+
 if ((bledy > 0)); then
     echo "windows-mingw: $bledy niezgodności" >&2
     exit 1

@@ -7,7 +7,7 @@
 #include "app/pdf_forming/pola_pdf.h"
 #include "app/project/dane_projektu.h"
 #include "app/project/nazwy_plikow.h"
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 
 #include <QFile>
 #include <QRegularExpression>

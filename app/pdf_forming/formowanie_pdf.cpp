@@ -6,7 +6,6 @@
 #include "app/pdf_forming/pola_pdf.h"
 #include "app/pdf_forming/pola_stopki.h"
 
-#include <QRegularExpression>
 
 namespace tkm::formowanie_pdf {
 
@@ -299,22 +298,6 @@ WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo)
     if (usuniete == 0)
         wynik.uwagi << QStringLiteral("W tym pliku nie ma pól stopki — dokument bez zmian.");
     return wynik;
-}
-
-QString nazwaWynikuPdf(const QString &baza, const QString &przyrostek, const QString &rozszerzenie,
-                       const QSet<QString> &zajete)
-{
-    static const QRegularExpression zakazane(QStringLiteral(R"([/\\:*?"<>|])"));
-    static const QRegularExpression biale(QStringLiteral(R"(\s+)"));
-    QString b = baza;
-    b.replace(zakazane, QStringLiteral("_"));
-    b = b.replace(biale, QStringLiteral(" ")).trimmed();
-    if (b.isEmpty())
-        b = QStringLiteral("dokument");
-    QString kandydat = b + przyrostek + rozszerzenie;
-    for (int n = 2; zajete.contains(kandydat.toLower()); ++n)
-        kandydat = b + przyrostek + QStringLiteral(" (%1)").arg(n) + rozszerzenie;
-    return kandydat;
 }
 
 } // namespace tkm::formowanie_pdf

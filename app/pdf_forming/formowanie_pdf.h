@@ -5,7 +5,6 @@
 #include "app/sheets/podzial_a3.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -107,12 +106,6 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo);
 WynikFormatu podzielNaArkusze(const std::optional<QByteArray> &czcionka, const QString &nazwa,
                               const podzial_a3::UstawieniaPodzialu &ustawienia, const QByteArray &zrodlo);
 
-// The name of a new result file next to the source: "{base}{suffix}{ext}", then
-// "{base}{suffix} (2){ext}" and so on while the lower-case name is in `zajete`.
-QString nazwaWynikuPdf(const QString &baza, const QString &przyrostek,
-                       const QString &rozszerzenie = QStringLiteral(".pdf"),
-                       const QSet<QString> &zajete = {});
-
 // The bytes of a command's source file. Throws std::runtime_error with "nie ma pliku {nazwa}"
 // when it is gone, or with the reason it cannot be read.
 QByteArray czytajZrodlo(const QString &sciezka);
@@ -120,21 +113,7 @@ QByteArray czytajZrodlo(const QString &sciezka);
 // included, stays as it was on any failure). Throws std::runtime_error with the reason.
 void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty);
 
-// Creates a new file in `folder` under the first name `nazwaWynikuPdf` gives that nothing in
-// the folder has (any case). The file is created exclusively, so a file that appeared after
-// the names were listed is never replaced: the next free name is taken instead. `blad` holds
-// the system's reason when nothing could be written.
-struct NowyPlik
-{
-    QString nazwa;
-    QString sciezka;
-    QString blad;
-    bool ok() const { return blad.isEmpty(); }
-};
-NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const QString &przyrostek,
-                             const QString &rozszerzenie, const QByteArray &bajty);
-
-// Writes a result as a new PDF next to `zrodlo` (`utworzPodWolnaNazwa` with the source's name
+// Writes a result as a new PDF next to `zrodlo` (`platforma::utworzPodWolnaNazwa` with the source's name
 // without its extension). Returns the name written; throws std::runtime_error with the reason
 // when nothing could be written.
 QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty);

@@ -3,7 +3,7 @@
 #include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/project/drzewo.h"
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 
 #include <QFileInfo>
 

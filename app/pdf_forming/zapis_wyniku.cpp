@@ -2,7 +2,8 @@
 #include "app/pdf_forming/formowanie_pdf.h"
 
 #include "app/project/drzewo.h"
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
+#include "app/platforma/wolna_nazwa.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,44 +38,11 @@ void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty)
                                      .toStdString());
 }
 
-namespace {
-
-QSet<QString> zajeteNazwy(const QString &folder)
-{
-    QSet<QString> zajete;
-    const QStringList nazwy =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &n : nazwy)
-        zajete.insert(n.toLower());
-    return zajete;
-}
-
-} // namespace
-
-NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const QString &przyrostek,
-                             const QString &rozszerzenie, const QByteArray &bajty)
-{
-    QSet<QString> zajete = zajeteNazwy(folder);
-    NowyPlik plik;
-    // A name taken between the listing and the creation is skipped; the bound only stops a
-    // folder that keeps filling up faster than we can look.
-    for (int proba = 0; proba <= 1000; ++proba) {
-        plik.nazwa = nazwaWynikuPdf(baza, przyrostek, rozszerzenie, zajete);
-        plik.sciezka = platforma::polaczSciezke(folder, plik.nazwa);
-        const platforma::WynikOperacji zapis = platforma::utworzNowyPlik(plik.sciezka, bajty);
-        plik.blad = zapis.blad;
-        if (zapis.ok() || (!QFileInfo::exists(plik.sciezka) && !QFileInfo(plik.sciezka).isSymLink()))
-            break;
-        zajete.insert(plik.nazwa.toLower());
-    }
-    return plik;
-}
-
 QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty)
 {
     const QFileInfo plik(zrodlo);
-    const NowyPlik nowy =
-        utworzPodWolnaNazwa(plik.absolutePath(), drzewo::nazwaBezRozszerzenia(plik.fileName()), przyrostek,
+    const platforma::NowyPlik nowy =
+        platforma::utworzPodWolnaNazwa(plik.absolutePath(), drzewo::nazwaBezRozszerzenia(plik.fileName()), przyrostek,
                             QStringLiteral(".pdf"), bajty);
     if (!nowy.ok())
         throw std::runtime_error(QStringLiteral("Nie udało się zapisać %1: %2")

@@ -1,6 +1,6 @@
 #include "app/project/dane_projektu.h"
 
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 
 #include <QFile>
 #include <QFileInfo>

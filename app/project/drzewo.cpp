@@ -1,6 +1,6 @@
 #include "app/project/drzewo.h"
 
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 
 #include <QFile>
 #include <QFileInfo>

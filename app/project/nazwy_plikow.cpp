@@ -1,7 +1,7 @@
 #include "app/project/nazwy_plikow.h"
 
 #include "app/project/nazwy_plikow_detail.h"
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "app/project/zmiana_nazw.h"
 
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 
 #include <QByteArray>
 #include <QString>

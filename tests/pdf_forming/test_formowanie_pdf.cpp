@@ -439,13 +439,6 @@ TEST(FormowaniePdf, NamesTextsAndRecords)
         EXPECT_EQ(auto_pliki::czyAutomatycznyTekstRezerwy(tekst), oczekiwane);
     }
 
-    EXPECT_EQ(nazwaWynikuPdf(QStringLiteral("  Rys: 1/2  "), QStringLiteral("_A4")),
-              QStringLiteral("Rys_ 1_2_A4.pdf"));
-    EXPECT_EQ(nazwaWynikuPdf(QString(), QStringLiteral("_A4")), QStringLiteral("dokument_A4.pdf"));
-    EXPECT_EQ(nazwaWynikuPdf(QStringLiteral("Rysunek"), QStringLiteral("_A4"), QStringLiteral(".pdf"),
-                             {QStringLiteral("rysunek_a4.pdf"), QStringLiteral("rysunek_a4 (2).pdf")}),
-              QStringLiteral("Rysunek_A4 (3).pdf"));
-
     EXPECT_EQ(WynikStopki{}.opis(), QStringLiteral("Pola stopki: nic nie zapisano"));
     EXPECT_EQ((RaportCzyszczenia{1, 2, 3}.opis()),
               QStringLiteral("znak wodny (warstwy: 1), adnotacje/pieczątki: 2, pola formularzy: 3"));

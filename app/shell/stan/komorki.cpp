@@ -1,7 +1,7 @@
 #include "app/shell/stan/komorki.h"
 
 #include "app/pdf_info/wiersz_pdf.h"
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 #include "app/shell/stan/kolumny.h"
 #include "app/shell/stan/numeracja.h"
 #include "app/shell/stan/tkm_shell_state.h"

@@ -2,8 +2,8 @@
 
 #include "app/exports/eksport_xlsx.h"
 #include "app/exports/spis_tresci.h"
-#include "app/pdf_forming/formowanie_pdf.h"
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
+#include "app/platforma/wolna_nazwa.h"
 #include "app/shell/stan/komorki.h"
 
 #include <QDate>
@@ -118,7 +118,7 @@ void TkmShellState::_eksportXlsx()
 
         // A name is taken free and the file created exclusively, so an existing workbook is
         // never overwritten, also when one appears between the look and the write.
-        const formowanie_pdf::NowyPlik nowy = formowanie_pdf::utworzPodWolnaNazwa(
+        const platforma::NowyPlik nowy = platforma::utworzPodWolnaNazwa(
             projekt, _bazaNazwyXlsx(), QString(), QStringLiteral(".xlsx"), bajty);
         if (!nowy.ok())
             throw std::runtime_error(nowy.blad.toStdString());

@@ -5,7 +5,7 @@
 #include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/pdf_forming/czcionki_pdf.h"
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>

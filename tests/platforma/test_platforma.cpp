@@ -1,4 +1,6 @@
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
+
+#include "app/platforma/wolna_nazwa.h"
 
 #include "pdf_testowy.h"
 
@@ -53,6 +55,32 @@ TEST(Platforma, NewFileNeverReplacesAnExistingOne)
     EXPECT_TRUE(utworzNowyPlik(sciezka, "pierwszy").ok());
     EXPECT_FALSE(utworzNowyPlik(sciezka, "drugi").ok());
     EXPECT_EQ(testy::czytajPlik(sciezka), QByteArray("pierwszy"));
+}
+
+TEST(Platforma, NewFileTakesTheFirstFreeNameInAnyCase)
+{
+    EXPECT_EQ(nazwaWynikuPdf(QStringLiteral("  Rys: 1/2  "), QStringLiteral("_A4")),
+              QStringLiteral("Rys_ 1_2_A4.pdf"));
+    EXPECT_EQ(nazwaWynikuPdf(QString(), QStringLiteral("_A4")), QStringLiteral("dokument_A4.pdf"));
+    EXPECT_EQ(nazwaWynikuPdf(QStringLiteral("Rysunek"), QStringLiteral("_A4"), QStringLiteral(".pdf"),
+                             {QStringLiteral("rysunek_a4.pdf"), QStringLiteral("rysunek_a4 (2).pdf")}),
+              QStringLiteral("Rysunek_A4 (3).pdf"));
+
+    QTemporaryDir dir;
+    zapisz(dir.filePath(QStringLiteral("RYSUNEK_A4.PDF")), "stary");
+    const NowyPlik nowy =
+        utworzPodWolnaNazwa(dir.path(), QStringLiteral("Rysunek"), QStringLiteral("_A4"), QStringLiteral(".pdf"), "nowy");
+    ASSERT_TRUE(nowy.ok()) << nowy.blad.toStdString();
+    EXPECT_EQ(nowy.nazwa, QStringLiteral("Rysunek_A4 (2).pdf"));
+    EXPECT_EQ(nowy.sciezka, polaczSciezke(dir.path(), nowy.nazwa));
+    EXPECT_EQ(testy::czytajPlik(nowy.sciezka), QByteArray("nowy"));
+    EXPECT_EQ(testy::czytajPlik(dir.filePath(QStringLiteral("RYSUNEK_A4.PDF"))), QByteArray("stary"));
+
+    // A folder that is not there: the reason, and no file anywhere.
+    const NowyPlik brak = utworzPodWolnaNazwa(dir.filePath(QStringLiteral("brak")), QStringLiteral("Spis"),
+                                              QString(), QStringLiteral(".xlsx"), "x");
+    EXPECT_FALSE(brak.ok());
+    EXPECT_FALSE(QFile::exists(brak.sciezka));
 }
 
 TEST(Platforma, RenameNeverReplacesTheTarget)

@@ -1,4 +1,4 @@
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 
 #include <QDir>
 #include <QFile>

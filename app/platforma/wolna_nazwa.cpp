@@ -1,0 +1,61 @@
+#include "app/platforma/wolna_nazwa.h"
+
+#include "app/platforma/platforma.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace tkm::platforma {
+
+namespace {
+
+QSet<QString> zajeteNazwy(const QString &folder)
+{
+    QSet<QString> zajete;
+    const QStringList nazwy =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &n : nazwy)
+        zajete.insert(n.toLower());
+    return zajete;
+}
+
+} // namespace
+
+QString nazwaWynikuPdf(const QString &baza, const QString &przyrostek, const QString &rozszerzenie,
+                       const QSet<QString> &zajete)
+{
+    static const QRegularExpression zakazane(QStringLiteral(R"([/\\:*?"<>|])"));
+    static const QRegularExpression biale(QStringLiteral(R"(\s+)"));
+    QString b = baza;
+    b.replace(zakazane, QStringLiteral("_"));
+    b = b.replace(biale, QStringLiteral(" ")).trimmed();
+    if (b.isEmpty())
+        b = QStringLiteral("dokument");
+    QString kandydat = b + przyrostek + rozszerzenie;
+    for (int n = 2; zajete.contains(kandydat.toLower()); ++n)
+        kandydat = b + przyrostek + QStringLiteral(" (%1)").arg(n) + rozszerzenie;
+    return kandydat;
+}
+
+NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const QString &przyrostek,
+                             const QString &rozszerzenie, const QByteArray &bajty)
+{
+    QSet<QString> zajete = zajeteNazwy(folder);
+    NowyPlik plik;
+    // A name taken between the listing and the creation is skipped; the bound only stops a
+    // folder that keeps filling up faster than we can look.
+    for (int proba = 0; proba <= 1000; ++proba) {
+        plik.nazwa = nazwaWynikuPdf(baza, przyrostek, rozszerzenie, zajete);
+        plik.sciezka = polaczSciezke(folder, plik.nazwa);
+        const WynikOperacji zapis = utworzNowyPlik(plik.sciezka, bajty);
+        plik.blad = zapis.blad;
+        if (zapis.ok() || (!QFileInfo::exists(plik.sciezka) && !QFileInfo(plik.sciezka).isSymLink()))
+            break;
+        zajete.insert(plik.nazwa.toLower());
+    }
+    return plik;
+}
+
+} // namespace tkm::platforma
