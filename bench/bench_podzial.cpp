@@ -3,8 +3,8 @@
 // skipped when `pdfposter` is not installed.
 //
 //   bench_podzial [lines [folder]]   default 300000 line segments; files kept in the folder when given
-#include "app/pdf_forming/arkusze_pdf.h"
-#include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/czcionki_pdf.h"
+#include "app/pdf_forming/podzial_pdf.h"
 
 #include "bench/pdf_zrodlowy.h"
 
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     const int linii = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300000;
     const QByteArray zrodlo = rysunekA0(linii);
     std::printf("Source: one A0 portrait page, %d line segments, %.2f MB\n", linii, mb(zrodlo.size()));
-    const auto czcionka = tkm::arkusze_pdf::wczytajCzcionkeWydruku();
+    const auto czcionka = tkm::czcionki_pdf::wczytajCzcionkeWydruku();
 
     QByteArray wynik;
     struct Wariant
@@ -115,7 +115,7 @@ int main(int argc, char **argv)
         for (int proba = 0; proba < 3; ++proba) {
             QElapsedTimer zegar;
             zegar.start();
-            const auto r = tkm::formowanie_pdf::podzielNaArkusze(czcionka, QStringLiteral("A0"), u, zrodlo);
+            const auto r = tkm::podzial_pdf::podzielNaArkusze(czcionka, QStringLiteral("A0"), u, zrodlo);
             czasy.push_back(static_cast<double>(zegar.nsecsElapsed()) / 1e6);
             wynik = r.bajty;
             arkuszy = r.arkusze;

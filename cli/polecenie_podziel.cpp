@@ -3,7 +3,7 @@
 #include "cli/polecenia.h"
 #include "cli/zapis_wyniku_pdf.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
+#include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_forming/zadanie_pdf.h"
 #include "app/sheets/podzial_a3.h"
 
@@ -78,7 +78,7 @@ int podziel(const QStringList &argumenty)
     if (plik.isEmpty())
         throw BladUzycia("Brak pliku PDF");
 
-    formowanie_pdf::Podzial podzial{arkusze_pdf::wczytajCzcionkeWydruku(), QFileInfo(plik).completeBaseName(),
+    formowanie_pdf::Podzial podzial{czcionki_pdf::wczytajCzcionkeWydruku(), QFileInfo(plik).completeBaseName(),
                                     ustawienia, std::nullopt};
     if (rzedy > 0)
         podzial.rzedy = rzedy;

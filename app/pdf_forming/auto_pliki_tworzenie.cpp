@@ -1,13 +1,12 @@
 // The divider and reserve-page files the program creates in the project's group folders.
 #include "app/pdf_forming/auto_pliki.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_forming/grafika_pdf.h"
 #include "app/pdf_forming/pola_pdf.h"
+#include "app/platforma/platforma.h"
 #include "app/project/dane_projektu.h"
 #include "app/project/nazwy_plikow.h"
-#include "app/platforma/platforma.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -257,7 +256,7 @@ QByteArray zbudujPrzekladke(const QString &tytul)
 {
     const QString tekst = tytul.trimmed();
     pdf::DokumentPdf dokument = pdf::DokumentPdf::pusty();
-    const int strona = arkusze_pdf::nowaStrona(dokument, stronaPrzekladki);
+    const int strona = dokument.nowaStrona(stronaPrzekladki);
     const pdf::Prostokat pole = prostokatPolaPrzekladki();
     const double stopien =
         czcionki_pdf::dopasujStopien({pole.szerokosc, pole.wysokosc}, tekst, 12, true, true);
@@ -270,7 +269,7 @@ QByteArray zbudujRezerwe()
 {
     const QString tekst = tekstRezerwyWzor;
     pdf::DokumentPdf dokument = pdf::DokumentPdf::pusty();
-    const int strona = arkusze_pdf::nowaStrona(dokument, stronaRezerwy);
+    const int strona = dokument.nowaStrona(stronaRezerwy);
     const pdf::Prostokat pole = prostokatPolaRezerwy(stronaRezerwy);
     const double stopien = czcionki_pdf::dopasujStopien({pole.szerokosc, pole.wysokosc}, tekst, 12);
     _dodajPole(dokument, strona, QStringLiteral("PoleRezerwowe1"), pole, czcionki_pdf::czcionkaPola(stopien),

@@ -153,6 +153,27 @@ std::optional<QByteArray> czcionkaPolTtf(bool pogrubienie)
     return p.zwykla;
 }
 
+std::optional<QByteArray> wczytajCzcionkeWydruku()
+{
+    static std::mutex mutex;
+    static std::optional<QByteArray> wczytana;
+    std::lock_guard blokada(mutex);
+    if (wczytana)
+        return wczytana;
+    for (const char *klucz :
+         {":/packages/podzial_pdf/assets/fonts/DejaVuSans.ttf", ":/assets/fonts/DejaVuSans.ttf"}) {
+        QFile plik(QString::fromLatin1(klucz));
+        if (!plik.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bajty = plik.readAll();
+        if (bajty.size() > 32) {
+            wczytana = bajty;
+            return wczytana;
+        }
+    }
+    return std::nullopt; // tried again on the next call
+}
+
 pdf::CzcionkaPdf czcionkaPola(double stopien, bool pogrubienie)
 {
     if (const auto ttf = czcionkaPolTtf(pogrubienie)) {

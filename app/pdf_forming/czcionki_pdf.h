@@ -17,6 +17,10 @@ namespace tkm::czcionki_pdf {
 // none when no regular face was found. Looked up and read once per process.
 std::optional<QByteArray> czcionkaPolTtf(bool pogrubienie = false);
 
+// The print font (DejaVu Sans) carried inside the program, so that printing never depends on
+// the machine's fonts; none when the resource cannot be read. Loaded once per process.
+std::optional<QByteArray> wczytajCzcionkeWydruku();
+
 // The field font at a size: TrueType from `czcionkaPolTtf`, else the standard Helvetica.
 pdf::CzcionkaPdf czcionkaPola(double stopien, bool pogrubienie = false);
 

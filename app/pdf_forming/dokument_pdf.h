@@ -93,8 +93,14 @@ public:
     // A stream holding the page's content made into its template: a form XObject with the
     // page's visible box, resources and transparency group.
     SzablonStrony szablonZeStrumienia(int strona, QPDFObjectHandle strumien);
-    // Adds a page of exactly this size (points); returns its index.
+    // Adds a page of exactly this size (points) with nothing on it; returns its index.
     int nowaStrona(Rozmiar rozmiar);
+    // Some page carries a rotation other than 0.
+    bool maObroty() const;
+    // A new document whose pages show what a viewer shows of these pages (their /Rotate
+    // applied to the content), without /Rotate. Only the pages' content is carried over: form
+    // fields, annotations, bookmarks and layers are not.
+    DokumentPdf wyprostujObrot();
     // Drawing on top of the page's content; the page keeps what it showed.
     GrafikaPdf grafika(int strona);
 

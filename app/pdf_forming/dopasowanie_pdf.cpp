@@ -1,7 +1,6 @@
 // Fitting every page of a document onto one sheet size.
 #include "app/pdf_forming/formowanie_pdf.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/grafika_pdf.h"
 
 #include <qpdf/Buffer.hh>
@@ -111,7 +110,7 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
         const double f = std::min(cel.szerokosc / b, cel.wysokosc / c);
         najwiekszaSkala = std::max(najwiekszaSkala, f);
 
-        const int strona = arkusze_pdf::nowaStrona(wynik, cel);
+        const int strona = wynik.nowaStrona(cel);
         if (!szablon)
             continue;
         pdf::GrafikaPdf g = wynik.grafika(strona);

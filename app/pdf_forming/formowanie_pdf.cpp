@@ -1,11 +1,9 @@
 #include "app/pdf_forming/formowanie_pdf.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_forming/pola_pdf.h"
 #include "app/pdf_forming/pola_stopki.h"
-
 
 namespace tkm::formowanie_pdf {
 
@@ -98,14 +96,6 @@ bool czyPoleStopki(const std::optional<QString> &nazwa)
                                      QStringLiteral("opis"),          QStringLiteral("poleopis")};
     for (const QString &r : rdzenie)
         if (n == r || (r != QLatin1String("opis") && n.startsWith(r)))
-            return true;
-    return false;
-}
-
-bool maObroty(const pdf::DokumentPdf &dokument)
-{
-    for (int i = 0; i < dokument.liczbaStron(); ++i)
-        if (dokument.obrotStrony(i) != 0)
             return true;
     return false;
 }
@@ -250,8 +240,8 @@ WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const Par
 {
     pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
     QStringList uwagi;
-    if (maObroty(dokument)) {
-        dokument = arkusze_pdf::wyprostujObrot(dokument);
+    if (dokument.maObroty()) {
+        dokument = dokument.wyprostujObrot();
         uwagi << QStringLiteral(
             "Strony obrócone (/Rotate) wyprostowane — pola stopki trafiają przy krawędzi arkusza.");
     }

@@ -2,7 +2,6 @@
 
 #include "app/pdf_forming/dokument_pdf.h"
 #include "app/pdf_info/kontrola_pliku.h"
-#include "app/sheets/podzial_a3.h"
 
 #include <QByteArray>
 #include <QString>
@@ -79,9 +78,6 @@ bool czyPoleStopki(const std::optional<QString> &nazwa);
 // Saves the document and strips the field colours (bezKolorowPola) from the bytes.
 QByteArray zapiszDokument(pdf::DokumentPdf &dokument);
 
-// Some page carries a rotation other than 0.
-bool maObroty(const pdf::DokumentPdf &dokument);
-
 // --- Cleaning and fitting to a sheet ------------------------------------------------------
 
 // The sheet every page is fitted onto; both are 841.89 points (297 mm) high.
@@ -99,12 +95,6 @@ WynikFormatu usunWodnyZZrodla(const QByteArray &zrodlo);
 // Every page, cleaned and straightened, on the target sheet: turned when its orientation
 // differs, scaled to fit, centred. Content stays vector content (form XObjects).
 WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo);
-
-// The split command: the drawing cleaned, then every page on the sheets of its own grid.
-// `czcionka`: the print font, none for Helvetica. A setting that cannot be planned throws
-// std::invalid_argument with the planning's message.
-WynikFormatu podzielNaArkusze(const std::optional<QByteArray> &czcionka, const QString &nazwa,
-                              const podzial_a3::UstawieniaPodzialu &ustawienia, const QByteArray &zrodlo);
 
 // The bytes of a command's source file. Throws std::runtime_error with "nie ma pliku {nazwa}"
 // when it is gone, or with the reason it cannot be read.

@@ -1,24 +1,22 @@
 // The split command's entry: cleaning first, so that fields, stamps and watermarks that
 // would be cut into pieces on every sheet are gone before the drawing is split.
-#include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/podzial_pdf.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
+namespace tkm::podzial_pdf {
 
-namespace tkm::formowanie_pdf {
-
-WynikFormatu podzielNaArkusze(const std::optional<QByteArray> &czcionka, const QString &nazwa,
-                              const podzial_a3::UstawieniaPodzialu &ustawienia, const QByteArray &zrodlo)
+formowanie_pdf::WynikFormatu podzielNaArkusze(const std::optional<QByteArray> &czcionka, const QString &nazwa,
+                                              const podzial_a3::UstawieniaPodzialu &ustawienia,
+                                              const QByteArray &zrodlo)
 {
-    RaportCzyszczenia raport;
+    formowanie_pdf::RaportCzyszczenia raport;
     QByteArray oczyszczone;
     {
         pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
-        raport = oczyscDokument(dokument);
+        raport = formowanie_pdf::oczyscDokument(dokument);
         oczyszczone = dokument.zapisz();
     }
-    const arkusze_pdf::WynikPodzialu podzial =
-        arkusze_pdf::podzielPdfNaArkusze(czcionka, nazwa, ustawienia, oczyszczone);
-    WynikFormatu w;
+    const WynikPodzialu podzial = podzielPdfNaArkusze(czcionka, nazwa, ustawienia, oczyszczone);
+    formowanie_pdf::WynikFormatu w;
     w.bajty = podzial.bajty;
     w.strony = podzial.arkusze;
     w.arkusze = podzial.arkusze;
@@ -27,4 +25,4 @@ WynikFormatu podzielNaArkusze(const std::optional<QByteArray> &czcionka, const Q
     return w;
 }
 
-} // namespace tkm::formowanie_pdf
+} // namespace tkm::podzial_pdf

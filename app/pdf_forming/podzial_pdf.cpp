@@ -1,5 +1,5 @@
 // Splitting a large drawing onto A4/A3 sheets that are printed at 100 % and glued together.
-#include "app/pdf_forming/arkusze_pdf.h"
+#include "app/pdf_forming/podzial_pdf.h"
 
 #include "app/pdf_forming/czcionka_pdf.h"
 #include "app/pdf_forming/grafika_pdf.h"
@@ -20,9 +20,10 @@
 #include <set>
 #include <vector>
 
-namespace tkm::arkusze_pdf {
+namespace tkm::podzial_pdf {
 
 using podzial_a3::Arkusz;
+using podzial_a3::mm;
 using podzial_a3::PlanArkuszy;
 
 namespace {
@@ -42,14 +43,6 @@ QString _dataIso(const QDate &data)
         .arg(data.year(), 4, 10, QLatin1Char('0'))
         .arg(data.month(), 2, 10, QLatin1Char('0'))
         .arg(data.day(), 2, 10, QLatin1Char('0'));
-}
-
-bool _maObrot(const pdf::DokumentPdf &dokument)
-{
-    for (int i = 0; i < dokument.liczbaStron(); ++i)
-        if (dokument.obrotStrony(i) != 0)
-            return true;
-    return false;
 }
 
 pdf::CzcionkaPdf _czcionka(const std::optional<QByteArray> &bajty, double stopien)
@@ -210,7 +203,7 @@ public:
         const double ph = plan.wysokoscPapieruMm();
         const double szer = pw * ptNaMm;
         const double wys = ph * ptNaMm;
-        const int strona = nowaStrona(dokument, {szer, wys});
+        const int strona = dokument.nowaStrona({szer, wys});
         pdf::GrafikaPdf g = dokument.grafika(strona);
 
         g.zapiszStan();
@@ -394,21 +387,13 @@ private:
 
 } // namespace
 
-QString mm(double wartosc)
-{
-    const double r = std::round(wartosc * 10) / 10;
-    if (r == std::round(r))
-        return QString::number(static_cast<long long>(std::llround(r)));
-    return QString::number(r, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, const QString &nazwa,
                                   const podzial_a3::UstawieniaPodzialu &ustawienia, const QByteArray &zrodlo)
 {
     pdf::DokumentPdf wczytany = pdf::DokumentPdf::zBajtow(zrodlo);
     std::optional<pdf::DokumentPdf> prosty;
-    if (_maObrot(wczytany))
-        prosty.emplace(wyprostujObrot(wczytany));
+    if (wczytany.maObroty())
+        prosty.emplace(wczytany.wyprostujObrot());
     pdf::DokumentPdf &rysunek = prosty ? *prosty : wczytany;
 
     QStringList uwagi;
@@ -488,4 +473,4 @@ WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, con
     return w;
 }
 
-} // namespace tkm::arkusze_pdf
+} // namespace tkm::podzial_pdf

@@ -1,7 +1,7 @@
 #include "app/pdf_forming/zadanie_pdf.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/czcionki_pdf.h"
+#include "app/pdf_forming/podzial_pdf.h"
 #include "app/project/drzewo.h"
 #include "app/platforma/platforma.h"
 
@@ -87,7 +87,7 @@ Przeksztalcony przeksztalc(const Przeksztalcenie &przeksztalcenie, const QByteAr
             },
             [&](const Podzial &p) {
                 const podzial_a3::UstawieniaPodzialu u = ustawieniaPodzialu(p, zrodlo);
-                WynikFormatu w = podzielNaArkusze(p.czcionka, p.nazwa, u, zrodlo);
+                WynikFormatu w = podzial_pdf::podzielNaArkusze(p.czcionka, p.nazwa, u, zrodlo);
                 QStringList linie =
                     linieFormatu(w, QStringLiteral("Usunięto przed obróbką: %1").arg(w.raport.opis()));
                 return Przeksztalcony{std::move(w), std::move(linie)};
@@ -144,7 +144,7 @@ ParametryStopki stopkaZCzcionka(ParametryStopki parametry)
 {
     parametry.czcionka = czcionki_pdf::czcionkaPolTtf();
     if (!parametry.czcionka)
-        parametry.czcionka = arkusze_pdf::wczytajCzcionkeWydruku();
+        parametry.czcionka = czcionki_pdf::wczytajCzcionkeWydruku();
     return parametry;
 }
 

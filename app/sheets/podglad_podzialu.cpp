@@ -1,6 +1,5 @@
 #include "app/sheets/podglad_podzialu.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
 #include "app/services/obraz_strony.h"
 #include "app/sheets/odmiana.h"
 
@@ -22,7 +21,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <stdexcept>
 
 namespace tkm::podglad_podzialu {
 
@@ -32,16 +30,6 @@ using podzial_a3::PlanArkuszy;
 using podzial_a3::UstawieniaPodzialu;
 
 namespace {
-
-QString _format(FormatArkusza f)
-{
-    return f == FormatArkusza::a3 ? QStringLiteral("A3") : QStringLiteral("A4");
-}
-
-QString _orientacja(Orientacja o)
-{
-    return o == Orientacja::poziom ? QStringLiteral("poziom") : QStringLiteral("pion");
-}
 
 QColor _krycie(QColor k, double krycie)
 {
@@ -67,54 +55,6 @@ constexpr int krokZakladki = 5;
 constexpr int krokSkali = 10;
 
 } // namespace
-
-std::optional<PlanArkuszy> planStrony(const std::optional<pdf_info::InfoPdf> &info,
-                                      const UstawieniaPodzialu &ustawienia, int rzedy)
-{
-    if (!info || info->strony < 1 || !(info->szerokosc > 0) || !(info->wysokosc > 0))
-        return std::nullopt;
-    try {
-        if (rzedy <= 0)
-            return podzial_a3::zaplanuj(ustawienia, info->szerokosc, info->wysokosc);
-        return podzial_a3::zaplanujNaRzedy(rzedy, ustawienia, info->szerokosc, info->wysokosc);
-    } catch (const std::invalid_argument &) {
-        return std::nullopt;
-    }
-}
-
-QString opisSiatki(const PlanArkuszy &plan)
-{
-    return QStringLiteral("Siatka %1 × %2 — %3 %4 %5")
-        .arg(plan.kolumny)
-        .arg(plan.wiersze)
-        .arg(odmiana::odmianaArkuszy(plan.arkusze.size()), _format(plan.format),
-             _orientacja(plan.orientacja));
-}
-
-QString szczegolySiatki(const PlanArkuszy &plan, bool rozneFormaty, int liczbaStron)
-{
-    QStringList czesci{
-        QStringLiteral("strona %1 × %2 mm")
-            .arg(arkusze_pdf::mm(plan.szerokoscRysunkuMm), arkusze_pdf::mm(plan.wysokoscRysunkuMm)),
-        QStringLiteral("zakładka %1").arg(mmTekst(plan.zakladkaMm)),
-        QStringLiteral("skala %1%").arg(std::llround(plan.skala * 100)),
-        QStringLiteral("biel X %1 / Y %2 mm")
-            .arg(arkusze_pdf::mm(plan.bielXMm), arkusze_pdf::mm(plan.bielYMm)),
-    };
-    if (rozneFormaty)
-        czesci << QStringLiteral("strony o różnych rozmiarach — każda dzielona według swojej");
-    else if (liczbaStron > 1)
-        czesci << QStringLiteral("%1 → %2 razem")
-                      .arg(
-                          odmiana::odmianaStron(liczbaStron),
-                          odmiana::odmianaArkuszy(static_cast<long long>(liczbaStron) * plan.arkusze.size()));
-    return czesci.join(QStringLiteral(" · "));
-}
-
-QString mmTekst(double wartosc)
-{
-    return arkusze_pdf::mm(wartosc) + QStringLiteral(" mm");
-}
 
 // --- The painter ----------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "app/pdf_info/pdf_info.h"
 #include "app/services/obraz_strony.h"
 #include "app/sheets/podzial_a3.h"
+#include "app/sheets/teksty_podgladu.h"
 #include "app/sheets/wynik_podgladu.h"
 
 #include <QColor>
@@ -26,18 +27,6 @@ class QStackedWidget;
 // overlap and scale, and sees the grid of sheets for the file's first page. Nothing is
 // written here; the dialog only returns the chosen settings.
 namespace tkm::podglad_podzialu {
-
-// The grid for the first page as the scan read it; none without usable facts or when the
-// settings cannot be planned. `rzedy` > 0 fixes the number of rows (the scale follows).
-std::optional<podzial_a3::PlanArkuszy> planStrony(const std::optional<pdf_info::InfoPdf> &info,
-                                                  const podzial_a3::UstawieniaPodzialu &ustawienia,
-                                                  int rzedy);
-// "Siatka 2 × 3 — 6 arkuszy A4 pion".
-QString opisSiatki(const podzial_a3::PlanArkuszy &plan);
-// Drawing size, overlap, scale, white margins, and what the other pages add.
-QString szczegolySiatki(const podzial_a3::PlanArkuszy &plan, bool rozneFormaty, int liczbaStron);
-// "7,5 mm".
-QString mmTekst(double wartosc);
 
 // Paints a plan: the sheets over the drawing (its first page under them when a picture of it
 // is given), the glue strips hatched with a dashed inner edge, each sheet's number in its

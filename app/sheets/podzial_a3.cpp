@@ -252,4 +252,12 @@ PlanArkuszy zaplanujNaRzedy(int rzedy, const UstawieniaPodzialu &ustawienia, dou
     return ponownie != pierwszy.orientacja ? planDla(ponownie) : pierwszy;
 }
 
+QString mm(double wartosc)
+{
+    const double r = std::round(wartosc * 10) / 10;
+    if (r == std::round(r))
+        return QString::number(static_cast<long long>(std::llround(r)));
+    return QString::number(r, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 } // namespace tkm::podzial_a3

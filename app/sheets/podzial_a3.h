@@ -110,4 +110,8 @@ int liczbaArkuszy(double dlugosc, double arkusz, double zakladka);
 QList<double> poczatkiArkuszy(double dlugosc, double arkusz, double zakladka);
 double bielNaOsi(double dlugosc, double arkusz, double zakladka);
 
+// Millimetres as the sheets and the preview write them: rounded to one decimal, a whole value
+// without decimals, a decimal comma otherwise ("15", "7,5"); no unit.
+QString mm(double wartosc);
+
 } // namespace tkm::podzial_a3

@@ -1,6 +1,5 @@
 #include "app/pdf_forming/czcionki_pdf.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/grafika_pdf.h"
 
 #include "pdf_forming/wzorce_pdf.h"
@@ -179,10 +178,10 @@ TEST(CzcionkiPdf, AutomaticFontSizeDigitForDigit)
 
 TEST(CzcionkiPdf, PrintFontComesFromTheProgramsResources)
 {
-    const auto czcionka = arkusze_pdf::wczytajCzcionkeWydruku();
+    const auto czcionka = czcionki_pdf::wczytajCzcionkeWydruku();
     ASSERT_TRUE(czcionka);
     EXPECT_EQ(*czcionka, plik("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    EXPECT_EQ(arkusze_pdf::wczytajCzcionkeWydruku()->constData(), czcionka->constData());
+    EXPECT_EQ(czcionki_pdf::wczytajCzcionkeWydruku()->constData(), czcionka->constData());
 }
 
 // The drawing layer other commands build on: positions in the visible box, y downwards,

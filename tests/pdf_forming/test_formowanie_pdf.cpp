@@ -1,6 +1,5 @@
 #include "app/pdf_forming/formowanie_pdf.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_info/kontrola_pliku.h"
@@ -360,9 +359,9 @@ TEST(FormowaniePdf, RotatedPagesAreStraightenedAsAViewerShowsThem)
              wzorce::strumien(tresc),
              "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Stare) /Rect [0 0 10 10] /P 3 0 R >>"});
         pdf::DokumentPdf d = pdf::DokumentPdf::zBajtow(zrodlo);
-        ASSERT_TRUE(maObroty(d));
-        pdf::DokumentPdf prosty = arkusze_pdf::wyprostujObrot(d);
-        EXPECT_FALSE(maObroty(prosty));
+        ASSERT_TRUE(d.maObroty());
+        pdf::DokumentPdf prosty = d.wyprostujObrot();
+        EXPECT_FALSE(prosty.maObroty());
         const pdf::Rozmiar r = prosty.rozmiarStrony(0);
         EXPECT_DOUBLE_EQ(r.szerokosc, obrot == 180 ? 595 : 842);
         EXPECT_TRUE(pdf::FormularzPdf(prosty).pola().empty());

@@ -3,8 +3,9 @@
 #include "pdf_forming/wzorce_pdf.h"
 #include "uruchom_tkm.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
+#include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/podzial_pdf.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -100,10 +101,10 @@ int policz(const std::string &tekst, const QRegularExpression &wzor)
 TEST(PodzialPdf, TwoByTwoGridBandsCrossesAndNeighbours)
 {
     QTemporaryDir katalog;
-    const auto czcionka = arkusze_pdf::wczytajCzcionkeWydruku();
+    const auto czcionka = czcionki_pdf::wczytajCzcionkeWydruku();
     ASSERT_TRUE(czcionka);
-    const arkusze_pdf::WynikPodzialu w =
-        arkusze_pdf::podzielPdfNaArkusze(czcionka, QStringLiteral("Rzut"), pion(), rysunek({{400, 550}}));
+    const podzial_pdf::WynikPodzialu w =
+        podzial_pdf::podzielPdfNaArkusze(czcionka, QStringLiteral("Rzut"), pion(), rysunek({{400, 550}}));
     EXPECT_EQ(w.strony, 4);
     EXPECT_EQ(w.arkusze, 4);
     EXPECT_TRUE(w.uwagi.isEmpty()) << w.uwagi.join('\n').toStdString();
@@ -160,8 +161,8 @@ TEST(PodzialPdf, TwoByTwoGridBandsCrossesAndNeighbours)
 
 TEST(PodzialPdf, OutlineOpensEachSheetAtItsTopLeftInGrey)
 {
-    const arkusze_pdf::WynikPodzialu w =
-        arkusze_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("Rzut"), pion(), rysunek({{400, 550}}));
+    const podzial_pdf::WynikPodzialu w =
+        podzial_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("Rzut"), pion(), rysunek({{400, 550}}));
     Wynik pdf(w.bajty);
     QPDFOutlineDocumentHelper h(*pdf.q);
     auto gora = h.getTopLevelOutlines();
@@ -185,8 +186,8 @@ TEST(PodzialPdf, OutlineOpensEachSheetAtItsTopLeftInGrey)
 TEST(PodzialPdf, OneSheetDrawingHasNoBandNoCrossesAndItsNameAsBookmark)
 {
     QTemporaryDir katalog;
-    const arkusze_pdf::WynikPodzialu w = arkusze_pdf::podzielPdfNaArkusze(
-        arkusze_pdf::wczytajCzcionkeWydruku(), QStringLiteral("Szafa"), {}, rysunek({{200, 280}}));
+    const podzial_pdf::WynikPodzialu w = podzial_pdf::podzielPdfNaArkusze(
+        czcionki_pdf::wczytajCzcionkeWydruku(), QStringLiteral("Szafa"), {}, rysunek({{200, 280}}));
     EXPECT_EQ(w.strony, 1);
     Wynik pdf(w.bajty);
     const std::string t = pdf.tresc(0);
@@ -201,8 +202,8 @@ TEST(PodzialPdf, EveryPagePlannedAndNumberedOnItsOwn)
 {
     QTemporaryDir katalog;
     // Page 1 takes 2 x 2 sheets, page 2 one.
-    const arkusze_pdf::WynikPodzialu w =
-        arkusze_pdf::podzielPdfNaArkusze(arkusze_pdf::wczytajCzcionkeWydruku(), QStringLiteral("Plan"),
+    const podzial_pdf::WynikPodzialu w =
+        podzial_pdf::podzielPdfNaArkusze(czcionki_pdf::wczytajCzcionkeWydruku(), QStringLiteral("Plan"),
                                          pion(), rysunek({{400, 550}, {200, 280}}));
     EXPECT_EQ(w.strony, 5);
     EXPECT_EQ(w.arkusze, 5);
@@ -228,14 +229,14 @@ TEST(PodzialPdf, RemarkAboveTwentySheets)
     // Sheets side by side without overlap: 7 x 3 = 21 and 5 x 4 = 20.
     UstawieniaPodzialu u = pion();
     u.zakladkaMm = 0;
-    const arkusze_pdf::WynikPodzialu dwadziesciaJeden =
-        arkusze_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("R"), u, rysunek({{7 * 210, 3 * 297}}));
+    const podzial_pdf::WynikPodzialu dwadziesciaJeden =
+        podzial_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("R"), u, rysunek({{7 * 210, 3 * 297}}));
     EXPECT_EQ(dwadziesciaJeden.arkusze, 21);
     EXPECT_EQ(dwadziesciaJeden.uwagi,
               QStringList{QStringLiteral(
                   "Wyjdzie 21 arkuszy — sprawdź format i zakładkę, zanim wydrukujesz całość.")});
-    const arkusze_pdf::WynikPodzialu dwadziescia =
-        arkusze_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("R"), u, rysunek({{5 * 210, 4 * 297}}));
+    const podzial_pdf::WynikPodzialu dwadziescia =
+        podzial_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("R"), u, rysunek({{5 * 210, 4 * 297}}));
     EXPECT_EQ(dwadziescia.arkusze, 20);
     EXPECT_TRUE(dwadziescia.uwagi.isEmpty());
 }
@@ -243,7 +244,7 @@ TEST(PodzialPdf, RemarkAboveTwentySheets)
 TEST(PodzialPdf, RotatedPageIsPlannedForItsTurnedSize)
 {
     // 400 x 550 mm turned a quarter: 550 x 400 mm, which takes 3 x 2 portrait sheets (not 2 x 2).
-    const arkusze_pdf::WynikPodzialu w = arkusze_pdf::podzielPdfNaArkusze(
+    const podzial_pdf::WynikPodzialu w = podzial_pdf::podzielPdfNaArkusze(
         std::nullopt, QStringLiteral("R"), pion(), rysunek({{400, 550}}, "/Rotate 90 "));
     EXPECT_EQ(w.arkusze, 6);
     Wynik pdf(w.bajty);
@@ -264,8 +265,8 @@ TEST(PodzialPdf, ScaleShownOnlyWhenNotOne)
         UstawieniaPodzialu u = pion();
         u.skala = p.skala;
         // At half scale 800 x 1100 mm is 2 x 2 sheets as well.
-        const arkusze_pdf::WynikPodzialu w =
-            arkusze_pdf::podzielPdfNaArkusze(arkusze_pdf::wczytajCzcionkeWydruku(), QStringLiteral("R"), u,
+        const podzial_pdf::WynikPodzialu w =
+            podzial_pdf::podzielPdfNaArkusze(czcionki_pdf::wczytajCzcionkeWydruku(), QStringLiteral("R"), u,
                                              rysunek({{400 / p.skala, 550 / p.skala}}));
         ASSERT_EQ(w.arkusze, 4);
         const QString tekst = wzorce::pdfToText(katalog, w.bajty, 2);
@@ -295,8 +296,8 @@ TEST(PodzialPdf, RulerLineIsAsLongAsItsLabel)
         std::pair<double, double> rozmiar;
     } przypadki[] = {{a3, {800, 800}}, {a4, {500, 400}}};
     for (const auto &p : przypadki) {
-        const arkusze_pdf::WynikPodzialu w = arkusze_pdf::podzielPdfNaArkusze(
-            arkusze_pdf::wczytajCzcionkeWydruku(), QStringLiteral("R"), p.u, rysunek({p.rozmiar}));
+        const podzial_pdf::WynikPodzialu w = podzial_pdf::podzielPdfNaArkusze(
+            czcionki_pdf::wczytajCzcionkeWydruku(), QStringLiteral("R"), p.u, rysunek({p.rozmiar}));
         Wynik pdf(w.bajty);
         int sprawdzone = 0;
         for (std::size_t i = 0; i < pdf.strony.size(); ++i) {
@@ -340,8 +341,8 @@ TEST(PodzialPdf, DrawingIsStoredOnceForAllItsSheets)
                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2383.94 3370.39] "
                              "/Contents 4 0 R >>",
                              wzorce::strumien(tresc)});
-    const formowanie_pdf::WynikFormatu w = formowanie_pdf::podzielNaArkusze(
-        arkusze_pdf::wczytajCzcionkeWydruku(), QStringLiteral("A0"), pion(), zrodlo);
+    const formowanie_pdf::WynikFormatu w = podzial_pdf::podzielNaArkusze(
+        czcionki_pdf::wczytajCzcionkeWydruku(), QStringLiteral("A0"), pion(), zrodlo);
     EXPECT_GE(w.arkusze, 16);
     EXPECT_EQ(w.strony, w.arkusze);
     Wynik pdf(w.bajty);
@@ -409,7 +410,7 @@ TEST(PodzialPdf, DrawingKeepsTheSmallerOfItsOwnAndAHarderDeflateDecodingTheSame)
              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1190.55 1683.78] " + p.dodatekStrony +
                  "/Contents 4 0 R >>",
              p.strumien});
-        const auto w = arkusze_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("A2"), pion(), zrodlo);
+        const auto w = podzial_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("A2"), pion(), zrodlo);
         Wynik pdf(w.bajty);
         // The drawing: the largest form of the output.
         QPDFObjectHandle forma;
@@ -441,10 +442,10 @@ TEST(PodzialPdf, DrawingKeepsTheSmallerOfItsOwnAndAHarderDeflateDecodingTheSame)
 
 TEST(PodzialPdf, PrintFontCarriesTheOutlinesOfTheShownTextOnly)
 {
-    const auto czcionka = arkusze_pdf::wczytajCzcionkeWydruku();
+    const auto czcionka = czcionki_pdf::wczytajCzcionkeWydruku();
     ASSERT_TRUE(czcionka);
-    const arkusze_pdf::WynikPodzialu w =
-        arkusze_pdf::podzielPdfNaArkusze(czcionka, QStringLiteral("Rzut"), pion(), rysunek({{400, 550}}));
+    const podzial_pdf::WynikPodzialu w =
+        podzial_pdf::podzielPdfNaArkusze(czcionka, QStringLiteral("Rzut"), pion(), rysunek({{400, 550}}));
     Wynik pdf(w.bajty);
     QPDFObjectHandle cid;
     for (QPDFObjectHandle o : pdf.q->getAllObjects())
@@ -502,13 +503,13 @@ TEST(PodzialPdf, CleansFirstAndRefusesSettingsThatDoNotFit)
     const QByteArray zAdnotacja =
         rysunek({{400, 550}}, "/Annots [<< /Type /Annot /Subtype /Square /Rect [10 10 100 100] >>] ");
     const formowanie_pdf::WynikFormatu w =
-        formowanie_pdf::podzielNaArkusze(std::nullopt, QStringLiteral("R"), pion(), zAdnotacja);
+        podzial_pdf::podzielNaArkusze(std::nullopt, QStringLiteral("R"), pion(), zAdnotacja);
     EXPECT_EQ(w.raport.adnotacje, 1);
     EXPECT_EQ(w.arkusze, 4);
 
     UstawieniaPodzialu zaDuza = pion();
     zaDuza.zakladkaMm = 300;
-    EXPECT_THROW(formowanie_pdf::podzielNaArkusze(std::nullopt, QStringLiteral("R"), zaDuza, zAdnotacja),
+    EXPECT_THROW(podzial_pdf::podzielNaArkusze(std::nullopt, QStringLiteral("R"), zaDuza, zAdnotacja),
                  std::invalid_argument);
 }
 
@@ -573,8 +574,8 @@ TEST(PodzialPdf, SheetShowsItsPartOfTheScaledDrawing)
              wzorce::strumien(tresc)});
         UstawieniaPodzialu u = pion();
         u.skala = skala;
-        const arkusze_pdf::WynikPodzialu wynik =
-            arkusze_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("R"), u, zrodlo);
+        const podzial_pdf::WynikPodzialu wynik =
+            podzial_pdf::podzielPdfNaArkusze(std::nullopt, QStringLiteral("R"), u, zrodlo);
         ASSERT_EQ(wynik.arkusze, 4);
         // Sheet 4 begins at 195 x 282 paper millimetres: the square is at 105..125 x 118..138.
         const wzorce::Obraz obraz = wzorce::renderuj(katalog, wynik.bajty, 4, 72);

@@ -49,32 +49,6 @@ class TestPodgladuPodzialu : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void textsOfTheGrid()
-    {
-        QCOMPARE(mmTekst(15), QStringLiteral("15 mm"));
-        QCOMPARE(mmTekst(7.46), QStringLiteral("7,5 mm"));
-        QCOMPARE(mmTekst(0.04), QStringLiteral("0 mm"));
-        podzial_a3::UstawieniaPodzialu u;
-        u.orientacja = Orientacja::pion;
-        const auto plan = planStrony(info(400, 550), u, 0);
-        QVERIFY(plan);
-        QCOMPARE(opisSiatki(*plan), QStringLiteral("Siatka 2 × 2 — 4 arkusze A4 pion"));
-        QCOMPARE(szczegolySiatki(*plan, false, 1),
-                 QStringLiteral("strona 400 × 550 mm · zakładka 15 mm · skala 100% · biel X 5 / Y 29 mm"));
-        QCOMPARE(szczegolySiatki(*plan, false, 2),
-                 QStringLiteral("strona 400 × 550 mm · zakładka 15 mm · skala 100% · biel X 5 / Y 29 mm · "
-                                "2 strony → 8 arkuszy razem"));
-        QVERIFY(
-            szczegolySiatki(*plan, true, 2)
-                .endsWith(QStringLiteral(" · strony o różnych rozmiarach — każda dzielona według swojej")));
-        // No facts, no pages, a zero size: no plan; a plan that cannot be made: none either.
-        QVERIFY(!planStrony(std::nullopt, u, 0));
-        QVERIFY(!planStrony(info(400, 550, 0), u, 0));
-        QVERIFY(!planStrony(info(0, 550), u, 0));
-        QVERIFY(!planStrony(info(1e7, 1e7), u, 0));
-        QCOMPARE(planStrony(info(400, 1200), u, 2)->wiersze, 2);
-    }
-
     void withoutFactsOnlyClosingIsPossible()
     {
         OknoPodgladuPodzialu okno(QStringLiteral("Rzut.pdf"), std::nullopt, 1, false);

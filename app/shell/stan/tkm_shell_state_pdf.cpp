@@ -2,9 +2,9 @@
 // and the driver that runs one transformation in the background and reports its outcome.
 #include "app/shell/stan/tkm_shell_state.h"
 
-#include "app/pdf_forming/arkusze_pdf.h"
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/pdf_forming/czcionki_pdf.h"
+#include "app/pdf_forming/podzial_pdf.h"
 #include "app/platforma/platforma.h"
 
 #include <QFileInfo>
@@ -297,8 +297,7 @@ void TkmShellState::_podzielPozycje(const PozycjaListy &wiersz)
     _obrobPdf(
         false, wiersz,
         [ustawienia, baza](const QByteArray &b) {
-            return formowanie_pdf::podzielNaArkusze(arkusze_pdf::wczytajCzcionkeWydruku(), baza, ustawienia,
-                                                    b);
+            return podzial_pdf::podzielNaArkusze(czcionki_pdf::wczytajCzcionkeWydruku(), baza, ustawienia, b);
         },
         [ustawienia](const WynikFormatu &w) {
             return QStringLiteral("_%1x%2").arg(podzial_a3::nazwa(ustawienia.format)).arg(w.arkusze);
@@ -350,7 +349,7 @@ void TkmShellState::_wpiszStopke(const PozycjaListy &wiersz, bool numer, bool st
             formowanie_pdf::ParametryStopki z = p;
             z.czcionka = czcionki_pdf::czcionkaPolTtf();
             if (!z.czcionka)
-                z.czcionka = arkusze_pdf::wczytajCzcionkeWydruku();
+                z.czcionka = czcionki_pdf::wczytajCzcionkeWydruku();
             return formowanie_pdf::wpiszStopkeZZrodla(b, z);
         },
         [](const WynikFormatu &) { return QStringLiteral("_STOPKA"); }, tytul, false);

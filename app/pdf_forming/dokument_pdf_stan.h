@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/pdf_forming/czcionka_pdf.h"
+#include "app/pdf_forming/dokument_pdf.h"
+
+#include <QByteArray>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// The inside of a DokumentPdf, shared by the files that implement it (the document itself,
+// font embedding); nothing outside the PDF layer includes this.
+namespace tkm::pdf {
+
+// A font the document's text uses, and what of it must be embedded at save time.
+struct OsadzonaCzcionka
+{
+    std::shared_ptr<const ProgramCzcionki> program;
+    QPDFObjectHandle slownik; // the /Font dictionary every use refers to
+    std::string nazwa;        // resource name, without the slash
+    std::set<char32_t> znaki;
+    std::set<unsigned> glify;
+};
+
+struct DokumentPdf::Stan
+{
+    QByteArray bajty; // qpdf reads from this buffer for the life of the document
+    std::unique_ptr<QPDF> qpdf;
+    std::set<QPDFObjGen> opakowane;
+    std::vector<OsadzonaCzcionka> czcionki;
+    std::map<std::pair<const QPDF *, QPDFObjGen>, QPDFObjectHandle> kopieSzablonow;
+    bool tylkoUzyteZnaki = false;
+};
+
+} // namespace tkm::pdf
