@@ -1,6 +1,7 @@
 // Cleaning a document: watermark layers, form fields, stamps and other annotations.
 #include "app/pdf_forming/formowanie_pdf.h"
 
+#include "app/pdf_forming/kontrola_wyniku.h"
 #include "app/pdf_forming/pola_pdf.h"
 #include "app/pdf_forming/warstwy_pdf.h"
 
@@ -46,6 +47,12 @@ int _splaszczPola(pdf::DokumentPdf &dokument)
         liczba = static_cast<int>(pola.size());
         if (liczba == 0)
             return 0;
+        // Values a viewer would draw anew are drawn now, or they would vanish from paper;
+        // the program's own footer fields keep the appearance drawn with their font.
+        try {
+            formularz.przygotujWyglady([](const pdf::PoleFormularza &p) { return czyPoleStopki(p.nazwa); });
+        } catch (const std::exception &) {
+        }
         // What a field shows becomes page content; its widget is then no longer needed on the
         // page, so that the annotation pass counts only real annotations.
         for (const pdf::PoleFormularza &pole : pola) {
@@ -82,16 +89,26 @@ int _adnotacje(pdf::DokumentPdf &dokument)
             QPDFObjectHandle adnotacje = strona.getKey("/Annots");
             if (!adnotacje.isArray())
                 continue;
-            for (int j = adnotacje.getArrayNItems() - 1; j >= 0; --j) {
+            // The array is rebuilt once: erasing item by item would be quadratic on a page
+            // with tens of thousands of annotations.
+            std::vector<QPDFObjectHandle> zostaja;
+            for (QPDFObjectHandle a : adnotacje.aitems()) {
                 try {
-                    if (!adnotacje.getArrayItem(j).isDictionary())
+                    if (!a.isDictionary()) {
+                        zostaja.push_back(a);
                         continue;
-                    adnotacje.eraseItem(j);
+                    }
+                    // A widget no field of the form owns still shows its value on the page: it
+                    // stays printed, as the form fields' values do.
+                    if (a.getKey("/Subtype").isNameAndEquals("/Widget"))
+                        pdf::splaszczAdnotacje(dokument, i, a);
                     ++usuniete;
                 } catch (const std::exception &) {
+                    zostaja.push_back(a); // skipped, as one that cannot be read
                 }
             }
-            if (adnotacje.getArrayNItems() == 0)
+            adnotacje.setArrayFromVector(zostaja);
+            if (zostaja.empty())
                 strona.removeKey("/Annots");
         }
     } catch (const std::exception &) {
@@ -123,10 +140,11 @@ RaportCzyszczenia oczyscDokument(pdf::DokumentPdf &dokument)
 WynikFormatu usunWodnyZZrodla(const QByteArray &zrodlo)
 {
     pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
+    pilnujStron(zrodlo, dokument.liczbaStron());
     WynikFormatu wynik;
     wynik.raport = oczyscDokument(dokument);
     wynik.strony = dokument.liczbaStron();
-    wynik.bajty = zapiszDokument(dokument);
+    wynik.bajty = zapiszDokument(dokument, zrodlo);
     if (wynik.raport.warstwy + wynik.raport.adnotacje + wynik.raport.pola < 1)
         wynik.uwagi << QStringLiteral("Nie było znaku wodnego, pieczątek ani pól — dokument bez zmian.");
     return wynik;

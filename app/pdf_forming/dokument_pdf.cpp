@@ -4,6 +4,8 @@
 #include "app/pdf_forming/czysta_tresc.h"
 #include "app/pdf_forming/dokument_pdf_stan.h"
 #include "app/pdf_forming/grafika_pdf.h"
+#include "app/pdf_forming/granice_pdf.h"
+#include "app/pdf_info/pdf_info.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Buffer.hh>
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string_view>
 
 namespace tkm::pdf {
 
@@ -68,10 +72,17 @@ DokumentPdf DokumentPdf::zBajtow(const QByteArray &bajty)
     q.setSuppressWarnings(true);
     // Templates taken from this document may be drawn into another one that outlives it.
     q.setImmediateCopyFrom(true);
+    // The reader and the writers hold one view of what a PDF is.
+    if (!pdf_info::wygladaNaPdf(std::string_view(bajty.constData(), static_cast<size_t>(bajty.size()))))
+        throw BladPdf(QStringLiteral("To nie jest plik PDF (brak nagłówka „%PDF-” na początku pliku)."));
     try {
-        q.processMemoryFile("dokument.pdf", dok.stan->bajty.constData(),
-                            static_cast<size_t>(dok.stan->bajty.size()));
+        q.processMemoryFile("PDF", dok.stan->bajty.constData(), static_cast<size_t>(dok.stan->bajty.size()));
+        // Before the library walks the pages or decodes anything for the writers.
+        sprawdzDrzewoStron(q);
+        sprawdzStrumienie(q, static_cast<std::size_t>(bajty.size()), qpdf_dl_generalized, false, false);
         (void)q.getAllPages();
+    } catch (const BladPdf &) {
+        throw;
     } catch (const QPDFExc &e) {
         if (e.getErrorCode() == qpdf_e_password)
             throw BladPdf(QStringLiteral("Plik jest zaszyfrowany i otwiera się tylko po podaniu hasła — "
@@ -254,18 +265,46 @@ int DokumentPdf::indeksStrony(QPDFObjectHandle strona) const
     }
 }
 
+namespace {
+
+// The content appended to one page, read by qpdf whenever it reads the stream: appending is
+// then a string append, so tens of thousands of flattened widgets on one page stay linear.
+class DopisanaTresc : public QPDFObjectHandle::StreamDataProvider
+{
+public:
+    explicit DopisanaTresc(std::shared_ptr<const std::string> tresc)
+        : tresc(std::move(tresc))
+    {
+    }
+    void provideStreamData(QPDFObjGen const &, Pipeline *pipeline) override
+    {
+        pipeline->write(reinterpret_cast<const unsigned char *>(tresc->data()), tresc->size());
+        pipeline->finish();
+    }
+
+private:
+    std::shared_ptr<const std::string> tresc;
+};
+
+} // namespace
+
 void DokumentPdf::dopiszTresc(int strona, const std::string &tresc)
 {
     QPDFObjectHandle obiekt = stronaObiekt(strona);
+    if (auto it = stan->dopiski.find(obiekt.getObjGen()); it != stan->dopiski.end()) {
+        *it->second += '\n';
+        *it->second += tresc;
+        return;
+    }
     QPDFPageObjectHelper s(obiekt);
     QPDF &q = *stan->qpdf;
-    std::string dopisek;
-    if (stan->opakowane.insert(obiekt.getObjGen()).second) {
-        s.addPageContents(q.newStream(std::string("q\n")), true);
-        dopisek = "\nQ\n";
-    }
-    dopisek += tresc;
-    s.addPageContents(q.newStream(dopisek), false);
+    auto dopisek = std::make_shared<std::string>("\nQ\n" + tresc);
+    s.addPageContents(q.newStream(std::string("q\n")), true);
+    QPDFObjectHandle strumien = q.newStream();
+    strumien.replaceStreamData(std::make_shared<DopisanaTresc>(dopisek), QPDFObjectHandle::newNull(),
+                               QPDFObjectHandle::newNull());
+    s.addPageContents(strumien, false);
+    stan->dopiski.emplace(obiekt.getObjGen(), dopisek);
 }
 
 std::string DokumentPdf::zasobStrony(int strona, const char *rodzaj, QPDFObjectHandle obiekt)
@@ -281,12 +320,19 @@ std::string DokumentPdf::zasobStrony(int strona, const char *rodzaj, QPDFObjectH
         grupa = QPDFObjectHandle::newDictionary();
         zasoby.replaceKey(rodzaj, grupa);
     }
+    // The page's names are read once; later calls for the same page look them up, so that
+    // flattening thousands of widgets onto one page stays linear.
+    auto [wpis, nowy] = stan->zasoby.try_emplace({s.getObjectHandle().getObjGen(), std::string(rodzaj)});
+    Stan::Zasoby &znane = wpis->second;
+    if (nowy)
+        for (const std::string &klucz : grupa.getKeys())
+            if (QPDFObjectHandle istniejacy = grupa.getKey(klucz); istniejacy.isIndirect())
+                znane.nazwy.emplace(istniejacy.getObjGen(), klucz.substr(1));
     if (obiekt.isIndirect())
-        for (const std::string &klucz : grupa.getKeys()) {
-            QPDFObjectHandle istniejacy = grupa.getKey(klucz);
-            if (istniejacy.isIndirect() && istniejacy.getObjGen() == obiekt.getObjGen())
-                return klucz.substr(1);
-        }
+        if (auto it = znane.nazwy.find(obiekt.getObjGen()); it != znane.nazwy.end())
+            if (QPDFObjectHandle istniejacy = grupa.getKey("/" + it->second);
+                istniejacy.isIndirect() && istniejacy.getObjGen() == obiekt.getObjGen())
+                return it->second;
     std::string nazwa;
     if (std::string(rodzaj) == "/Font") {
         for (const OsadzonaCzcionka &c : stan->czcionki)
@@ -294,10 +340,22 @@ std::string DokumentPdf::zasobStrony(int strona, const char *rodzaj, QPDFObjectH
                 nazwa = c.nazwa;
     }
     if (nazwa.empty() || grupa.hasKey("/" + nazwa)) {
-        int przyrostek = 1;
-        nazwa = zasoby.getUniqueResourceName(std::string("/Tkm") + (rodzaj + 1), przyrostek).substr(1);
+        // A name no resource of the page has, of any kind (the same name may not mean two
+        // things in one content stream).
+        const std::string przedrostek = std::string("Tkm") + (rodzaj + 1);
+        auto zajeta = [&](const std::string &n) {
+            for (const std::string &k : zasoby.getKeys())
+                if (QPDFObjectHandle g = zasoby.getKey(k); g.isDictionary() && g.hasKey("/" + n))
+                    return true;
+            return false;
+        };
+        do
+            nazwa = przedrostek + std::to_string(znane.nastepny++);
+        while (zajeta(nazwa));
     }
     grupa.replaceKey("/" + nazwa, obiekt);
+    if (obiekt.isIndirect())
+        znane.nazwy[obiekt.getObjGen()] = nazwa;
     return nazwa;
 }
 
@@ -343,55 +401,6 @@ QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty)
         throw;
     } catch (const std::exception &e) {
         throw BladPdf(QStringLiteral("Nie udało się zapisać dokumentu PDF (%1).").arg(opisBledu(e)));
-    }
-}
-
-namespace {
-
-struct PominTresc : QPDFObjectHandle::ParserCallbacks
-{
-    void handleObject(QPDFObjectHandle) override {}
-    void handleEOF() override {}
-};
-
-// What `qpdf --check` does, in its order and on one QPDF object: every object reached and
-// every stream decoded as a writer sees them, then every page's content parsed.
-std::optional<QString> pierwszyProblem(QPDF &q)
-{
-    QPDFWriter pisarz(q);
-    Pl_Discard nicosc;
-    pisarz.setOutputPipeline(&nicosc);
-    pisarz.setDecodeLevel(qpdf_dl_all);
-    pisarz.write();
-    if (const auto ostrzezenia = q.getWarnings(); !ostrzezenia.empty())
-        return QString::fromStdString(ostrzezenia.front().what());
-
-    PominTresc pomin;
-    for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(q).getAllPages()) {
-        // The same bytes qpdf's parser reads (the same streams, joined the same way, with the
-        // same warnings); only content the scanner cannot vouch for goes through the parser.
-        Pl_Buffer bufor("tresc strony");
-        strona.pipeContents(&bufor);
-        std::unique_ptr<Buffer> dane(bufor.getBuffer());
-        if (!czystaTresc(dane->getBuffer(), dane->getSize()))
-            strona.parseContents(&pomin);
-        if (const auto ostrzezenia = q.getWarnings(); !ostrzezenia.empty())
-            return QString::fromStdString(ostrzezenia.front().what());
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-std::optional<QString> problemPdf(const QByteArray &bajty)
-{
-    try {
-        QPDF q;
-        q.setSuppressWarnings(true);
-        q.processMemoryFile("wynik.pdf", bajty.constData(), static_cast<size_t>(bajty.size()));
-        return pierwszyProblem(q);
-    } catch (const std::exception &e) {
-        return opisBledu(e);
     }
 }
 

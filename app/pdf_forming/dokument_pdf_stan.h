@@ -29,7 +29,15 @@ struct DokumentPdf::Stan
 {
     QByteArray bajty; // qpdf reads from this buffer for the life of the document
     std::unique_ptr<QPDF> qpdf;
-    std::set<QPDFObjGen> opakowane;
+    // Per page: the content appended after the page's own, which is wrapped in q/Q once.
+    std::map<QPDFObjGen, std::shared_ptr<std::string>> dopiski;
+    // Per page and kind of resource: the names given so far, and where to look for a free one.
+    struct Zasoby
+    {
+        std::map<QPDFObjGen, std::string> nazwy;
+        int nastepny = 1;
+    };
+    std::map<std::pair<QPDFObjGen, std::string>, Zasoby> zasoby;
     std::vector<OsadzonaCzcionka> czcionki;
     std::map<std::pair<const QPDF *, QPDFObjGen>, QPDFObjectHandle> kopieSzablonow;
     bool tylkoUzyteZnaki = false;

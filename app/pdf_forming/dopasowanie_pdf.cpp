@@ -2,6 +2,7 @@
 #include "app/pdf_forming/formowanie_pdf.h"
 
 #include "app/pdf_forming/grafika_pdf.h"
+#include "app/pdf_forming/kontrola_wyniku.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Discard.hh>
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <string>
 
 namespace tkm::formowanie_pdf {
 
@@ -40,11 +43,61 @@ QByteArray _zapiszZwarcie(pdf::DokumentPdf &dokument)
     }
 }
 
+// An object as a key for "the same thing": its object number, or its text when it is direct.
+std::string _tozsamosc(QPDFObjectHandle o)
+{
+    if (o.isIndirect())
+        return o.getObjGen().unparse(' ');
+    return o.isNull() ? std::string() : o.unparse();
+}
+
+// What a page's template is made of besides its content: pages alike in all of it and
+// drawing the same content object can share one template.
+std::string _otoczenie(pdf::DokumentPdf &dokument, int i)
+{
+    QPDFPageObjectHelper s(dokument.stronaObiekt(i));
+    const auto pole = dokument.widocznePole(i);
+    return _tozsamosc(s.getAttribute("/Resources", false)) + "|" +
+           _tozsamosc(s.getObjectHandle().getKey("/Group")) + "|" + std::to_string(pole.llx) + " " +
+           std::to_string(pole.lly) + " " + std::to_string(pole.urx) + " " + std::to_string(pole.ury);
+}
+
+// Templates already made, by the content object they were made from.
+struct Wspolne
+{
+    std::set<QPDFObjGen> uzyte;
+    std::map<std::pair<QPDFObjGen, std::string>, std::optional<pdf::SzablonStrony>> szablony;
+};
+
+std::optional<pdf::SzablonStrony> _szablonJednej(pdf::DokumentPdf &dokument, int i,
+                                                 std::set<QPDFObjGen> &uzyte);
+
+// A page's template; pages that draw the same content object with the same resources and box
+// get one template, drawn by each of them, instead of a copy of the content per page.
+std::optional<pdf::SzablonStrony> _szablon(pdf::DokumentPdf &dokument, int i, Wspolne &wspolne)
+{
+    QPDFObjectHandle tresc;
+    try {
+        tresc = dokument.stronaObiekt(i).getKey("/Contents");
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (!tresc.isIndirect())
+        return _szablonJednej(dokument, i, wspolne.uzyte);
+    const auto klucz = std::make_pair(tresc.getObjGen(), _otoczenie(dokument, i));
+    if (auto it = wspolne.szablony.find(klucz); it != wspolne.szablony.end())
+        return it->second;
+    std::optional<pdf::SzablonStrony> szablon = _szablonJednej(dokument, i, wspolne.uzyte);
+    wspolne.szablony.emplace(klucz, szablon);
+    return szablon;
+}
+
 // A page's content as a template. A page drawn by one content stream lends that stream
 // itself, which becomes the form XObject: its compressed bytes are carried over as they are,
 // neither inflated nor deflated again. Other pages get the layer's template. The content is
 // decoded once either way, so a page whose content cannot be read is known here.
-std::optional<pdf::SzablonStrony> _szablon(pdf::DokumentPdf &dokument, int i, std::set<QPDFObjGen> &uzyte)
+std::optional<pdf::SzablonStrony> _szablonJednej(pdf::DokumentPdf &dokument, int i,
+                                                 std::set<QPDFObjGen> &uzyte)
 {
     try {
         QPDFObjectHandle strona = dokument.stronaObiekt(i);
@@ -80,6 +133,7 @@ QString przyrostekArkusza(ArkuszDocelowy arkusz)
 WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
 {
     pdf::DokumentPdf zrodlowy = pdf::DokumentPdf::zBajtow(zrodlo);
+    pilnujStron(zrodlo, zrodlowy.liczbaStron());
     const RaportCzyszczenia raport = oczyscDokument(zrodlowy);
 
     pdf::DokumentPdf wynik = pdf::DokumentPdf::pusty();
@@ -91,10 +145,10 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
     // Every page is rebuilt from its content alone, straightened as a viewer shows it and then
     // fitted. Both turns are composed into one placement of the page's content, so the
     // content is carried once, as one form XObject, and nothing is drawn twice.
-    std::set<QPDFObjGen> uzyteStrumienie;
+    Wspolne wspolne;
     const int stron = zrodlowy.liczbaStron();
     for (int i = 0; i < stron; ++i) {
-        const std::optional<pdf::SzablonStrony> szablon = _szablon(zrodlowy, i, uzyteStrumienie);
+        const std::optional<pdf::SzablonStrony> szablon = _szablon(zrodlowy, i, wspolne);
         if (!szablon)
             uwagi << QStringLiteral("strona %1: brak treści do przeniesienia").arg(i + 1);
         const int obrot = zrodlowy.obrotStrony(i);
@@ -143,14 +197,10 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
 
     WynikFormatu w;
     w.bajty = _zapiszZwarcie(wynik);
-    // Damage carried over from the source (a stream that does not decode) would make a file
-    // that fails every check; such a result is not handed out.
-    if (const auto problem = pdf::problemPdf(w.bajty))
-        throw pdf::BladPdf(
-            QStringLiteral("Plik ma uszkodzone dane, których nie da się poprawnie przepisać (%1). "
-                           "Wyniku nie zapisano.")
-                .arg(*problem));
+    // A problem the writing added (the source's own damage aside) is not handed out.
+    odrzucUszkodzony(w.bajty, zrodlo);
     w.strony = wynik.liczbaStron();
+    pilnujStron(zrodlo, w.strony);
     w.raport = raport;
     w.uwagi = uwagi;
     return w;

@@ -1,9 +1,13 @@
 #include "app/pdf_forming/formowanie_pdf.h"
 
+#include "app/pdf_forming/kontrola_wyniku.h"
+
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_forming/pola_pdf.h"
 #include "app/pdf_forming/pola_stopki.h"
+
+#include <map>
 
 namespace tkm::formowanie_pdf {
 
@@ -102,15 +106,15 @@ bool czyPoleStopki(const std::optional<QString> &nazwa)
 
 QByteArray zapiszDokument(pdf::DokumentPdf &dokument)
 {
+    return zapiszDokument(dokument, {});
+}
+
+QByteArray zapiszDokument(pdf::DokumentPdf &dokument, const QByteArray &zrodlo)
+{
     QByteArray wynik = zapiszBezKontroli(dokument);
-    // Damage carried over from the source (streams that do not decode, broken content,
-    // encryption data qpdf cannot write back) would make a file that fails every check;
-    // such a result is not handed out.
-    if (const auto problem = pdf::problemPdf(wynik))
-        throw pdf::BladPdf(
-            QStringLiteral("Plik ma uszkodzone dane, których nie da się poprawnie przepisać (%1). "
-                           "Wyniku nie zapisano.")
-                .arg(*problem));
+    // Damage the writing added (encryption data qpdf cannot write back, content broken on the
+    // way) would make a file that fails every check; such a result is not handed out.
+    odrzucUszkodzony(wynik, zrodlo);
     return wynik;
 }
 
@@ -245,9 +249,10 @@ WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const Par
         uwagi << QStringLiteral(
             "Strony obrócone (/Rotate) wyprostowane — pola stopki trafiają przy krawędzi arkusza.");
     }
+    pilnujStron(zrodlo, dokument.liczbaStron());
     const WynikStopki stopka = wpiszPolaStopki(dokument, parametry);
     WynikFormatu wynik;
-    wynik.bajty = zapiszDokument(dokument);
+    wynik.bajty = zapiszDokument(dokument, zrodlo);
     wynik.strony = stopka.strony;
     wynik.uwagi = uwagi + stopka.uwagi;
     return {wynik, stopka};
@@ -258,17 +263,41 @@ int usunPolaStopki(pdf::DokumentPdf &dokument)
     std::vector<pdf::PoleFormularza> splaszczone;
     try {
         pdf::FormularzPdf formularz(dokument);
+        formularz.przygotujWyglady();
         const std::vector<pdf::PoleFormularza> pola = formularz.pola();
-        for (auto it = pola.rbegin(); it != pola.rend(); ++it) {
-            if (!czyPoleStopki(it->nazwa))
+        // The widgets are drawn in the order a viewer stacks them, the page's /Annots order,
+        // so that the page number's white box ends up under a footer text it overlaps on a
+        // narrow page, as it was shown, not over it.
+        std::map<QPDFObjGen, std::size_t> poleWidgetu;
+        std::vector<bool> stopki(pola.size(), false);
+        std::vector<bool> bledy(pola.size(), false);
+        for (std::size_t i = 0; i < pola.size(); ++i) {
+            stopki[i] = czyPoleStopki(pola[i].nazwa);
+            if (stopki[i])
+                for (QPDFObjectHandle w : pola[i].widgety)
+                    if (w.isIndirect())
+                        poleWidgetu.emplace(w.getObjGen(), i);
+        }
+        for (int strona = 0; strona < dokument.liczbaStron() && !poleWidgetu.empty(); ++strona) {
+            QPDFObjectHandle adnotacje = dokument.stronaObiekt(strona).getKey("/Annots");
+            if (!adnotacje.isArray())
                 continue;
-            try {
-                formularz.splaszcz(*it);
-                splaszczone.push_back(*it);
-            } catch (const std::exception &) {
-                // This field stays; the others are still removed.
+            for (QPDFObjectHandle a : adnotacje.aitems()) {
+                if (!a.isIndirect())
+                    continue;
+                const auto it = poleWidgetu.find(a.getObjGen());
+                if (it == poleWidgetu.end() || bledy[it->second])
+                    continue;
+                try {
+                    pdf::splaszczAdnotacje(dokument, strona, a);
+                } catch (const std::exception &) {
+                    bledy[it->second] = true; // this field stays; the others are still removed
+                }
             }
         }
+        for (std::size_t i = 0; i < pola.size(); ++i)
+            if (stopki[i] && !bledy[i])
+                splaszczone.push_back(pola[i]);
         // Drawn first, removed together: what each field showed stays on its page.
         formularz.usun(splaszczone);
     } catch (const std::exception &) {
@@ -280,10 +309,11 @@ int usunPolaStopki(pdf::DokumentPdf &dokument)
 WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo)
 {
     pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
+    pilnujStron(zrodlo, dokument.liczbaStron());
     const int usuniete = usunPolaStopki(dokument);
     WynikFormatu wynik;
     wynik.strony = dokument.liczbaStron();
-    wynik.bajty = zapiszDokument(dokument);
+    wynik.bajty = zapiszDokument(dokument, zrodlo);
     wynik.raport.pola = usuniete;
     if (usuniete == 0)
         wynik.uwagi << QStringLiteral("W tym pliku nie ma pól stopki — dokument bez zmian.");

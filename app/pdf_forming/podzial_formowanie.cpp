@@ -2,6 +2,8 @@
 // would be cut into pieces on every sheet are gone before the drawing is split.
 #include "app/pdf_forming/podzial_pdf.h"
 
+#include "app/pdf_forming/kontrola_wyniku.h"
+
 namespace tkm::podzial_pdf {
 
 formowanie_pdf::WynikFormatu podzielNaArkusze(const std::optional<QByteArray> &czcionka, const QString &nazwa,
@@ -12,6 +14,7 @@ formowanie_pdf::WynikFormatu podzielNaArkusze(const std::optional<QByteArray> &c
     QByteArray oczyszczone;
     {
         pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
+        formowanie_pdf::pilnujStron(zrodlo, dokument.liczbaStron());
         raport = formowanie_pdf::oczyscDokument(dokument);
         oczyszczone = dokument.zapisz();
     }

@@ -3,6 +3,7 @@
 
 #include "app/pdf_forming/czcionka_pdf.h"
 #include "app/pdf_forming/grafika_pdf.h"
+#include "app/pdf_forming/kontrola_wyniku.h"
 #include "app/pdf_forming/zakladki_pdf.h"
 #include "app/sheets/odmiana.h"
 
@@ -460,13 +461,8 @@ WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, con
     for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(wynik.qpdf()).getAllPages())
         strona.coalesceContentStreams();
     w.bajty = wynik.zapiszZwarcie();
-    // Damage carried over from the source (a stream that does not decode) would make a file
-    // that fails every check; such a result is not handed out.
-    if (const auto problem = pdf::problemPdf(w.bajty))
-        throw pdf::BladPdf(
-            QStringLiteral("Plik ma uszkodzone dane, których nie da się poprawnie przepisać (%1). "
-                           "Wyniku nie zapisano.")
-                .arg(*problem));
+    // A problem the writing added (the source's own damage aside) is not handed out.
+    formowanie_pdf::odrzucUszkodzony(w.bajty, zrodlo);
     w.strony = wynik.liczbaStron();
     w.arkusze = static_cast<int>(arkuszy);
     w.uwagi = uwagi;

@@ -2,7 +2,10 @@
 
 #include "app/pdf_forming/grafika_pdf.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
 
 #include <functional>
 #include <set>
@@ -408,6 +411,79 @@ void FormularzPdf::ustawTekst(PoleFormularza &pole, const QString &tekst, const 
         pole.obiekt.replaceKey("/V", QPDFObjectHandle::newUnicodeString(tekst.toStdString()));
 }
 
+bool splaszczAdnotacje(DokumentPdf &dokument, int strona, QPDFObjectHandle widget)
+{
+    QPDFAnnotationObjectHelper adnotacja(widget);
+    constexpr int niewidoczna = an_invisible | an_hidden | an_no_view;
+    if (adnotacja.getFlags() & niewidoczna)
+        return true; // nothing a viewer shows, nothing to print
+    QPDFObjectHandle wyglad = adnotacja.getAppearanceStream("/N");
+    if (!wyglad.isStream())
+        return false;
+    const std::string nazwa = dokument.zasobStrony(strona, "/XObject", wyglad);
+    const std::string tresc =
+        adnotacja.getPageContentForAppearance("/" + nazwa, dokument.obrotStrony(strona), 0, niewidoczna);
+    if (!tresc.empty())
+        dokument.dopiszTresc(strona, tresc);
+    return true;
+}
+
+namespace {
+
+// An appearance a viewer would not show the value with: none, or a stream with nothing in it.
+bool bezWygladu(QPDFObjectHandle widget)
+{
+    QPDFAnnotationObjectHelper adnotacja(widget);
+    QPDFObjectHandle wyglad = adnotacja.getAppearanceStream("/N");
+    if (!wyglad.isStream())
+        return true;
+    try {
+        const std::shared_ptr<Buffer> dane = wyglad.getStreamData(qpdf_dl_generalized);
+        const auto *p = dane->getBuffer();
+        for (std::size_t i = 0; i < dane->getSize(); ++i)
+            if (p[i] != ' ' && p[i] != '\n' && p[i] != '\r' && p[i] != '\t' && p[i] != '\f')
+                return false;
+        return true;
+    } catch (const std::exception &) {
+        return false; // damaged data is not ours to replace
+    }
+}
+
+} // namespace
+
+void FormularzPdf::przygotujWyglady(const std::function<bool(const PoleFormularza &)> &zostaw)
+{
+    QPDFObjectHandle formularz = acroForm(false);
+    if (!formularz.isDictionary() || lista.empty())
+        return;
+    // What QPDFAcroFormDocumentHelper::generateAppearancesIfNeeded does for the whole form,
+    // field by field, so that the fields to keep can be passed over and a form without
+    // /NeedAppearances still gets the appearances it lacks.
+    QPDFAcroFormDocumentHelper pomocnik(dokument.qpdf());
+    const bool wszystkie = pomocnik.getNeedAppearances();
+    for (const PoleFormularza &pole : lista) {
+        QPDFFormFieldObjectHelper pomocnikPola(pole.obiekt);
+        const std::string rodzaj = pomocnikPola.getFieldType();
+        for (QPDFObjectHandle widget : pole.widgety) {
+            const bool brak = bezWygladu(widget);
+            if (!brak && (!wszystkie || (zostaw && zostaw(pole))))
+                continue;
+            try {
+                if (rodzaj == "/Tx" || rodzaj == "/Ch") {
+                    QPDFAnnotationObjectHelper adnotacja(widget);
+                    pomocnikPola.generateAppearance(adnotacja);
+                } else if (rodzaj == "/Btn" && (pomocnikPola.isCheckbox() || pomocnikPola.isRadioButton())) {
+                    pomocnikPola.setV(pomocnikPola.getValue(), false);
+                }
+            } catch (const std::exception &) {
+                // This widget keeps what it had.
+            }
+        }
+    }
+    if (wszystkie)
+        pomocnik.setNeedAppearances(false);
+}
+
 bool FormularzPdf::splaszcz(const PoleFormularza &pole)
 {
     bool wszystko = true;
@@ -415,17 +491,8 @@ bool FormularzPdf::splaszcz(const PoleFormularza &pole)
         const int strona = stronaWidgetu(widget);
         if (strona < 0)
             continue;
-        QPDFAnnotationObjectHelper adnotacja(widget);
-        QPDFObjectHandle wyglad = adnotacja.getAppearanceStream("/N");
-        if (!wyglad.isStream()) {
+        if (!splaszczAdnotacje(dokument, strona, widget))
             wszystko = false;
-            continue;
-        }
-        const std::string nazwa = dokument.zasobStrony(strona, "/XObject", wyglad);
-        const std::string tresc =
-            adnotacja.getPageContentForAppearance("/" + nazwa, dokument.obrotStrony(strona));
-        if (!tresc.empty())
-            dokument.dopiszTresc(strona, tresc);
     }
     return wszystko;
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,8 +73,14 @@ public:
     // The font size of the field's /DA (none when it has none; 0 means automatic).
     static std::optional<double> stopienDa(const PoleFormularza &pole);
 
+    // Gives every text and choice field whose value a viewer would draw anew (the form sets
+    // /NeedAppearances, or a widget's appearance is missing or empty) an appearance drawn from
+    // its /V, /DA, /Q and /MK, so that flattening puts the value on paper; check boxes and
+    // radio buttons show the state of their value. Fields `zostaw` picks keep an appearance
+    // they have (the program's own footer fields, drawn with the embedded field font).
+    void przygotujWyglady(const std::function<bool(const PoleFormularza &)> &zostaw = {});
     // Draws the field's current appearance into its pages' content (returns false when a
-    // widget had no appearance to draw).
+    // widget had no appearance to draw). Hidden and NoView widgets are not drawn.
     bool splaszcz(const PoleFormularza &pole);
     // Removes the field from the form and its widgets from their pages.
     void usun(const PoleFormularza &pole);
@@ -96,5 +103,10 @@ private:
     QHash<QString, int> indeks; // lower-case name -> first position in `lista`
     std::map<QPDFObjGen, int> stronyAdnotacji;
 };
+
+// Draws one annotation's normal appearance into the content of its page (0-based) where a
+// viewer shows it; an annotation that is hidden, invisible or NoView draws nothing. Returns
+// false when it has no appearance.
+bool splaszczAdnotacje(DokumentPdf &dokument, int strona, QPDFObjectHandle adnotacja);
 
 } // namespace tkm::pdf

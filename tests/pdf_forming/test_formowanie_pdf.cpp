@@ -1,4 +1,5 @@
 #include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/kontrola_wyniku.h"
 
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/pdf_forming/czcionki_pdf.h"
@@ -201,17 +202,15 @@ TEST(FormowaniePdf, PasswordProtectedFileFailsWithAPolishReason)
         EXPECT_TRUE(e.tekst().contains(QStringLiteral("hasła"))) << e.what();
     }
     EXPECT_THROW(wpiszStopkeZZrodla("to nie jest PDF", parametry()), pdf::BladPdf);
-    // Content that does not decode would be carried into a file that fails every check.
+    // Content that does not decode is the source's damage: carried over as it was, it does not
+    // stop the footer from being written.
     const QByteArray uszkodzony =
         testy::pdfZObiektow({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
                              "<< /Length 10 /Filter /FlateDecode >>\nstream\nxxxxxxxxxx\nendstream"});
-    try {
-        wpiszStopkeZZrodla(uszkodzony, parametry());
-        FAIL() << "no error";
-    } catch (const pdf::BladPdf &e) {
-        EXPECT_TRUE(e.tekst().startsWith(QStringLiteral("Plik ma uszkodzone dane"))) << e.what();
-    }
+    const WynikFormatu zUszkodzonego = wpiszStopkeZZrodla(uszkodzony, parametry());
+    EXPECT_EQ(zUszkodzonego.strony, 1);
+    EXPECT_FALSE(nowyProblem(zUszkodzonego.bajty, uszkodzony).has_value());
     EXPECT_THROW(usunStopkeZZrodla(zaszyfrowany), pdf::BladPdf);
 }
 

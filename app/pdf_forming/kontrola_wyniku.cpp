@@ -1,0 +1,162 @@
+// The check of what a writer wrote, and the rules a result must pass before it is handed out.
+#include "app/pdf_forming/kontrola_wyniku.h"
+
+#include "app/pdf_forming/czysta_tresc.h"
+#include "app/pdf_forming/granice_pdf.h"
+#include "app/pdf_info/pdf_info.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Discard.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tkm::pdf {
+
+namespace {
+
+struct PominTresc : QPDFObjectHandle::ParserCallbacks
+{
+    void handleObject(QPDFObjectHandle) override {}
+    void handleEOF() override {}
+};
+
+// One problem the check found: what the user reads, and a key that stays the same when the
+// problem moves to other object numbers and offsets (a written file renumbers its objects).
+struct Problem
+{
+    std::string klucz;
+    QString tekst;
+};
+
+Problem problemZ(const QPDFExc &e)
+{
+    const std::string opis = e.getMessageDetail();
+    std::string klucz;
+    for (char c : opis) {
+        const bool cyfra = c >= '0' && c <= '9';
+        if (!cyfra)
+            klucz += c;
+        else if (klucz.empty() || klucz.back() != '0')
+            klucz += '0';
+    }
+    return {klucz, QString::fromStdString(opis).trimmed()};
+}
+
+void zbierz(QPDF &q, std::vector<Problem> &problemy)
+{
+    for (const QPDFExc &e : q.getWarnings())
+        problemy.push_back(problemZ(e));
+}
+
+// What `qpdf --check` does, in its order and on one QPDF object: every object reached and
+// every stream decoded, then every page's content parsed. The streams are decoded into a
+// counter rather than through a writer, which would hold each decoded stream in memory, and
+// under the same bounds as the writers.
+std::vector<Problem> problemyPliku(const QByteArray &bajty)
+{
+    QPDF q;
+    q.setSuppressWarnings(true);
+    std::vector<Problem> problemy;
+    try {
+        q.processMemoryFile("PDF", bajty.constData(), static_cast<size_t>(bajty.size()));
+        sprawdzDrzewoStron(q);
+        QPDFWriter pisarz(q);
+        Pl_Discard nicosc;
+        pisarz.setOutputPipeline(&nicosc);
+        pisarz.setDecodeLevel(qpdf_dl_none);
+        pisarz.setCompressStreams(false);
+        pisarz.write();
+        zbierz(q, problemy);
+        sprawdzStrumienie(q, static_cast<std::size_t>(bajty.size()), qpdf_dl_all, true, true);
+        zbierz(q, problemy);
+
+        PominTresc pomin;
+        for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(q).getAllPages()) {
+            // The same bytes qpdf's parser reads (the same streams, joined the same way, with
+            // the same warnings); only content the scanner cannot vouch for goes through the
+            // parser.
+            Pl_Buffer bufor("tresc strony");
+            strona.pipeContents(&bufor);
+            std::unique_ptr<Buffer> dane(bufor.getBuffer());
+            if (!czystaTresc(dane->getBuffer(), dane->getSize()))
+                strona.parseContents(&pomin);
+            zbierz(q, problemy);
+        }
+    } catch (const BladPdf &) {
+        throw;
+    } catch (const QPDFExc &e) {
+        problemy.push_back(problemZ(e));
+    } catch (const std::exception &e) {
+        problemy.push_back({std::string("!") + e.what(), QString::fromUtf8(e.what()).trimmed()});
+    }
+    return problemy;
+}
+
+} // namespace
+
+std::optional<QString> problemPdf(const QByteArray &bajty)
+{
+    return formowanie_pdf::nowyProblem(bajty, {});
+}
+
+} // namespace tkm::pdf
+
+namespace tkm::formowanie_pdf {
+
+std::optional<QString> nowyProblem(const QByteArray &bajty, const QByteArray &zrodlo)
+{
+    using namespace pdf;
+    const std::vector<Problem> problemy = problemyPliku(bajty);
+    if (problemy.empty())
+        return std::nullopt;
+    // What the source already had is not the writer's doing: a file a browser stamped with a
+    // stray "#" in a name stays writable. Only a problem the source did not have refuses.
+    std::set<std::string> wZrodle;
+    if (!zrodlo.isEmpty()) {
+        try {
+            for (const Problem &p : problemyPliku(zrodlo))
+                wZrodle.insert(p.klucz);
+        } catch (const BladPdf &) {
+        }
+    }
+    for (const Problem &p : problemy)
+        if (!wZrodle.count(p.klucz))
+            return p.tekst;
+    return std::nullopt;
+}
+
+void pilnujStron(const QByteArray &zrodlo, int stronyWyniku)
+{
+    int wPliku = 0;
+    try {
+        if (const auto info = pdf_info::czytajPdf(zrodlo); info && !info->blad)
+            wPliku = info->strony;
+    } catch (const std::exception &) {
+        // The reader gave up on the file: it vouches for no pages of it.
+    }
+    if (stronyWyniku < wPliku)
+        throw pdf::BladPdf(
+            QStringLiteral("Plik ma uszkodzone drzewo stron (stron w pliku: %1, do przepisania: %2). "
+                           "Wyniku nie zapisano, żeby żadna strona nie zginęła.")
+                .arg(wPliku)
+                .arg(stronyWyniku));
+}
+
+void odrzucUszkodzony(const QByteArray &wynik, const QByteArray &zrodlo)
+{
+    if (const auto problem = nowyProblem(wynik, zrodlo))
+        throw pdf::BladPdf(
+            QStringLiteral("Plik ma uszkodzone dane, których nie da się poprawnie przepisać (%1). "
+                           "Wyniku nie zapisano.")
+                .arg(*problem));
+}
+
+} // namespace tkm::formowanie_pdf

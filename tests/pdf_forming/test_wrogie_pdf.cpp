@@ -1,0 +1,201 @@
+// The PDF writers on damaged and hostile files: they refuse what they cannot write whole, in
+// seconds, and never hand out fewer pages or fewer visible values than the source had.
+#include "pdf_forming/wrogie_pdf.h"
+#include "pdf_forming/wzorce_pdf.h"
+
+#include "app/pdf_forming/czcionki_pdf.h"
+#include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/kontrola_wyniku.h"
+#include "app/pdf_forming/podzial_pdf.h"
+#include "app/pdf_info/pdf_info.h"
+
+#include <QTemporaryDir>
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+using namespace tkm;
+using namespace tkm::formowanie_pdf;
+
+namespace {
+
+ParametryStopki parametry()
+{
+    ParametryStopki p;
+    p.czcionka = czcionki_pdf::czcionkaPolTtf();
+    p.opisStopki = {QStringLiteral("EL"), QStringLiteral("Rzut.pdf"), QStringLiteral("2026-03-04")};
+    return p;
+}
+
+struct Pisarz
+{
+    const char *nazwa;
+    std::function<WynikFormatu(const QByteArray &)> obrob;
+};
+
+// Every command that writes a PDF from a source.
+const std::vector<Pisarz> &pisarze()
+{
+    static const std::vector<Pisarz> lista{
+        {"stopka", [](const QByteArray &b) { return wpiszStopkeZZrodla(b, parametry()); }},
+        {"usun-stopke", [](const QByteArray &b) { return usunStopkeZZrodla(b); }},
+        {"usun-wodny", [](const QByteArray &b) { return usunWodnyZZrodla(b); }},
+        {"dopasuj a4", [](const QByteArray &b) { return dopasujDoArkusza(ArkuszDocelowy::a4Pion, b); }},
+        {"dopasuj a3", [](const QByteArray &b) { return dopasujDoArkusza(ArkuszDocelowy::a3Poziom, b); }},
+        {"podziel",
+         [](const QByteArray &b) { return podzial_pdf::podzielNaArkusze(std::nullopt, "R", {}, b); }},
+    };
+    return lista;
+}
+
+QString blad(const std::function<WynikFormatu(const QByteArray &)> &obrob, const QByteArray &zrodlo)
+{
+    try {
+        const WynikFormatu w = obrob(zrodlo);
+        return QStringLiteral("<sukces: %1 stron>").arg(w.strony);
+    } catch (const pdf::BladPdf &e) {
+        return e.tekst();
+    }
+}
+
+} // namespace
+
+TEST(WrogiePdf, NoWriterHandsOutFewerPagesThanTheSourceHas)
+{
+    const QByteArray uszkodzony = wrogie::pagesNieStrona();
+    ASSERT_GE(pdf_info::czytajPdf(uszkodzony)->strony, 1); // the reader sees what the library does not
+    for (const Pisarz &p : pisarze()) {
+        SCOPED_TRACE(p.nazwa);
+        EXPECT_TRUE(blad(p.obrob, uszkodzony).startsWith(QStringLiteral("Plik ma uszkodzone drzewo stron")))
+            << blad(p.obrob, uszkodzony).toStdString();
+        // A sound file of the same size is written whole.
+        EXPECT_GE(p.obrob(wzorce::a4(2)).strony, 2);
+    }
+}
+
+TEST(WrogiePdf, BombsEndWithAMessageNotInMinutes)
+{
+    const std::pair<const char *, QByteArray> bomby[] = {
+        {"tresc", wrogie::bombaTresci()},
+        {"warstwy filtrow", wrogie::bombaWarstw()},
+        {"drzewo stron", wrogie::bombaStron(1000000)},
+    };
+    for (const auto &[nazwa, bomba] : bomby) {
+        SCOPED_TRACE(nazwa);
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            EXPECT_TRUE(blad(p.obrob, bomba).startsWith(QStringLiteral("Plik ma uszkodzone dane")))
+                << blad(p.obrob, bomba).toStdString();
+        }
+        // The check of a written file is bounded the same way.
+        EXPECT_THROW(pdf::problemPdf(bomba), pdf::BladPdf);
+    }
+    EXPECT_LT(wrogie::bombaWarstw().size(), 2000);
+}
+
+TEST(WrogiePdf, TensOfThousandsOfAnnotationsOnOnePage)
+{
+    const QByteArray zrodlo = wrogie::stronaZAdnotacjami(32768);
+    const WynikFormatu czyste = usunWodnyZZrodla(zrodlo);
+    EXPECT_EQ(czyste.raport.adnotacje, 32768);
+    EXPECT_EQ(czyste.strony, 1);
+    pdf::DokumentPdf wynik = pdf::DokumentPdf::zBajtow(czyste.bajty);
+    EXPECT_FALSE(wynik.stronaObiekt(0).hasKey("/Annots"));
+
+    const WynikFormatu stopka = wpiszStopkeZZrodla(zrodlo, parametry());
+    EXPECT_EQ(stopka.strony, 1);
+    EXPECT_EQ(wzorce::nazwyPol(stopka.bajty),
+              (QStringList{QStringLiteral("PoleStrony1"), QStringLiteral("PolePliku1")}));
+}
+
+TEST(WrogiePdf, FlatteningDrawsTheValuesAViewerShows)
+{
+    QTemporaryDir katalog;
+    for (const bool potrzebne : {true, false}) {
+        SCOPED_TRACE(potrzebne ? "NeedAppearances" : "an empty appearance only");
+        const QByteArray zrodlo = wrogie::formularzBezWygladow(potrzebne);
+        for (const Pisarz &p : pisarze()) {
+            if (QByteArray(p.nazwa).startsWith("stopka") || QByteArray(p.nazwa).startsWith("usun-stopke"))
+                continue; // these leave the form's own fields alone
+            SCOPED_TRACE(p.nazwa);
+            const QByteArray wynik = p.obrob(zrodlo).bajty;
+            const QString tekst = wzorce::pdfToText(katalog, wynik);
+            EXPECT_TRUE(tekst.contains(QStringLiteral("Kowalski Wpisany"))) << tekst.toStdString();
+            EXPECT_TRUE(tekst.contains(QStringLiteral("POZAFORMA"))) << tekst.toStdString();
+            EXPECT_FALSE(tekst.contains(QStringLiteral("UKRYTEPOLE"))) << tekst.toStdString();
+            EXPECT_EQ(wzorce::nazwyPol(wynik), QStringList());
+        }
+    }
+}
+
+TEST(WrogiePdf, OnlyProblemsTheWriterAddedRefuseTheResult)
+{
+    // A name with a stray "#" in the page content: qpdf warns about the source already.
+    const QByteArray zeZnakiem = wrogie::stronaZTrescia(wzorce::strumien("q /N#zz gs Q 0 0 m 10 10 l S"));
+    ASSERT_TRUE(pdf::problemPdf(zeZnakiem).has_value());
+    const WynikFormatu w = wpiszStopkeZZrodla(zeZnakiem, parametry());
+    EXPECT_EQ(w.strony, 1);
+    EXPECT_TRUE(pdf::problemPdf(w.bajty).has_value());         // the warning came along
+    EXPECT_FALSE(nowyProblem(w.bajty, zeZnakiem).has_value()); // and it was the source's
+
+    // Content that does not decode, carried over as it was: the source's damage, not ours.
+    const QByteArray nieRozpakowuje =
+        wrogie::stronaZTrescia("<< /Length 10 /Filter /FlateDecode >>\nstream\nxxxxxxxxxx\nendstream");
+    EXPECT_EQ(usunWodnyZZrodla(nieRozpakowuje).strony, 1);
+
+    // What the source did not have is still refused.
+    const QByteArray czysty = wrogie::stronaZTrescia(wzorce::strumien("0 0 m 10 10 l S"));
+    const auto nowy = nowyProblem(zeZnakiem, czysty);
+    ASSERT_TRUE(nowy.has_value());
+    EXPECT_TRUE(nowy->contains(QStringLiteral("#"))) << nowy->toStdString();
+    EXPECT_FALSE(nowy->contains(QStringLiteral("PDF:"))); // no internal file name in the text
+}
+
+TEST(WrogiePdf, OneViewOfWhatIsAPdf)
+{
+    const QByteArray zPrzodu = QByteArray(2048, 'x') + wzorce::a4(1);
+    EXPECT_FALSE(
+        pdf_info::wygladaNaPdf(std::string_view(zPrzodu.constData(), static_cast<size_t>(zPrzodu.size()))));
+    for (const Pisarz &p : pisarze()) {
+        SCOPED_TRACE(p.nazwa);
+        EXPECT_TRUE(blad(p.obrob, zPrzodu).startsWith(QStringLiteral("To nie jest plik PDF")))
+            << blad(p.obrob, zPrzodu).toStdString();
+    }
+}
+
+TEST(WrogiePdf, FittingSharesOneFormForPagesSharingTheirContent)
+{
+    // Twenty pages drawing one content object with the same resources and box.
+    std::vector<QByteArray> obiekty{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray(),
+                                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray rysunek;
+    for (int i = 0; i < 2000; ++i)
+        rysunek += QByteArray::number(i % 500) + " " + QByteArray::number(i / 4) + " m " +
+                   QByteArray::number(i % 300) + " 700 l S\n";
+    obiekty.push_back(wzorce::strumien(rysunek)); // 4
+    QByteArray kidy;
+    for (int i = 0; i < 20; ++i) {
+        obiekty.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R "
+            ">> >> /Contents 4 0 R >>");
+        kidy += QByteArray::number(static_cast<int>(obiekty.size())) + " 0 R ";
+    }
+    obiekty[1] = "<< /Type /Pages /Kids [" + kidy + "] /Count 20 >>";
+    const QByteArray zrodlo = testy::pdfZObiektow(obiekty);
+
+    const WynikFormatu w = dopasujDoArkusza(ArkuszDocelowy::a4Pion, zrodlo);
+    ASSERT_EQ(w.strony, 20);
+    EXPECT_LT(w.bajty.size(), zrodlo.size());
+    QPDF q;
+    q.processMemoryFile("wynik", w.bajty.constData(), static_cast<size_t>(w.bajty.size()));
+    std::set<QPDFObjGen> formy;
+    for (QPDFPageObjectHelper s : QPDFPageDocumentHelper(q).getAllPages())
+        for (const auto &[nazwa, forma] : s.getFormXObjects())
+            formy.insert(forma.getObjGen());
+    EXPECT_EQ(formy.size(), 1u);
+}
