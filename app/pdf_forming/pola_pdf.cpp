@@ -472,6 +472,15 @@ void FormularzPdf::przygotujWyglady(const std::function<bool(const PoleFormularz
                 if (rodzaj == "/Tx" || rodzaj == "/Ch") {
                     QPDFAnnotationObjectHelper adnotacja(widget);
                     pomocnikPola.generateAppearance(adnotacja);
+                    // qpdf draws the value through a filter applied when the stream is read;
+                    // a copy into another document takes the raw bytes, so the drawn ones
+                    // become the stream's own.
+                    if (QPDFObjectHandle wyglad = adnotacja.getAppearanceStream("/N"); wyglad.isStream()) {
+                        const std::shared_ptr<Buffer> dane = wyglad.getStreamData(qpdf_dl_generalized);
+                        wyglad.replaceStreamData(
+                            std::string(reinterpret_cast<const char *>(dane->getBuffer()), dane->getSize()),
+                            QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+                    }
                 } else if (rodzaj == "/Btn" && (pomocnikPola.isCheckbox() || pomocnikPola.isRadioButton())) {
                     pomocnikPola.setV(pomocnikPola.getValue(), false);
                 }

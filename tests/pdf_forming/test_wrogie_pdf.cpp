@@ -120,8 +120,11 @@ TEST(WrogiePdf, FlatteningDrawsTheValuesAViewerShows)
         SCOPED_TRACE(potrzebne ? "NeedAppearances" : "an empty appearance only");
         const QByteArray zrodlo = wrogie::formularzBezWygladow(potrzebne);
         for (const Pisarz &p : pisarze()) {
-            if (QByteArray(p.nazwa).startsWith("stopka") || QByteArray(p.nazwa).startsWith("usun-stopke"))
-                continue; // these leave the form's own fields alone
+            // The footer commands leave the form's own fields alone; the split cleans the way
+            // usun-wodny does and then cuts the page into sheets, where text may be cut too.
+            const QByteArray nazwa(p.nazwa);
+            if (nazwa == "stopka" || nazwa == "usun-stopke" || nazwa == "podziel")
+                continue;
             SCOPED_TRACE(p.nazwa);
             const QByteArray wynik = p.obrob(zrodlo).bajty;
             const QString tekst = wzorce::pdfToText(katalog, wynik);
