@@ -6,9 +6,7 @@
 //   stamp (goal: peak memory at most 2x qpdf's).
 #include "pdf_forming/wrogie_pdf.h"
 
-#include "app/pdf_forming/czcionki_pdf.h"
-#include "app/pdf_forming/dokument_pdf.h"
-#include "app/pdf_forming/grafika_pdf.h"
+#include "bench/strony_a4.h"
 
 #include <QTemporaryDir>
 
@@ -88,39 +86,6 @@ void zapisz(const QString &sciezka, const QByteArray &bajty)
     testy::zapiszPlik(sciezka, bajty);
 }
 
-QByteArray tysiacStron()
-{
-    pdf::DokumentPdf d = pdf::DokumentPdf::pusty();
-    const auto czcionka = czcionki_pdf::czcionkaPola(11);
-    for (int i = 0; i < 1000; ++i) {
-        const int s = d.nowaStrona({595.28, 841.89});
-        pdf::GrafikaPdf g = d.grafika(s);
-        for (int w = 0; w < 40; ++w)
-            g.tekst(czcionka,
-                    QStringLiteral("Wiersz %1 strony %2: protokół pomiarów izolacji.").arg(w).arg(i + 1),
-                    {60, 60.0 + w * 18, 480, 14}, {0, 0, 0});
-        g.zakoncz();
-    }
-    return d.zapisz();
-}
-
-// The overlay qpdf gets for the same job: the page number and the footer drawn on each page.
-QByteArray stempel()
-{
-    pdf::DokumentPdf d = pdf::DokumentPdf::pusty();
-    const auto numer = czcionki_pdf::czcionkaPola(14);
-    for (int i = 0; i < 1000; ++i) {
-        const int s = d.nowaStrona({595.28, 841.89});
-        pdf::GrafikaPdf g = d.grafika(s);
-        g.tekst(numer, QString::number(i + 1).rightJustified(3, QLatin1Char('0')), {538, 802, 40, 25},
-                {0, 0, 255});
-        g.tekst(numer, QStringLiteral("EL | Rzut.pdf (strona %1 z 1000)").arg(i + 1), {14, 816, 510, 11},
-                {0, 0, 255});
-        g.zakoncz();
-    }
-    return d.zapisz();
-}
-
 } // namespace
 
 int main()
@@ -144,8 +109,8 @@ int main()
     std::printf("  CPU ratio to qpdf: usun-wodny %.2f, stopka %.2f (goal <= 2)\n",
                 wodny.procesorMs / qpdf.procesorMs, stopka.procesorMs / qpdf.procesorMs);
 
-    zapisz(QString::fromStdString(sciezka("dokument.pdf")), tysiacStron());
-    zapisz(QString::fromStdString(sciezka("stempel.pdf")), stempel());
+    zapisz(QString::fromStdString(sciezka("dokument.pdf")), pomiar::dokumentA4(1000));
+    zapisz(QString::fromStdString(sciezka("stempel.pdf")), pomiar::stempelStopki(1000));
     std::printf("1000 A4 pages\n");
     const Pomiar nakladka = najlepszy(
         {"qpdf", sciezka("dokument.pdf"), "--overlay", sciezka("stempel.pdf"), "--", sciezka("o.pdf")});

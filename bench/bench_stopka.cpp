@@ -3,7 +3,7 @@
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_forming/dokument_pdf.h"
 #include "app/pdf_forming/formowanie_pdf.h"
-#include "app/pdf_forming/grafika_pdf.h"
+#include "bench/strony_a4.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,50 +21,6 @@ using namespace tkm;
 namespace {
 
 constexpr int stron = 1000;
-
-// A document of A4 pages with a little text on each, the way office exports look.
-QByteArray dokument()
-{
-    pdf::DokumentPdf d = pdf::DokumentPdf::pusty();
-    const auto czcionka = czcionki_pdf::czcionkaPola(11);
-    for (int i = 0; i < stron; ++i) {
-        const int s = d.nowaStrona({595.28, 841.89});
-        pdf::GrafikaPdf g = d.grafika(s);
-        for (int w = 0; w < 40; ++w)
-            g.tekst(czcionka,
-                    QStringLiteral("Wiersz %1 strony %2: zażółć gęślą jaźń, protokół pomiarów izolacji.")
-                        .arg(w)
-                        .arg(i + 1),
-                    {60, 60.0 + w * 18, 480, 14}, {0, 0, 0});
-        g.zakoncz();
-    }
-    return d.zapisz();
-}
-
-// What an overlay tool would stamp: the same number and footer, drawn as page content.
-QByteArray stempel()
-{
-    pdf::DokumentPdf d = pdf::DokumentPdf::pusty();
-    const auto numer = czcionki_pdf::czcionkaPola(14);
-    const auto stopka = czcionki_pdf::czcionkaPola(6.5);
-    const double mm = 2.835714286;
-    for (int i = 0; i < stron; ++i) {
-        const int s = d.nowaStrona({595.28, 841.89});
-        pdf::GrafikaPdf g = d.grafika(s);
-        const pdf::Prostokat rn{595.28 - 20 * mm, 841.89 - 14 * mm, 14 * mm, 9 * mm};
-        g.prostokat(rn, std::nullopt, pdf::Kolor{255, 255, 255});
-        g.tekst(numer, QString::number(i + 1).rightJustified(3, QLatin1Char('0')), rn, {0, 0, 255},
-                pdf::Wyrownanie::doSrodka, pdf::WyrownaniePionowe::doSrodka);
-        g.tekst(stopka,
-                QStringLiteral("EL | 3.001 Schemat rozdzielnicy RG.pdf (strona %1 z %2) | 2026-03-04")
-                    .arg(i + 1)
-                    .arg(stron),
-                {5 * mm, 841.89 - 9 * mm, 180 * mm, 4 * mm}, {0, 0, 255}, pdf::Wyrownanie::doLewej,
-                pdf::WyrownaniePionowe::doSrodka);
-        g.zakoncz();
-    }
-    return d.zapisz();
-}
 
 void zapisz(const QString &sciezka, const QByteArray &bajty)
 {
@@ -95,9 +51,9 @@ int main()
     QTemporaryDir katalog;
     const QString wejscie = katalog.filePath(QStringLiteral("dokument.pdf"));
     const QString stemplePlik = katalog.filePath(QStringLiteral("stempel.pdf"));
-    const QByteArray dok = dokument();
+    const QByteArray dok = pomiar::dokumentA4(stron);
     zapisz(wejscie, dok);
-    zapisz(stemplePlik, stempel());
+    zapisz(stemplePlik, pomiar::stempelStopki(stron));
     std::printf("document: %d A4 pages, %.1f KB\n", stron, dok.size() / 1024.0);
 
     constexpr int powtorzen = 5;

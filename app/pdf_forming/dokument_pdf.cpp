@@ -226,17 +226,7 @@ DokumentPdf DokumentPdf::wyprostujObrot()
         if (!szablon)
             continue;
         GrafikaPdf g = nowy.grafika(strona);
-        // y-down page space, angles clockwise: turn the content the way a viewer shows it.
-        if (r == 90) {
-            g.przesun(s.wysokosc, 0);
-            g.obroc(90);
-        } else if (r == 180) {
-            g.przesun(s.szerokosc, s.wysokosc);
-            g.obroc(180);
-        } else if (r == 270) {
-            g.przesun(0, s.szerokosc);
-            g.obroc(270);
-        }
+        g.wyprostuj(r, s);
         g.rysujSzablon(*szablon, 0, 0, s.szerokosc, s.wysokosc);
         g.zakoncz();
     }

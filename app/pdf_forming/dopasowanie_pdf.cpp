@@ -177,16 +177,7 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
         }
         g.skaluj(f, f);
         // Straightening, as the footer command straightens (/Rotate turns clockwise).
-        if (obrot == 90) {
-            g.przesun(s.wysokosc, 0);
-            g.obroc(90);
-        } else if (obrot == 180) {
-            g.przesun(s.szerokosc, s.wysokosc);
-            g.obroc(180);
-        } else if (obrot == 270) {
-            g.przesun(0, s.szerokosc);
-            g.obroc(270);
-        }
+        g.wyprostuj(obrot, s);
         g.rysujSzablon(*szablon, 0, 0, s.szerokosc, s.wysokosc);
         g.zakoncz();
     }

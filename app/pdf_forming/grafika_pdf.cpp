@@ -150,6 +150,21 @@ void GrafikaPdf::skaluj(double sx, double sy)
     tresc += liczba(sx) + " 0 0 " + liczba(sy) + " 0 0 cm\n";
 }
 
+void GrafikaPdf::wyprostuj(int obrot, Rozmiar s)
+{
+    // y-down page space, angles clockwise.
+    if (obrot == 90) {
+        przesun(s.wysokosc, 0);
+        obroc(90);
+    } else if (obrot == 180) {
+        przesun(s.szerokosc, s.wysokosc);
+        obroc(180);
+    } else if (obrot == 270) {
+        przesun(0, s.szerokosc);
+        obroc(270);
+    }
+}
+
 void GrafikaPdf::linia(double x1, double y1, double x2, double y2, const Pioro &pioro)
 {
     tresc += "q\n" + kolor(pioro.kolor, "RG") + liczba(pioro.grubosc) + " w\n" + liczba(x1) + " " +

@@ -37,6 +37,10 @@ public:
     // Degrees, clockwise on the page.
     void obroc(double stopnie);
     void skaluj(double sx, double sy);
+    // Turns what follows the way a viewer shows a page of this size (without its rotation)
+    // that carries /Rotate `obrot` (0, 90, 180, 270, clockwise): drawn at (0, 0) with the
+    // page's size, it fills the turned page.
+    void wyprostuj(int obrot, Rozmiar rozmiar);
     void linia(double x1, double y1, double x2, double y2, const Pioro &pioro);
     void prostokat(const Prostokat &p, const std::optional<Pioro> &pioro, const std::optional<Kolor> &pedzel);
     // One line of text inside the rectangle (not clipped, not wrapped).

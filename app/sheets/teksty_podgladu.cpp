@@ -9,27 +9,22 @@
 
 namespace tkm::podglad_podzialu {
 
-using podzial_a3::FormatArkusza;
-using podzial_a3::Orientacja;
-using podzial_a3::PlanArkuszy;
-using podzial_a3::UstawieniaPodzialu;
-
 namespace {
 
-QString _format(FormatArkusza f)
+QString _format(podzial_a3::FormatArkusza f)
 {
-    return f == FormatArkusza::a3 ? QStringLiteral("A3") : QStringLiteral("A4");
+    return f == podzial_a3::FormatArkusza::a3 ? QStringLiteral("A3") : QStringLiteral("A4");
 }
 
-QString _orientacja(Orientacja o)
+QString _orientacja(podzial_a3::Orientacja o)
 {
-    return o == Orientacja::poziom ? QStringLiteral("poziom") : QStringLiteral("pion");
+    return o == podzial_a3::Orientacja::poziom ? QStringLiteral("poziom") : QStringLiteral("pion");
 }
 
 } // namespace
 
-std::optional<PlanArkuszy> planStrony(const std::optional<pdf_info::InfoPdf> &info,
-                                      const UstawieniaPodzialu &ustawienia, int rzedy)
+std::optional<podzial_a3::PlanArkuszy> planStrony(const std::optional<pdf_info::InfoPdf> &info,
+                                                  const podzial_a3::UstawieniaPodzialu &ustawienia, int rzedy)
 {
     if (!info || info->strony < 1 || !(info->szerokosc > 0) || !(info->wysokosc > 0))
         return std::nullopt;
@@ -42,7 +37,7 @@ std::optional<PlanArkuszy> planStrony(const std::optional<pdf_info::InfoPdf> &in
     }
 }
 
-QString opisSiatki(const PlanArkuszy &plan)
+QString opisSiatki(const podzial_a3::PlanArkuszy &plan)
 {
     return QStringLiteral("Siatka %1 × %2 — %3 %4 %5")
         .arg(plan.kolumny)
@@ -51,7 +46,7 @@ QString opisSiatki(const PlanArkuszy &plan)
              _orientacja(plan.orientacja));
 }
 
-QString szczegolySiatki(const PlanArkuszy &plan, bool rozneFormaty, int liczbaStron)
+QString szczegolySiatki(const podzial_a3::PlanArkuszy &plan, bool rozneFormaty, int liczbaStron)
 {
     QStringList czesci{
         QStringLiteral("strona %1 × %2 mm")

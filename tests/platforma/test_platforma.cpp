@@ -12,17 +12,6 @@
 
 using namespace tkm::platforma;
 
-namespace {
-
-void zapisz(const QString &sciezka, const QByteArray &bajty)
-{
-    QFile plik(sciezka);
-    ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
-    plik.write(bajty);
-}
-
-} // namespace
-
 TEST(Platforma, JoinsPathsWithOneSeparator)
 {
     const QString s = separatorSciezki();
@@ -36,7 +25,7 @@ TEST(Platforma, AtomicWriteReplacesContentAndFailsCleanly)
 {
     QTemporaryDir dir;
     const QString sciezka = dir.filePath(QStringLiteral("ustawienia.json"));
-    zapisz(sciezka, "stare");
+    ASSERT_TRUE(testy::zapiszPlik(sciezka, "stare"));
     EXPECT_TRUE(zapiszAtomowo(sciezka, "nowe").ok());
     EXPECT_EQ(testy::czytajPlik(sciezka), QByteArray("nowe"));
 
@@ -67,9 +56,9 @@ TEST(Platforma, NewFileTakesTheFirstFreeNameInAnyCase)
               QStringLiteral("Rysunek_A4 (3).pdf"));
 
     QTemporaryDir dir;
-    zapisz(dir.filePath(QStringLiteral("RYSUNEK_A4.PDF")), "stary");
-    const NowyPlik nowy =
-        utworzPodWolnaNazwa(dir.path(), QStringLiteral("Rysunek"), QStringLiteral("_A4"), QStringLiteral(".pdf"), "nowy");
+    ASSERT_TRUE(testy::zapiszPlik(dir.filePath(QStringLiteral("RYSUNEK_A4.PDF")), "stary"));
+    const NowyPlik nowy = utworzPodWolnaNazwa(dir.path(), QStringLiteral("Rysunek"), QStringLiteral("_A4"),
+                                              QStringLiteral(".pdf"), "nowy");
     ASSERT_TRUE(nowy.ok()) << nowy.blad.toStdString();
     EXPECT_EQ(nowy.nazwa, QStringLiteral("Rysunek_A4 (2).pdf"));
     EXPECT_EQ(nowy.sciezka, polaczSciezke(dir.path(), nowy.nazwa));
@@ -88,8 +77,8 @@ TEST(Platforma, RenameNeverReplacesTheTarget)
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("Żółć & 'a'.pdf"));
     const QString b = dir.filePath(QStringLiteral("1.001 Opis.pdf"));
-    zapisz(a, "A");
-    zapisz(b, "B");
+    ASSERT_TRUE(testy::zapiszPlik(a, "A"));
+    ASSERT_TRUE(testy::zapiszPlik(b, "B"));
 
     const WynikZmianyNazwy kolizja = zmienNazweBezZastepowania(a, b);
     EXPECT_FALSE(kolizja.ok());
