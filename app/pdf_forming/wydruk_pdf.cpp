@@ -6,6 +6,7 @@
 #include "app/pdf_forming/pola_pdf.h"
 #include "app/pdf_forming/pola_stopki.h"
 #include "app/pdf_forming/zakladki_pdf.h"
+#include "app/platforma/wolna_nazwa.h"
 #include "app/project/drzewo.h"
 
 #include <QDir>
@@ -425,8 +426,8 @@ ZapisTomu zapiszTomWFolderze(const OpisTomu &opis, const QString &folder, const 
         zapis.blad = QStringLiteral("Nie można utworzyć folderu %1.").arg(QDir::toNativeSeparators(folder));
         return zapis;
     }
-    const formowanie_pdf::NowyPlik plik =
-        formowanie_pdf::utworzPodWolnaNazwa(folder, baza, QString(), QStringLiteral(".pdf"), zapis.tom.bajty);
+    const platforma::NowyPlik plik =
+        platforma::utworzPodWolnaNazwa(folder, baza, QString(), QStringLiteral(".pdf"), zapis.tom.bajty);
     if (!plik.ok()) {
         zapis.blad = QStringLiteral("Nie udało się zapisać %1: %2")
                          .arg(QDir::toNativeSeparators(plik.sciezka), plik.blad);
