@@ -1,9 +1,9 @@
 #include "app/platforma/platforma.h"
+#include "app/platforma/zapis_atomowy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/syscall.h>
@@ -56,40 +57,161 @@ QString polaczSciezke(const QString &folder, const QString &nazwa)
     return folder + separatorSciezki() + nazwa;
 }
 
+namespace {
+
+#ifdef Q_OS_WIN
+using KodBledu = DWORD;
+#else
+using KodBledu = int;
+#endif
+
+// One open temporary file of a save, removed unless it was put in place.
+struct PlikTymczasowy
+{
+    QString sciezka;
+#ifdef Q_OS_WIN
+    HANDLE uchwyt = INVALID_HANDLE_VALUE;
+#else
+    int fd = -1;
+#endif
+    bool umieszczony = false;
+
+    ~PlikTymczasowy()
+    {
+        zamknij();
+        if (!umieszczony && !sciezka.isEmpty())
+            QFile::remove(sciezka);
+    }
+    KodBledu zamknij()
+    {
+#ifdef Q_OS_WIN
+        if (uchwyt == INVALID_HANDLE_VALUE)
+            return 0;
+        const bool ok = CloseHandle(uchwyt);
+        uchwyt = INVALID_HANDLE_VALUE;
+        return ok ? 0 : GetLastError();
+#else
+        if (fd < 0)
+            return 0;
+        const int wynik = ::close(fd);
+        fd = -1;
+        return wynik == 0 ? 0 : errno;
+#endif
+    }
+};
+
+// Creates the temporary file beside `cel` under the one pattern of our saves.
+KodBledu _utworzTymczasowy(const QString &cel, PlikTymczasowy &plik)
+{
+    const QFileInfo info(cel);
+    for (int proba = 0; proba < 100; ++proba) {
+        plik.sciezka = polaczSciezke(info.absolutePath(), nazwaTymczasowaZapisu(info.fileName()));
+#ifdef Q_OS_WIN
+        const std::wstring w = QDir::toNativeSeparators(plik.sciezka).toStdWString();
+        plik.uchwyt =
+            CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (plik.uchwyt != INVALID_HANDLE_VALUE)
+            return 0;
+        const KodBledu kod = GetLastError();
+        if (kod != ERROR_FILE_EXISTS && kod != ERROR_ALREADY_EXISTS) {
+            plik.sciezka.clear();
+            return kod;
+        }
+#else
+        // The new file takes the permissions of the one it replaces.
+        struct stat stary
+        {
+        };
+        const mode_t tryb =
+            ::stat(QFile::encodeName(cel).constData(), &stary) == 0 ? (stary.st_mode & 07777) : 0666;
+        plik.fd = ::open(QFile::encodeName(plik.sciezka).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                         tryb);
+        if (plik.fd >= 0)
+            return 0;
+        const KodBledu kod = errno;
+        if (kod != EEXIST) {
+            plik.sciezka.clear();
+            return kod;
+        }
+#endif
+    }
+#ifdef Q_OS_WIN
+    return ERROR_FILE_EXISTS;
+#else
+    return EEXIST;
+#endif
+}
+
+// Writes everything and flushes it to the disk.
+KodBledu _zapiszWszystko(PlikTymczasowy &plik, const QByteArray &bajty)
+{
+    qsizetype zapisane = 0;
+#ifdef Q_OS_WIN
+    while (zapisane < bajty.size()) {
+        const DWORD kawalek = static_cast<DWORD>(std::min<qsizetype>(bajty.size() - zapisane, 1 << 30));
+        DWORD n = 0;
+        if (!WriteFile(plik.uchwyt, bajty.constData() + zapisane, kawalek, &n, nullptr))
+            return GetLastError();
+        zapisane += n;
+    }
+    if (!FlushFileBuffers(plik.uchwyt))
+        return GetLastError();
+#else
+    while (zapisane < bajty.size()) {
+        const ssize_t n =
+            ::write(plik.fd, bajty.constData() + zapisane, static_cast<size_t>(bajty.size() - zapisane));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        zapisane += n;
+    }
+    if (::fsync(plik.fd) != 0)
+        return errno;
+#endif
+    return plik.zamknij();
+}
+
+} // namespace
+
 WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty)
 {
-    QSaveFile plik(sciezka);
-    if (!plik.open(QIODevice::WriteOnly))
-        return {plik.errorString()};
-    if (plik.write(bajty) != bajty.size()) {
-        const QString blad = plik.errorString();
-        plik.cancelWriting();
-        return {blad};
-    }
-    // QSaveFile::commit() does not notice a failure while flushing its buffer (it would rename
-    // a truncated file into place), so flush and check first.
-    if (!plik.flush()) {
-        const QString blad = plik.errorString();
-        plik.cancelWriting();
-        return {blad};
-    }
-    if (!plik.commit())
-        return {plik.errorString()};
+    // A link is written through: the file it leads to is replaced, the link itself stays.
+    const std::optional<QString> cel = celZapisu(sciezka);
+    if (!cel)
+        return {QStringLiteral("łącze prowadzi do pliku, którego nie ma")};
+    PlikTymczasowy plik;
+    if (const KodBledu kod = _utworzTymczasowy(*cel, plik))
+        return {opisBleduSystemu(kod)};
+    if (const KodBledu kod = _zapiszWszystko(plik, bajty))
+        return {opisBleduSystemu(kod)};
+#ifdef Q_OS_WIN
+    const std::wstring z = QDir::toNativeSeparators(plik.sciezka).toStdWString();
+    const std::wstring c = QDir::toNativeSeparators(*cel).toStdWString();
+    if (!MoveFileExW(z.c_str(), c.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {opisBleduSystemu(GetLastError())};
+#else
+    if (::rename(QFile::encodeName(plik.sciezka).constData(), QFile::encodeName(*cel).constData()) != 0)
+        return {opisBleduSystemu(errno)};
+#endif
+    plik.umieszczony = true;
     return {};
 }
 
 WynikOperacji utworzNowyPlik(const QString &sciezka, const QByteArray &bajty)
 {
-    QFile plik(sciezka);
-    if (!plik.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return {plik.errorString()};
-    if (plik.write(bajty) != bajty.size() || !plik.flush()) {
-        const QString blad = plik.errorString();
-        plik.close();
-        plik.remove(); // a half-written new file is worth nothing to the user
-        return {blad};
-    }
-    plik.close();
+    // Written whole under a temporary name first: a kill mid-write leaves no half file
+    // under the new name, only a temporary one the next opening of the folder clears.
+    PlikTymczasowy plik;
+    if (const KodBledu kod = _utworzTymczasowy(sciezka, plik))
+        return {opisBleduSystemu(kod)};
+    if (const KodBledu kod = _zapiszWszystko(plik, bajty))
+        return {opisBleduSystemu(kod)};
+    const WynikZmianyNazwy wynik = zmienNazweBezZastepowania(plik.sciezka, sciezka);
+    if (!wynik.ok())
+        return {wynik.blad};
+    plik.umieszczony = true;
     return {};
 }
 
@@ -103,7 +225,7 @@ WynikZmianyNazwy zmienNazweBezZastepowania(const QString &zrodlo, const QString 
     const DWORD kod = GetLastError();
     WynikZmianyNazwy wynik;
     wynik.istnieje = kod == ERROR_ALREADY_EXISTS || kod == ERROR_FILE_EXISTS;
-    wynik.blad = qt_error_string(static_cast<int>(kod));
+    wynik.blad = opisBleduSystemu(kod);
     return wynik;
 #else
     const QByteArray z = QFile::encodeName(zrodlo);
@@ -111,7 +233,7 @@ WynikZmianyNazwy zmienNazweBezZastepowania(const QString &zrodlo, const QString 
     const auto porazka = [](int kod) {
         WynikZmianyNazwy wynik;
         wynik.istnieje = kod == EEXIST;
-        wynik.blad = QString::fromLocal8Bit(std::strerror(kod));
+        wynik.blad = opisBleduSystemu(kod);
         return wynik;
     };
 #if defined(__linux__) && defined(SYS_renameat2)
