@@ -1,6 +1,7 @@
 #include "app/project/drzewo.h"
 
 #include "app/platforma/platforma.h"
+#include "app/platforma/zapis_atomowy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,6 +122,12 @@ QList<PozycjaListy> czytajFolder(const QString &sciezka)
         p.czyFolder = fs::is_directory(wpis.symlink_status(kodTypu));
         if (!p.czyFolder && p.nazwa.toLower() == dane_projektu::plikUstawien)
             continue;
+        // A save in progress, or what a killed one left: never a row (a batch rename would
+        // rename it); a leftover whose program is gone is removed on the way.
+        if (!p.czyFolder && platforma::plikTymczasowyZapisu(p.nazwa)) {
+            platforma::usunJesliPorzucony(p.sciezka);
+            continue;
+        }
         const QFileInfo status(p.sciezka);
         if (status.exists()) {
             p.rozmiar = status.size();

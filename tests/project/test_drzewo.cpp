@@ -1,3 +1,4 @@
+#include "app/platforma/zapis_atomowy.h"
 #include "app/project/drzewo.h"
 
 #include <QDir>
@@ -421,4 +422,20 @@ TEST(ProjektDemo, ReadsAsTheRunScriptOpensIt)
                            QStringLiteral("Rzut hali - instalacja oświetlenia.pdf"),
                            QStringLiteral("Dokumentacja powykonawcza - całość.pdf")}));
     EXPECT_EQ(pdf, 21);
+}
+
+TEST_F(Drzewo, HidesTheTemporaryFilesOfSavesAndClearsTheAbandonedOnes)
+{
+    // What a killed save left (its program is gone), a save in progress of this program, and
+    // a user's file that only looks similar.
+    const QString porzucony = QStringLiteral("BIG.pdf.~tkm999999999-LtsLSC");
+    const QString trwajacy = tkm::platforma::nazwaTymczasowaZapisu(QStringLiteral("Plan.pdf"));
+    utworz(tmp.path(), {QStringLiteral("BIG.pdf"), porzucony, trwajacy, QStringLiteral("BIG.pdf.LtsLSC")});
+    const QList<PozycjaListy> wiersze = czytajDrzewo(tmp.path());
+    QStringList nazwy;
+    for (const PozycjaListy &w : wiersze)
+        nazwy << w.nazwa;
+    EXPECT_EQ(nazwy, (QStringList{QStringLiteral("BIG.pdf"), QStringLiteral("BIG.pdf.LtsLSC")}));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(porzucony)));
+    EXPECT_TRUE(QFileInfo::exists(tmp.filePath(trwajacy)));
 }
