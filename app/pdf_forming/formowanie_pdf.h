@@ -102,6 +102,10 @@ QByteArray czytajZrodlo(const QString &sciezka);
 // Writes a result to `sciezka` as a whole or not at all (the file there, the source itself
 // included, stays as it was on any failure). Throws std::runtime_error with the reason.
 void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty);
+// The same over a file of the project in `folderProjektu`. A symbolic link is written through
+// (the file it leads to is replaced, the link stays) only when it leads inside that folder;
+// otherwise nothing is written and the error names the link.
+void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty, const QString &folderProjektu);
 
 // Writes a result as a new PDF next to `zrodlo` (`platforma::utworzPodWolnaNazwa` with the source's name
 // without its extension). Returns the name written; throws std::runtime_error with the reason

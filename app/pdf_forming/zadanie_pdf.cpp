@@ -2,8 +2,8 @@
 
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_forming/podzial_pdf.h"
-#include "app/project/drzewo.h"
 #include "app/platforma/platforma.h"
+#include "app/project/drzewo.h"
 
 #include <QFileInfo>
 
@@ -118,7 +118,9 @@ QString tytulZadania(const Przeksztalcenie &przeksztalcenie)
             },
             [](const UsuniecieStopki &) { return QStringLiteral("Usuń pola stopki (STRONA)"); },
             [](const UsuniecieWodnego &) { return QStringLiteral("Usuń znak wodny/pieczątki (WODNY)"); },
-            [](const Dopasowanie &d) -> QString { return QStringLiteral("Dopasuj do ") + nazwaArkusza(d.arkusz); },
+            [](const Dopasowanie &d) -> QString {
+                return QStringLiteral("Dopasuj do ") + nazwaArkusza(d.arkusz);
+            },
             [](const Podzial &) { return QStringLiteral("Podziel na A4/A3"); },
         },
         przeksztalcenie);
@@ -161,7 +163,9 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
         wynik.linie = std::move(p.linie);
         switch (zadanie.tryb) {
         case TrybZapisu::nadpisz:
-            zapiszWynikJako(zadanie.zrodlo, p.format.bajty);
+            zapiszWynikJako(zadanie.zrodlo, p.format.bajty,
+                            zadanie.folderProjektu.isEmpty() ? zrodlo.absolutePath()
+                                                             : zadanie.folderProjektu);
             wynik.sciezka = zadanie.zrodlo;
             break;
         case TrybZapisu::wyjscie:

@@ -54,6 +54,9 @@ struct ZadaniePdf
     TrybZapisu tryb = TrybZapisu::nowyPlik;
     QString wyjscie; // the path for TrybZapisu::wyjscie
     Przeksztalcenie przeksztalcenie;
+    // The folder a source that is a symbolic link must lead into for TrybZapisu::nadpisz; the
+    // link's own folder when empty.
+    QString folderProjektu;
 };
 
 // The outcome of one job. On failure `blad` holds the reason and nothing was written (the

@@ -125,3 +125,42 @@ TEST(PolecenieStopka, AFileNamedLikeAnOptionAfterDoubleDash)
                   .kod,
               2);
 }
+
+#ifdef Q_OS_UNIX
+TEST(PolecenieStopka, ALinkIsWrittenThroughOnlyInsideTheProject)
+{
+    // A project folder with two links: one to a drawing inside it, one to a file kept
+    // elsewhere. Overwriting writes the linked file inside; the one outside is refused, by
+    // the link's name, and stays as it was; both links stay links.
+    QTemporaryDir katalog;
+    const QString projekt = katalog.filePath(QStringLiteral("Projekt"));
+    const QString obcy = katalog.filePath(QStringLiteral("Inne/Wzór.pdf"));
+    ASSERT_TRUE(QDir().mkpath(projekt + QStringLiteral("/Rysunki")));
+    ASSERT_TRUE(QDir().mkpath(katalog.filePath(QStringLiteral("Inne"))));
+    const QString wewnatrz = projekt + QStringLiteral("/Rysunki/Plan.pdf");
+    ASSERT_TRUE(testy::zapiszPlik(wewnatrz, wzorce::a4(1)));
+    ASSERT_TRUE(testy::zapiszPlik(obcy, wzorce::a4(1)));
+    const QString lacze = projekt + QStringLiteral("/Plan-lacze.pdf");
+    const QString laczeObce = projekt + QStringLiteral("/Wzór-lacze.pdf");
+    ASSERT_TRUE(QFile::link(wewnatrz, lacze));
+    ASSERT_TRUE(QFile::link(obcy, laczeObce));
+    const QByteArray obcyPrzed = testy::czytajPlik(obcy);
+    const QByteArray wewnatrzPrzed = testy::czytajPlik(wewnatrz);
+
+    const WynikTkm odmowa = uruchomTkm({QStringLiteral("stopka"), laczeObce, QStringLiteral("--nadpisz")});
+    EXPECT_EQ(odmowa.kod, 1);
+    EXPECT_TRUE(
+        odmowa.bledy.contains(QStringLiteral("„Wzór-lacze.pdf” jest łączem do pliku poza folderem projektu")))
+        << odmowa.bledy.toStdString();
+    EXPECT_EQ(testy::czytajPlik(obcy), obcyPrzed);
+    EXPECT_TRUE(QFileInfo(laczeObce).isSymLink());
+
+    const WynikTkm zapis = uruchomTkm({QStringLiteral("stopka"), lacze, QStringLiteral("--nadpisz")});
+    ASSERT_EQ(zapis.kod, 0) << zapis.bledy.toStdString();
+    EXPECT_TRUE(QFileInfo(lacze).isSymLink());
+    EXPECT_NE(testy::czytajPlik(wewnatrz), wewnatrzPrzed);
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, testy::czytajPlik(wewnatrz)), 0);
+    EXPECT_EQ(QDir(projekt).entryList(QDir::Files | QDir::System),
+              (QStringList{QStringLiteral("Plan-lacze.pdf"), QStringLiteral("Wzór-lacze.pdf")}));
+}
+#endif
