@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -369,6 +370,51 @@ private Q_SLOTS:
                  QStringLiteral("Przekładka bez stopki i numeru strony — pomijam"));
         QVERIFY(!stan.obrobkaPdf());
         QCOMPARE(testy::czytajPlik(p.przekladka), przekladka);
+    }
+
+    void quittingWhileACommandRunsEndsAfterIt()
+    {
+        Projekt p;
+        RozmowaTestowa rozmowa;
+        TkmShellState stan(rozmowa);
+        QVERIFY(otworz(stan, p.folder));
+        QSignalSpy koniec(&stan, &TkmShellState::zakonczProgram);
+
+        // Nothing runs: the program ends at once, without a question.
+        stan._zakoncz();
+        QCOMPARE(koniec.count(), 1);
+        QVERIFY(rozmowa.okna.isEmpty());
+        koniec.clear();
+
+        // The footer command writes in the background; "Zakończ" asks, and "Wróć do programu"
+        // keeps everything as it was.
+        const QString pytanie =
+            QStringLiteral("Trwa: Wpisz stopkę i numer strony. Zakończyć po jej zakończeniu?");
+        rozmowa.wyborWOknie = 0;
+        stan._wpiszStopke(wiersz(stan, p.plan));
+        QVERIFY(!stan._moznaZamknac());
+        QCOMPARE(rozmowa.okna.size(), 1);
+        QCOMPARE(rozmowa.okna.last().tekst, pytanie);
+        QCOMPARE(rozmowa.okna.last().akcje,
+                 (QStringList{QStringLiteral("Wróć do programu"), QStringLiteral("Zakończ po zakończeniu")}));
+        QVERIFY(poczekaj(stan));
+        QCOMPARE(koniec.count(), 0);
+
+        // Chosen to end after it: nothing ends while the file is written; once it is, the
+        // program ends (the window's close asks the same and waits too).
+        rozmowa.wyborWOknie = 1;
+        const QByteArray przed = testy::czytajPlik(p.plan);
+        stan._wpiszStopke(wiersz(stan, p.plan));
+        stan._zakoncz();
+        QCOMPARE(rozmowa.okna.last().tekst, pytanie);
+        QCOMPARE(koniec.count(), 0);
+        QVERIFY(!stan._moznaZamknac()); // asked once; still waiting for the command
+        QCOMPARE(rozmowa.okna.size(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return koniec.count() == 1; }, 60000));
+        QVERIFY(!stan.obrobkaPdf());
+        QVERIFY(testy::czytajPlik(p.plan) != przed);
+        QCOMPARE(qpdfCheck(p.plan), 0);
+        QCOMPARE(rozmowa.okna.size(), 2); // no report after the end was asked for
     }
 
     void removingFooterAndWatermarkReportTheirCleaning()

@@ -210,7 +210,7 @@ void TkmShellState::wybierzZMenu(const QString &klucz)
     } else if (klucz == QLatin1String("strona")) {
         _otworzStroneProgramu();
     } else if (klucz == QLatin1String("zamknij")) {
-        Q_EMIT zakonczProgram();
+        _zakoncz();
     } else if (klucz == QLatin1String("version")) {
         // The version entry is information only.
     } else {

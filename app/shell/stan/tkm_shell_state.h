@@ -241,6 +241,13 @@ public:
     using PrzyrostekPdf = std::function<QString(const formowanie_pdf::WynikFormatu &)>;
     using WierszCzyszczenia = std::function<std::optional<QString>(const formowanie_pdf::WynikFormatu &)>;
 
+    // "Zakończ" and closing the window: at once when nothing works in the background;
+    // otherwise the user is asked, and the program ends after the command (never while it
+    // still writes a file, and never leaving it running with no window).
+    void _zakoncz();
+    // Whether the window may close now (asks, as `_zakoncz`, when a command runs).
+    bool _moznaZamknac();
+
     static Rozmowa::WpisMenu _pozycjaFormatu(const QString &wartosc, const QString &tekst, bool wlaczona);
     void _menuFormat(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
     void _menuStrona(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
@@ -317,6 +324,8 @@ private:
     numeracja::Numeracja numeracjaPdf;
     numeracja::Sumy sumyPdf;
     std::optional<QString> trwajacaObrobka;
+    // The user chose to end the program once that command has finished.
+    bool zakonczPoObrobce = false;
 };
 
 } // namespace tkm::stan

@@ -197,6 +197,31 @@ std::optional<bool> TkmShellState::_pytajNadpiszOgolne(const QString &tekst, con
 
 // --- The driver ---------------------------------------------------------------------------
 
+void TkmShellState::_zakoncz()
+{
+    if (_moznaZamknac())
+        Q_EMIT zakonczProgram();
+}
+
+bool TkmShellState::_moznaZamknac()
+{
+    if (!obrobkaPdf())
+        return true;
+    if (zakonczPoObrobce)
+        return false; // already asked: the program ends as soon as the command does
+    const int wybor = _oknoInfo(
+        {QStringLiteral("Wróć do programu"), QStringLiteral("Zakończ po zakończeniu")},
+        ikona_info::informacja, QStringLiteral("Trwa: %1. Zakończyć po jej zakończeniu?").arg(*obrobkaPdf()),
+        QStringLiteral("Zakończ"));
+    // The command may have ended while the question was open.
+    if (wybor == 1) {
+        if (!obrobkaPdf())
+            return true;
+        zakonczPoObrobce = true;
+    }
+    return false;
+}
+
 bool TkmShellState::_obrobkaTrwa()
 {
     if (!obrobkaPdf())
@@ -230,6 +255,13 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz, ObrobkaP
                     _oknoInfo({QStringLiteral("OK")}, ikona_info::blad,
                               QStringLiteral("Plik: %1\n%2").arg(nazwa, w.blad),
                               tytul + QStringLiteral(" — błąd"));
+                    if (zakonczPoObrobce)
+                        Q_EMIT zakonczProgram();
+                    return;
+                }
+                if (zakonczPoObrobce) {
+                    // The file is written; the report has nobody left to read it.
+                    Q_EMIT zakonczProgram();
                     return;
                 }
                 _odswiez();

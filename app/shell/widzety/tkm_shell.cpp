@@ -12,6 +12,7 @@
 #include "app/shell/widzety/tkm_shell_uslugi.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -426,6 +427,16 @@ Rozmowa::WyborFolderu TkmShell::wybierzFolder()
     if (sciezka.isEmpty())
         return {};
     return {sciezka, {}};
+}
+
+void TkmShell::closeEvent(QCloseEvent *zdarzenie)
+{
+    // Closing the window while a PDF command writes would leave the process working with no
+    // window: ask, and end once the command has.
+    if (stanEkranu._moznaZamknac())
+        zdarzenie->accept();
+    else
+        zdarzenie->ignore();
 }
 
 void TkmShell::resizeEvent(QResizeEvent *zdarzenie)

@@ -63,6 +63,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *zdarzenie) override;
+    void closeEvent(QCloseEvent *zdarzenie) override;
 
 private:
     QWidget *_pasekTytulu();
