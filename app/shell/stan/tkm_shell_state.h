@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/exports/eksport_projektu.h"
 #include "app/pdf_forming/formowanie_pdf.h"
 #include "app/pdf_info/pdf_info.h"
 #include "app/project/dane_projektu.h"
@@ -153,14 +154,14 @@ public:
     QString _podpowiedzStron(const drzewo::PozycjaListy &wiersz) const;
     QString _podpowiedzKartek() const;
 
-    // The spreadsheet exports: the whole table, and the table of contents.
+    // The spreadsheet exports: the whole table, and the table of contents. They read the
+    // project through `_widokEksportu` (what `tkm` hands them too) and the state presents
+    // their result: the report, or the message that says why nothing was written.
     void _eksportXlsx();
     void _eksportSpisTresci();
-    QStringList _blokTytulowyXlsx(int liczba) const;
+    eksport_projektu::WidokProjektu _widokEksportu() const;
     QVariantList _wierszXlsx(const drzewo::PozycjaListy &wiersz) const;
-    QString _bazaNazwyXlsx() const;
-    static bool _jestSkoroszytem(const QString &nazwa);
-    bool _folderNieprzetwarzany(const drzewo::PozycjaListy &wiersz) const;
+    void _pokazEksport(const eksport_projektu::WynikEksportu &wynik);
 
     // Renaming: all files to their targets, one file to its target, one entry by hand, and
     // the row menu of the name cell (`pozycja`: where on the screen the menu opens).
