@@ -1,5 +1,6 @@
 #include "app/exports/spis_tresci.h"
 
+#include "app/platforma/platforma.h"
 #include "app/project/dane_projektu.h"
 
 #include <QSet>
@@ -9,11 +10,6 @@ namespace tkm::spis_tresci {
 using drzewo::PozycjaListy;
 
 namespace {
-
-QString ukosnikiWPrzod(QString sciezka)
-{
-    return sciezka.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
 
 bool koncowkaRozszerzenia(QStringView tekst)
 {
@@ -32,10 +28,10 @@ QList<PozycjaListy> pozycjeSpisuTresci(const QList<PozycjaListy> &wiersze)
     QStringList sciezkiPdf;
     for (const PozycjaListy &wiersz : wiersze)
         if (!wiersz.czyFolder && wiersz.nazwa.toLower().endsWith(QLatin1String(".pdf")))
-            sciezkiPdf << ukosnikiWPrzod(wiersz.sciezka);
+            sciezkiPdf << platforma::ukosnikiWPrzod(wiersz.sciezka);
 
     const auto folderMaPdf = [&](const PozycjaListy &folder) {
-        const QString przedrostek = ukosnikiWPrzod(folder.sciezka) + QLatin1Char('/');
+        const QString przedrostek = platforma::ukosnikiWPrzod(folder.sciezka) + QLatin1Char('/');
         for (const QString &sciezka : std::as_const(sciezkiPdf))
             if (sciezka.startsWith(przedrostek))
                 return true;

@@ -48,11 +48,36 @@ QChar separatorSciezki()
 #endif
 }
 
+bool jestSeparatorem(QChar znak)
+{
+#ifdef Q_OS_WIN
+    return znak == QLatin1Char('/') || znak == QLatin1Char('\\');
+#else
+    return znak == QLatin1Char('/');
+#endif
+}
+
+qsizetype ostatniSeparator(const QString &sciezka)
+{
+    for (qsizetype i = sciezka.size() - 1; i >= 0; --i)
+        if (jestSeparatorem(sciezka.at(i)))
+            return i;
+    return -1;
+}
+
+QString ukosnikiWPrzod(QString sciezka)
+{
+    for (QChar &znak : sciezka)
+        if (jestSeparatorem(znak))
+            znak = QLatin1Char('/');
+    return sciezka;
+}
+
 QString polaczSciezke(const QString &folder, const QString &nazwa)
 {
     if (folder.isEmpty())
         return nazwa;
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+    if (jestSeparatorem(folder.back()))
         return folder + nazwa;
     return folder + separatorSciezki() + nazwa;
 }

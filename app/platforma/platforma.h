@@ -25,6 +25,16 @@ QString zSciezkiSystemowej(const std::filesystem::path &sciezka);
 // Separator of the paths the program builds itself ("\" on Windows, "/" elsewhere).
 QChar separatorSciezki();
 
+// Whether a character separates the parts of a path: "/" everywhere, "\" on Windows only. On
+// Linux a backslash is an ordinary character of a file name ("back\slash.pdf" is one name).
+bool jestSeparatorem(QChar znak);
+
+// The position of the last separator in `sciezka`, -1 when there is none.
+qsizetype ostatniSeparator(const QString &sciezka);
+
+// The path with every separator written as "/" (a backslash that is part of a name stays).
+QString ukosnikiWPrzod(QString sciezka);
+
 // Joins a folder and a name with the separator, without doubling one already there.
 QString polaczSciezke(const QString &folder, const QString &nazwa);
 

@@ -156,7 +156,7 @@ bool _jestCyfra(QChar c)
 
 bool _jestSeparator(QChar c)
 {
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+    return platforma::jestSeparatorem(c);
 }
 
 // A wildcard pattern already split at "*" (at least two pieces), matched against the whole
@@ -470,7 +470,7 @@ QString nazwaFolderu(const QString &sciezka)
         t.chop(1);
     if (t.isEmpty())
         return {};
-    const qsizetype ostatni = std::max(t.lastIndexOf(QLatin1Char('\\')), t.lastIndexOf(QLatin1Char('/')));
+    const qsizetype ostatni = platforma::ostatniSeparator(t);
     const QString czesc = t.mid(ostatni + 1).trimmed();
     if (czesc.size() == 2 && _jestLitera(czesc.at(0)) && czesc.at(1) == QLatin1Char(':'))
         return {};

@@ -19,7 +19,7 @@ namespace {
 
 bool _jestSeparator(QChar c)
 {
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+    return platforma::jestSeparatorem(c);
 }
 
 QString _komunikat(const std::error_code &kod)
@@ -289,8 +289,7 @@ std::optional<int> poziomWProjekcie(const QString &sciezka, const QString &folde
 
 QString folderRodzica(const QString &sciezka, const std::optional<QString> &folder)
 {
-    const qsizetype separator =
-        std::max(sciezka.lastIndexOf(QLatin1Char('\\')), sciezka.lastIndexOf(QLatin1Char('/')));
+    const qsizetype separator = platforma::ostatniSeparator(sciezka);
     if (separator <= 0)
         return {};
     const QString rodzic = sciezka.left(separator);

@@ -1,7 +1,7 @@
 #include "app/project/nazwy_plikow.h"
 
-#include "app/project/nazwy_plikow_detail.h"
 #include "app/platforma/platforma.h"
+#include "app/project/nazwy_plikow_detail.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,7 +13,7 @@ namespace {
 
 bool _separatorSciezki(QChar znak)
 {
-    return znak == QLatin1Char('\\') || znak == QLatin1Char('/');
+    return platforma::jestSeparatorem(znak);
 }
 
 bool _cyfraAscii(QChar znak)
@@ -167,8 +167,10 @@ QString nazwaOstatnia(const QString &sciezka)
 // A path that shows its separator keeps it; a bare name gets the platform's.
 QString separatorSciezki(const QString &sciezka)
 {
+#ifdef Q_OS_WIN
     if (sciezka.contains(QLatin1Char('\\')))
         return QStringLiteral("\\");
+#endif
     if (sciezka.contains(QLatin1Char('/')))
         return QStringLiteral("/");
     return QString(platforma::separatorSciezki());

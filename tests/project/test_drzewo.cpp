@@ -219,6 +219,19 @@ TEST_F(Drzewo, LinksAreFilesAndAreNotFollowed)
     EXPECT_FALSE(wiersze.at(1).zmieniony.has_value());
 }
 
+#ifndef Q_OS_WIN
+TEST_F(Drzewo, ABackslashInANameIsNoFolder)
+{
+    // "back\slash.pdf" is one file of the project folder, not "slash.pdf" in a folder "back".
+    utworz(tmp.path(), {QStringLiteral("back\\slash.pdf"), QStringLiteral("a\\b/c.pdf")});
+    const QList<PozycjaListy> wiersze = czytajDrzewo(tmp.path());
+    EXPECT_EQ(opis(wiersze), (QStringList{QStringLiteral("0 back\\slash.pdf"), QStringLiteral("0 a\\b/+"),
+                                          QStringLiteral("1 c.pdf")}));
+    EXPECT_EQ(folderRodzica(wiersze.at(0).sciezka, tmp.path()), nazwaOstatnia(tmp.path()));
+    EXPECT_EQ(folderRodzica(wiersze.at(2).sciezka, tmp.path()), QStringLiteral("a\\b"));
+}
+#endif
+
 TEST_F(Drzewo, UnreadableSubfolderIsShownEmpty)
 {
     // Tests often run as root, whom permissions do not stop; a folder whose name is not valid
@@ -296,13 +309,20 @@ TEST(SciezkiDrzewa, NamesAndParents)
         QString wejscie, ostatnia, bezRozszerzenia, bezUkonczen;
     };
     const Nazwa nazwy[] = {
-        {QStringLiteral("C:\\p\\a.b.pdf"), QStringLiteral("a.b.pdf"), QStringLiteral("C:\\p\\a.b"),
-         QStringLiteral("C:\\p\\a.b.pdf")},
         {QStringLiteral("/p/Hala//"), QStringLiteral("Hala"), QStringLiteral("/p/Hala//"),
          QStringLiteral("/p/Hala")},
         {QStringLiteral(".pdf"), QStringLiteral(".pdf"), QStringLiteral(".pdf"), QStringLiteral(".pdf")},
-        {QStringLiteral("\\/"), QStringLiteral("\\/"), QStringLiteral("\\/"), QString()},
         {QStringLiteral("bez"), QStringLiteral("bez"), QStringLiteral("bez"), QStringLiteral("bez")},
+#ifdef Q_OS_WIN
+        {QStringLiteral("C:\\p\\a.b.pdf"), QStringLiteral("a.b.pdf"), QStringLiteral("C:\\p\\a.b"),
+         QStringLiteral("C:\\p\\a.b.pdf")},
+        {QStringLiteral("\\/"), QStringLiteral("\\/"), QStringLiteral("\\/"), QString()},
+#else
+        // A backslash is part of a name here.
+        {QStringLiteral("/p/back\\slash.pdf"), QStringLiteral("back\\slash.pdf"),
+         QStringLiteral("/p/back\\slash"), QStringLiteral("/p/back\\slash.pdf")},
+        {QStringLiteral("\\/"), QStringLiteral("\\"), QStringLiteral("\\/"), QStringLiteral("\\")},
+#endif
     };
     for (const Nazwa &n : nazwy) {
         SCOPED_TRACE(n.wejscie.toStdString());
@@ -322,10 +342,15 @@ TEST(SciezkiDrzewa, NamesAndParents)
          QStringLiteral("2026-EL-Hala")},
         {QStringLiteral("/p/ Hala /a.pdf"), QStringLiteral("/p/ Hala "), QStringLiteral("Hala")},
         {QStringLiteral("/p/Hala/1 Dok/a.pdf"), QStringLiteral("/p/Hala"), QStringLiteral("1 Dok")},
-        {QStringLiteral("C:\\p\\X\\a.pdf"), std::nullopt, QStringLiteral("X")},
-        {QStringLiteral("C:\\a.pdf"), QStringLiteral("C:\\"), QString()},
         {QStringLiteral("a.pdf"), QStringLiteral("/p"), QString()},
         {QStringLiteral("/a.pdf"), QStringLiteral("/"), QString()},
+#ifdef Q_OS_WIN
+        {QStringLiteral("C:\\p\\X\\a.pdf"), std::nullopt, QStringLiteral("X")},
+        {QStringLiteral("C:\\a.pdf"), QStringLiteral("C:\\"), QString()},
+#else
+        {QStringLiteral("/p/back\\slash.pdf"), QStringLiteral("/p"), QStringLiteral("p")},
+        {QStringLiteral("/p/X\\Y/a.pdf"), std::nullopt, QStringLiteral("X\\Y")},
+#endif
     };
     for (const Rodzic &r : rodzice) {
         SCOPED_TRACE(r.sciezka.toStdString());

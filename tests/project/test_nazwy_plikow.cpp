@@ -104,27 +104,35 @@ TEST(NazwyPlikowTekst, PathFunctions)
     {
         const char *sciezka, *rodzic, *ostatnia;
     } const przypadki[] = {
-        {"C:\\plik.pdf", "C:\\", "plik.pdf"},
-        {"C:\\Projekt\\3 Rozdzielnice\\a.pdf", "C:\\Projekt\\3 Rozdzielnice", "a.pdf"},
         {"/dom/projekt/a.pdf", "/dom/projekt", "a.pdf"},
-        {"/dom/projekt\\b.pdf", "/dom/projekt", "b.pdf"},
         {"plik.pdf", "plik.pdf", "plik.pdf"},
         {"/plik.pdf", "/plik.pdf", "plik.pdf"},
         {"/dom/projekt/", "/dom/projekt", "projekt"},
-        {"C:\\Projekt\\\\", "C:\\Projekt\\", "Projekt"},
         {"", "", ""},
+#ifdef Q_OS_WIN
+        {"C:\\plik.pdf", "C:\\", "plik.pdf"},
+        {"C:\\Projekt\\3 Rozdzielnice\\a.pdf", "C:\\Projekt\\3 Rozdzielnice", "a.pdf"},
+        {"/dom/projekt\\b.pdf", "/dom/projekt", "b.pdf"},
+        {"C:\\Projekt\\\\", "C:\\Projekt\\", "Projekt"},
+#else
+        // A backslash is part of a name here, never a separator.
+        {"/dom/projekt/back\\slash.pdf", "/dom/projekt", "back\\slash.pdf"},
+        {"/dom/projekt\\b.pdf", "/dom", "projekt\\b.pdf"},
+        {"/dom/kat\\/", "/dom/kat\\", "kat\\"},
+#endif
     };
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.sciezka);
         EXPECT_EQ(sciezkaRodzica(s(p.sciezka)), s(p.rodzic));
         EXPECT_EQ(nazwaOstatnia(s(p.sciezka)), s(p.ostatnia));
     }
-    EXPECT_EQ(separatorSciezki(s("C:\\Projekt/a.pdf")), s("\\"));
     EXPECT_EQ(separatorSciezki(s("/dom/a.pdf")), s("/"));
 #ifdef Q_OS_WIN
+    EXPECT_EQ(separatorSciezki(s("C:\\Projekt/a.pdf")), s("\\"));
     EXPECT_EQ(separatorSciezki(s("a.pdf")), s("\\"));
 #else
-    EXPECT_EQ(separatorSciezki(s("a.pdf")), s("/"));
+    EXPECT_EQ(separatorSciezki(s("/dom/back\\slash.pdf")), s("/"));
+    EXPECT_EQ(separatorSciezki(s("back\\slash.pdf")), s("/"));
 #endif
 }
 

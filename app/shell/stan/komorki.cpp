@@ -477,12 +477,11 @@ QString formatujMB(qint64 bajty)
 
 QString sciezkaWzgledna(const QString &sciezka, const QString &folder)
 {
-    static const QRegularExpression separatory(QStringLiteral("[\\\\/]"));
     QString baza = folder;
-    if (!baza.endsWith(QLatin1Char('\\')) && !baza.endsWith(QLatin1Char('/')))
+    if (baza.isEmpty() || !platforma::jestSeparatorem(baza.back()))
         baza += platforma::separatorSciezki();
     if (!folder.isEmpty() && sciezka.startsWith(baza))
-        return sciezka.mid(baza.size()).replace(separatory, QStringLiteral("/"));
+        return platforma::ukosnikiWPrzod(sciezka.mid(baza.size()));
     return drzewo::nazwaOstatnia(sciezka);
 }
 

@@ -2,6 +2,8 @@
 // selection or over a folder's files: commands of the main screen's state.
 #include "app/shell/stan/tkm_shell_state.h"
 
+#include "app/platforma/platforma.h"
+
 #include <QPointer>
 
 namespace tkm::stan {
@@ -13,12 +15,12 @@ namespace {
 // Whether `sciezka` lies below the folder `folder` (either separator after it).
 bool _wFolderze(const QString &sciezka, const QString &folder)
 {
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+    if (!folder.isEmpty() && platforma::jestSeparatorem(folder.back()))
         return sciezka.size() > folder.size() && sciezka.startsWith(folder);
     if (sciezka.size() <= folder.size() + 1 || !sciezka.startsWith(folder))
         return false;
     const QChar znak = sciezka.at(folder.size());
-    return znak == QLatin1Char('/') || znak == QLatin1Char('\\');
+    return platforma::jestSeparatorem(znak);
 }
 
 QList<PozycjaListy> _pliki(const QList<PozycjaListy> &wiersze)
