@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
+#include "pelny_dysk.h"
+
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 #endif
 
 using namespace tkm::platforma;
@@ -110,18 +110,13 @@ TEST(ZapisAtomowy, AFailedWriteSaysWhyInPolishAndKeepsTheOldFile)
     QTemporaryDir katalog;
     const QString plik = katalog.filePath(QStringLiteral("plan.pdf"));
     zapisz(plik, "stary");
-    // A disk that fills up mid-write: a file size limit stands in for it (root included).
-    rlimit poprzedni{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &poprzedni), 0);
-    const auto poprzedniSygnal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit maly = poprzedni;
-    maly.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &maly), 0);
-    const WynikOperacji zapis = zapiszAtomowo(plik, QByteArray(1000, 'x'));
-    const WynikOperacji nowy =
-        utworzNowyPlik(katalog.filePath(QStringLiteral("nowy.pdf")), QByteArray(1000, 'x'));
-    setrlimit(RLIMIT_FSIZE, &poprzedni);
-    std::signal(SIGXFSZ, poprzedniSygnal);
+    WynikOperacji zapis, nowy;
+    {
+        const testy::PelnyDysk pelny(100);
+        ASSERT_TRUE(pelny.ok);
+        zapis = zapiszAtomowo(plik, QByteArray(1000, 'x'));
+        nowy = utworzNowyPlik(katalog.filePath(QStringLiteral("nowy.pdf")), QByteArray(1000, 'x'));
+    }
     EXPECT_EQ(zapis.blad, QStringLiteral("plik jest za duży dla tego dysku"));
     EXPECT_EQ(nowy.blad, QStringLiteral("plik jest za duży dla tego dysku"));
     EXPECT_EQ(czytaj(plik), QByteArray("stary"));

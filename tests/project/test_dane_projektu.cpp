@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
+#include "pelny_dysk.h"
 #endif
 
 using namespace tkm::dane_projektu;
@@ -254,15 +253,12 @@ TEST_F(PlikUstawien, FailedWriteReturnsNoAndLeavesTheFile)
     // A disk that fills up mid-write (a file size limit stands in for it, and stops root too).
     const QByteArray stary = R"({"projekt": "Stary", "kolumny": {"nr": 60}})";
     zapisz(plik(), stary);
-    rlimit poprzedni{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &poprzedni), 0);
-    const auto poprzedniSygnal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit maly = poprzedni;
-    maly.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &maly), 0);
-    const bool zapisano = zapiszDaneProjektu(tmp.path(), domyslneDaneProjektu());
-    setrlimit(RLIMIT_FSIZE, &poprzedni);
-    std::signal(SIGXFSZ, poprzedniSygnal);
+    bool zapisano = true;
+    {
+        const testy::PelnyDysk pelny(100);
+        ASSERT_TRUE(pelny.ok);
+        zapisano = zapiszDaneProjektu(tmp.path(), domyslneDaneProjektu());
+    }
     EXPECT_FALSE(zapisano);
     EXPECT_EQ(testy::czytajPlik(plik()), stary);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files),
