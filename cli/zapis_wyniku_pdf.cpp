@@ -57,7 +57,8 @@ int obrobPdf(const QStringList &pliki, const OpcjeZapisu &opcje,
                                                            : fp::TrybZapisu::nowyPlik;
     int kod = sukces;
     for (const QString &plik : pliki) {
-        const fp::ZadaniePdf zadanie{plik, tryb, opcje.wyjscie, przeksztalcenie(plik)};
+        // A file named alone belongs to the folder it lies in: a link may lead only inside it.
+        const fp::ZadaniePdf zadanie{plik, tryb, opcje.wyjscie, przeksztalcenie(plik), QString()};
         const fp::WynikZadania wynik = fp::wykonajZadanie(zadanie);
         if (wynik.ok()) {
             // Names in the report lines may hold control characters: one line stays one line.

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -487,6 +488,25 @@ private Q_SLOTS:
         QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Usuń znak wodny/pieczątki (WODNY) — błąd"));
         QVERIFY(rozmowa.okna.last().tekst.startsWith(QStringLiteral("Plik: Zly.pdf\n")));
         QCOMPARE(testy::czytajPlik(zly), QByteArray("to nie jest PDF"));
+
+#ifdef Q_OS_UNIX
+        // A row that is a link to a file kept outside the project: the footer command, which
+        // always overwrites, refuses by the link's name and the file elsewhere stays as it was.
+        const QString obcy = p.dir.filePath(QStringLiteral("Wzór.pdf"));
+        testy::zapiszPlik(obcy, testy::pdfA4(1));
+        const QString lacze = p.grupa + QStringLiteral("/Wzór-lacze.pdf");
+        QVERIFY(QFile::link(obcy, lacze));
+        const QByteArray obcyPrzed = testy::czytajPlik(obcy);
+        QVERIFY(otworz(stan, p.folder));
+        stan._wpiszStopke(wiersz(stan, lacze));
+        QVERIFY(poczekaj(stan));
+        QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Wpisz stopkę i numer strony — błąd"));
+        QVERIFY2(rozmowa.okna.last().tekst.contains(
+                     QStringLiteral("„Wzór-lacze.pdf” jest łączem do pliku poza folderem projektu")),
+                 qPrintable(rozmowa.okna.last().tekst));
+        QCOMPARE(testy::czytajPlik(obcy), obcyPrzed);
+        QVERIFY(QFileInfo(lacze).isSymLink());
+#endif
     }
 
     void theWindowRunsACommandFromTheCellMenu()

@@ -51,7 +51,8 @@ QString tekstWyjatku(std::exception_ptr wyjatek)
 
 // Everything that touches the file runs here, away from the screen: a slow share or a large
 // drawing must not freeze the window.
-WynikObrobkiPdf obrobPlik(const QString &sciezka, bool nadpisz, const TkmShellState::ObrobkaPdf &obrob,
+WynikObrobkiPdf obrobPlik(const QString &sciezka, bool nadpisz, const QString &folderProjektu,
+                          const TkmShellState::ObrobkaPdf &obrob,
                           const TkmShellState::PrzyrostekPdf &przyrostek)
 {
     WynikObrobkiPdf w;
@@ -59,7 +60,7 @@ WynikObrobkiPdf obrobPlik(const QString &sciezka, bool nadpisz, const TkmShellSt
         w.wynik = obrob(formowanie_pdf::czytajZrodlo(sciezka));
         if (nadpisz) {
             // Replaced as a whole or not at all: a failure mid-write leaves the source as it was.
-            formowanie_pdf::zapiszWynikJako(sciezka, w.wynik.bajty);
+            formowanie_pdf::zapiszWynikJako(sciezka, w.wynik.bajty, folderProjektu);
             w.sciezka = sciezka;
         } else {
             w.nowaNazwa = formowanie_pdf::zapiszNowyWynik(sciezka, przyrostek(w.wynik), w.wynik.bajty);
@@ -284,8 +285,8 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz, ObrobkaP
                 _oknoInfo({QStringLiteral("OK")}, ikona_info::sukces, linie.join(QLatin1Char('\n')),
                           tytul + QStringLiteral(" — gotowe"));
             });
-    obserwator->setFuture(
-        QtConcurrent::run(obrobPlik, wiersz.sciezka, nadpisz, std::move(obrob), std::move(przyrostek)));
+    obserwator->setFuture(QtConcurrent::run(obrobPlik, wiersz.sciezka, nadpisz, folder().value_or(QString()),
+                                            std::move(obrob), std::move(przyrostek)));
 }
 
 // --- The commands -------------------------------------------------------------------------

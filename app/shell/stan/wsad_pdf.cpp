@@ -127,6 +127,7 @@ PlanWsadu zaplanuj(const TkmShellState &stan, PolecenieWsadu polecenie, const QS
 {
     PlanWsadu plan;
     plan.polecenie = polecenie;
+    plan.folderProjektu = stan.folder().value_or(QString());
     auto dodajPlik = [&](const PozycjaListy &w) {
         if (const std::optional<QString> powod = powodPominiecia(stan, polecenie, w)) {
             plan.pominiete.append({w.sciezka, w.nazwa, *powod});
@@ -264,7 +265,7 @@ WynikWsadu wykonaj(const PlanWsadu &plan, fp::TrybZapisu tryb,
             wynik.nieZrobione = liczbaPlikow(plan.pliki.size()) - i;
             break;
         }
-        fp::ZadaniePdf zadanie{plik.sciezka, tryb, QString(), plik.przeksztalcenie};
+        fp::ZadaniePdf zadanie{plik.sciezka, tryb, QString(), plik.przeksztalcenie, plan.folderProjektu};
         if (auto *s = std::get_if<fp::WpisanieStopki>(&zadanie.przeksztalcenie))
             s->parametry.czcionka = czcionka;
         wynik.pliki.append({plik.sciezka, fp::wykonajZadanie(zadanie)});

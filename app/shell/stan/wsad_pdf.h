@@ -51,6 +51,8 @@ struct Pominiety
 struct PlanWsadu
 {
     PolecenieWsadu polecenie = PolecenieWsadu::stopkaINumer;
+    // The open project: overwriting writes through a link only when it leads inside.
+    QString folderProjektu;
     QList<Plik> pliki;
     QList<Pominiety> pominiete;
 
