@@ -1,6 +1,7 @@
 #include "app/project/dane_projektu.h"
 
 #include "pdf_testowy.h"
+#include "sciezki_testowe.h"
 
 #include <QDir>
 #include <QFile>
@@ -435,11 +436,13 @@ TEST(Wykluczenia, PatternsParseAndMatch)
 
     const QStringList dom = domyslneWykluczenia();
     EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("/p/Hala/DWG/rzut.dwg"), dom));
-    EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("C:\\p\\PDF wydruk\\pod\\a.pdf"), dom));
-    EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("D:\\dwg/Hala\\a.pdf"), dom)); // every folder of the path
+    EXPECT_TRUE(
+        sciezkaWykluczona(testy::sciezkaNatywna(QStringLiteral("C:\\p\\PDF wydruk\\pod\\a.pdf")), dom));
+    EXPECT_TRUE(sciezkaWykluczona(testy::sciezkaNatywna(QStringLiteral("D:\\dwg/Hala\\a.pdf")),
+                                  dom)); // every folder of the path
     // Given the entry's depth in the project, only the project's own folders are tested.
-    EXPECT_FALSE(sciezkaWykluczona(QStringLiteral("D:\\dwg/Hala\\a.pdf"), dom, 1));
-    EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("D:\\dwg/Hala\\a.pdf"), dom, 2));
+    EXPECT_FALSE(sciezkaWykluczona(testy::sciezkaNatywna(QStringLiteral("D:\\dwg/Hala\\a.pdf")), dom, 1));
+    EXPECT_TRUE(sciezkaWykluczona(testy::sciezkaNatywna(QStringLiteral("D:\\dwg/Hala\\a.pdf")), dom, 2));
     EXPECT_TRUE(sciezkaWykluczona(QStringLiteral("/DWG/Projekt/PDF wydruk/a.pdf"), dom, 1));
     EXPECT_FALSE(sciezkaWykluczona(QStringLiteral("/DWG/Projekt/a.pdf"), dom, 0));
     EXPECT_FALSE(sciezkaWykluczona(QStringLiteral("/DWG/Projekt/x/a.pdf"), {QStringLiteral("*")}, 0));
@@ -488,8 +491,8 @@ TEST(Instalacja, CodesAndFolderNames)
     };
     for (const Folder &f : foldery) {
         SCOPED_TRACE(f.sciezka.toStdString());
-        EXPECT_EQ(nazwaFolderu(f.sciezka), f.nazwa);
-        EXPECT_EQ(typInstalacjiZFolderu(f.sciezka), f.typ);
+        EXPECT_EQ(nazwaFolderu(testy::sciezkaNatywna(f.sciezka)), f.nazwa);
+        EXPECT_EQ(typInstalacjiZFolderu(testy::sciezkaNatywna(f.sciezka)), f.typ);
     }
 
     const QString hala = QStringLiteral("/p/2026-EL-Hala");
@@ -500,7 +503,7 @@ TEST(Instalacja, CodesAndFolderNames)
     DaneProjektu puste;
     puste.instalacja = QStringLiteral("  ");
     EXPECT_EQ(uzupelnijInstalacje(puste, hala).instalacja, QStringLiteral("EL"));
-    EXPECT_EQ(uzupelnijInstalacje(puste, QStringLiteral("C:\\")), puste);
+    EXPECT_EQ(uzupelnijInstalacje(puste, testy::sciezkaNatywna(QStringLiteral("C:\\"))), puste);
 }
 
 TEST(Daty, ParseAndFormat)
@@ -632,7 +635,7 @@ TEST(StanProjektu, InstallationTypeTitleAndTooltip)
          QStringLiteral("Typ instalacji (z ustawień projektu): SNX")},
         {"unusable code falls back", hala, nieczytelna, QStringLiteral("EL"),
          QStringLiteral("Typ instalacji (z nazwy folderu): EL")},
-        {"drive root", QStringLiteral("C:\\"), std::nullopt, QString(),
+        {"drive root", testy::sciezkaNatywna(QStringLiteral("C:\\")), std::nullopt, QString(),
          QStringLiteral("Typ instalacji: nie rozpoznano")},
     };
     for (const Przypadek &p : przypadki) {

@@ -1,6 +1,8 @@
 #include "app/platforma/zapis_atomowy.h"
 #include "app/project/drzewo.h"
 
+#include "sciezki_testowe.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -366,8 +368,8 @@ TEST(SciezkiDrzewa, ExcludedFoldersFollowTheSettingsOrTheDefaults)
     wlasne.wykluczoneFoldery = {QStringLiteral("Archiwum*")};
     const QString projekt = QStringLiteral("/p");
     const QString wDwg = QStringLiteral("/p/Hala/DWG/rzut.pdf");
-    const QString wArchiwum = QStringLiteral("C:\\p\\Archiwum 2025\\a.pdf");
-    const QString projektWin = QStringLiteral("C:\\p");
+    const QString wArchiwum = testy::sciezkaNatywna(QStringLiteral("C:\\p\\Archiwum 2025\\a.pdf"));
+    const QString projektWin = testy::sciezkaNatywna(QStringLiteral("C:\\p"));
 
     EXPECT_TRUE(folderPomijany(wDwg, std::nullopt, projekt));
     EXPECT_FALSE(folderPomijany(wArchiwum, std::nullopt, projektWin));
@@ -411,10 +413,12 @@ TEST(SciezkiDrzewa, FoldersAboveTheProjectNeverExclude)
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.sciezka.toStdString());
-        EXPECT_EQ(poziomWProjekcie(p.sciezka, p.projekt), p.poziom);
-        EXPECT_EQ(folderPomijany(p.sciezka, p.dane, p.projekt), p.pomijany);
-        PozycjaListy w = wiersz(nazwaOstatnia(p.sciezka), p.poziom);
-        w.sciezka = p.sciezka;
+        const QString sciezka = testy::sciezkaNatywna(p.sciezka);
+        const QString projekt = testy::sciezkaNatywna(p.projekt);
+        EXPECT_EQ(poziomWProjekcie(sciezka, projekt), p.poziom);
+        EXPECT_EQ(folderPomijany(sciezka, p.dane, projekt), p.pomijany);
+        PozycjaListy w = wiersz(nazwaOstatnia(sciezka), p.poziom);
+        w.sciezka = sciezka;
         EXPECT_EQ(pomijanyPdf(w, p.dane), p.pomijany);
     }
     EXPECT_EQ(poziomWProjekcie(QStringLiteral("/inny/a.pdf"), QStringLiteral("/x/Projekt")), std::nullopt);

@@ -2,6 +2,8 @@
 
 #include "app/project/nazwy_plikow_detail.h"
 
+#include "sciezki_testowe.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -481,13 +483,15 @@ TEST(NazwyPlikowDrzewo, NumberingFollowsTheListOrder)
 TEST(NazwyPlikowDrzewo, SequenceOfPdfFilesInOneFolder)
 {
     const auto policz = [](const QStringList &nazwyPlikow) {
-        QList<WezelDoNumeracji> wezly{{s("3 Rozdzielnice"), s("C:\\P\\3 Rozdzielnice"), true}};
+        const QString folder = testy::sciezkaNatywna(s("C:\\P\\3 Rozdzielnice\\"));
+        QList<WezelDoNumeracji> wezly{{s("3 Rozdzielnice"), folder.chopped(1), true}};
         for (const QString &n : nazwyPlikow)
-            wezly.append({n, s("C:\\P\\3 Rozdzielnice\\") + n, false});
-        const QHash<QString, NazwaPliku> wynik = policzNazwy(wezly, s("C:\\P"), bezDaty, {}, 95, s("."));
+            wezly.append({n, folder + n, false});
+        const QHash<QString, NazwaPliku> wynik =
+            policzNazwy(wezly, testy::sciezkaNatywna(s("C:\\P")), bezDaty, {}, 95, s("."));
         QStringList oznaczenia;
         for (const QString &n : nazwyPlikow)
-            oznaczenia << wynik.value(s("C:\\P\\3 Rozdzielnice\\") + n).oznaczenia.join(QLatin1Char(' '));
+            oznaczenia << wynik.value(folder + n).oznaczenia.join(QLatin1Char(' '));
         return oznaczenia;
     };
     EXPECT_EQ(policz({s("3.004 A.pdf"), s("3.005 B.pdf"), s("3.007 C.pdf")}), (QStringList{"", "", "Nr1;"}));

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "sciezki_testowe.h"
+
 #include <gtest/gtest.h>
 
 using namespace tkm;
@@ -111,8 +113,9 @@ TEST(ZmianaNazw, pendingChangesFollowTheTableOrder)
         {QStringLiteral("/p/b.pdf"), QStringLiteral("b.pdf"), QStringLiteral("P.001 b.pdf")},
         {QStringLiteral("/p/1 A/z.pdf"), QStringLiteral("z.pdf"), QStringLiteral("1.001 z.pdf")}};
     EXPECT_EQ(zmiana_nazw::doZmianyNazwy(wiersze, nazwy), oczekiwane);
-    EXPECT_EQ(zmiana_nazw::sciezkaPoZmianie(QStringLiteral("C:\\p\\b.pdf"), QStringLiteral("x.pdf")),
-              QStringLiteral("C:\\p\\x.pdf"));
+    EXPECT_EQ(zmiana_nazw::sciezkaPoZmianie(testy::sciezkaNatywna(QStringLiteral("C:\\p\\b.pdf")),
+                                            QStringLiteral("x.pdf")),
+              testy::sciezkaNatywna(QStringLiteral("C:\\p\\x.pdf")));
 }
 
 // Polish letters, spaces, apostrophes, ampersands and names at the file system's limit of
