@@ -24,7 +24,8 @@ bool _jestSeparator(QChar c)
 
 QString _komunikat(const std::error_code &kod)
 {
-    return QString::fromLocal8Bit(kod.message());
+    // The system's reason in the words the program uses for every file error.
+    return platforma::opisBleduSystemu(kod.value());
 }
 
 QList<PozycjaListy> _lista(const QString &sciezka)

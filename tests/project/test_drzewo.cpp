@@ -199,7 +199,7 @@ TEST_F(Drzewo, TopFolderThatCannotBeListedThrowsTheSystemReason)
             drzewo ? czytajDrzewo(brak) : czytajFolder(brak);
             ADD_FAILURE() << "no exception";
         } catch (const BladOdczytuFolderu &e) {
-            EXPECT_FALSE(e.komunikat.isEmpty());
+            EXPECT_EQ(e.komunikat, QStringLiteral("nie ma takiego pliku ani folderu"));
         }
     }
 }
