@@ -1,9 +1,13 @@
 // The main window as a user reads it: what lies over the table, how the menus look, the
 // delete question's buttons and the preview pane of the selected PDF. Real widgets, offscreen.
+#include "app/project/dane_projektu.h"
 #include "app/services/ustawienia_programu.h"
 #include "app/services/wersja_etykieta.h"
+#include "app/shell/stan/kolumny.h"
+#include "app/shell/widzety/delegat_tabeli.h"
 #include "app/shell/widzety/menu_glowne.h"
 #include "app/shell/widzety/model_tabeli.h"
+#include "app/shell/widzety/naglowki.h"
 #include "app/shell/widzety/okno_usuwania.h"
 #include "app/shell/widzety/panel_podgladu.h"
 #include "app/shell/widzety/pasek_wyszukiwania.h"
@@ -20,7 +24,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +55,24 @@ QString projekt(const QTemporaryDir &dir, int ile, const QString &nazwa = QStrin
                               QStringLiteral("/1 Dokumentacja/1.%1 Opis.pdf").arg(i, 3, 10, QLatin1Char('0')),
                           testy::pdfA4(1));
     return folder;
+}
+
+// A copy of the demo project (the scan and the tests may write into it); empty when missing.
+QString kopiaDemo(const QTemporaryDir &dir)
+{
+    const QString zrodlo = QStringLiteral(TKM_SOURCE_DIR "/examples/demo/2026-EL-Hala magazynowa Rumia");
+    const QString cel = dir.filePath(QStringLiteral("2026-EL-Hala magazynowa Rumia"));
+    QDirIterator it(zrodlo, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    if (!QDir().mkpath(cel))
+        return {};
+    while (it.hasNext()) {
+        const QFileInfo plik(it.next());
+        const QString sciezka = cel + QLatin1Char('/') + QDir(zrodlo).relativeFilePath(plik.filePath());
+        if (plik.isDir() ? !QDir().mkpath(sciezka) : !QFile::copy(plik.filePath(), sciezka))
+            return {};
+    }
+    return cel;
 }
 
 bool otworz(TkmShell &okno, const QString &folder)
@@ -147,6 +172,70 @@ private Q_SLOTS:
         // The message keeps its text and still goes away by itself.
         QCOMPARE(wiadomosc->text(), QStringLiteral("Zmieniono nazwy: 3"));
         QTRY_VERIFY_WITH_TIMEOUT(!wiadomosc->isVisible(), 6000);
+    }
+
+    // Without a stored layout every header and every value of the narrow columns shows whole
+    // at 1280 pixels on the demo project, measured in the fonts the table draws with (the
+    // table scrolls sideways where it cannot fit); a stored layout is drawn as stored.
+    void columnsFitTheirHeadersAndValues()
+    {
+        QTemporaryDir dir;
+        const QString folder = kopiaDemo(dir);
+        QVERIFY(!folder.isEmpty());
+        TkmShell okno;
+        okno.resize(1280, 720);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QVERIFY(otworz(okno, folder));
+        QCoreApplication::processEvents();
+        auto *tabela = okno.findChild<TabelaProjektu *>();
+        QVERIFY(tabela);
+        WidokTabeli *widok = tabela->widok();
+        const TkmShellState::UkladTabeli &uklad = widok->uklad();
+        const QStringList tytuly = kolumny::tytuly();
+        const QFontMetricsF naglowek(tabela->naglowek()->font());
+        for (int k : uklad.widoczne)
+            QVERIFY2(naglowek.horizontalAdvance(tytuly[k]) + 8 <= uklad.szerokosci[k],
+                     qPrintable(QStringLiteral("%1: %2 px").arg(tytuly[k]).arg(uklad.szerokosci[k])));
+
+        // The widest typical values, in the semi-bold font of a coloured value.
+        QFont wyroznienie = widok->delegat()->czcionka();
+        wyroznienie.setWeight(QFont::DemiBold);
+        const QFontMetricsF komorka(wyroznienie);
+        QVERIFY(komorka.horizontalAdvance(QStringLiteral("0000 do 0000")) + 8 <=
+                uklad.szerokosci[kolumny::nr]);
+        QVERIFY(komorka.horizontalAdvance(QStringLiteral("A3 PION!")) + 8 <=
+                uklad.szerokosci[kolumny::format]);
+
+        // Every value of the project in a narrow column: none is cut with an ellipsis.
+        QAbstractItemModel *model = widok->model();
+        QVERIFY(model->rowCount() > 10);
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int k = 0; k < kolumny::liczbaKolumn; ++k) {
+                if (!kolumny::szerokoscZTresci(k))
+                    continue;
+                const std::optional<QString> uciety =
+                    widok->delegat()->pelnyTekst(widok->prostokatKomorki(r, k), model->index(r, k));
+                QVERIFY2(!uciety,
+                         qPrintable(QStringLiteral("%1: „%2”").arg(tytuly[k], uciety.value_or(QString()))));
+            }
+        // The name columns take the rest; at this width the table scrolls sideways.
+        QVERIFY(uklad.szerokosci[kolumny::nazwa] >= kolumny::szerokosciMinimalne()[kolumny::nazwa]);
+
+        // A stored layout is drawn as its weights say, even where a value no longer fits.
+        QList<double> wagi = kolumny::domyslneWagi();
+        wagi[kolumny::nr] = 0.01;
+        dane_projektu::dopiszDoUstawienProjektu(folder, kolumny::ukladKolumnDoJson(wagi, tytuly));
+        QVERIFY(otworz(okno, folder));
+        QCoreApplication::processEvents();
+        QCOMPARE(widok->uklad().szerokosci[kolumny::nr], kolumny::szerokosciMinimalne()[kolumny::nr]);
+
+        // Restoring the defaults stores them, and the project fits its content again.
+        okno.stan()._przywrocSzerokosci();
+        QVERIFY(otworz(okno, folder));
+        QCoreApplication::processEvents();
+        QVERIFY(komorka.horizontalAdvance(QStringLiteral("0000 do 0000")) + 8 <=
+                widok->uklad().szerokosci[kolumny::nr]);
     }
 
     // Another project opens at its top, a refresh keeps the place.

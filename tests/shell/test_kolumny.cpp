@@ -1,7 +1,11 @@
 // The column arithmetic, the scrollbar arithmetic and the pure cell helpers of the table.
+#include "app/project/dane_projektu.h"
 #include "app/shell/stan/kolumny.h"
 #include "app/shell/stan/komorki.h"
 #include "app/shell/stan/przewijanie.h"
+#include "app/shell/stan/uklad_kolumn.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +218,68 @@ TEST(Kolumny, PrzypnijSzerokosci)
         for (qsizetype i = 0; i < p.wynik.size(); ++i)
             EXPECT_NEAR(p.szerokosci[i], p.wynik[i], 1e-9);
     }
+}
+
+// Without a stored layout the narrow columns are at least as wide as their header and widest
+// value need (one long value only up to a limit) and the name columns share the rest; a drag
+// makes the drawn widths the user's own layout, a stored one is drawn as its weights say.
+TEST(UkladKolumn, FitsTheContentUntilALayoutIsStoredOrDragged)
+{
+    stan::UkladKolumn uklad;
+    QList<double> potrzebne(kolumny::liczbaKolumn, 0.0);
+    potrzebne[kolumny::nr] = 96;
+    potrzebne[kolumny::format] = 74;
+    potrzebne[kolumny::wielkosc] = 80;
+    potrzebne[kolumny::gr] = 400;    // one long group name
+    potrzebne[kolumny::uwagi] = 120; // a text column: its header raises only its minimum
+    ASSERT_TRUE(uklad.ustawPotrzebne(potrzebne));
+    EXPECT_FALSE(uklad.ustawPotrzebne(potrzebne));
+    EXPECT_TRUE(uklad.dopasowany());
+
+    const QList<double> minimalne = kolumny::szerokosciMinimalne();
+    for (double obszar : {1280.0, 1920.0, 2560.0}) {
+        const stan::UkladTabeli u = uklad.uklad(obszar);
+        EXPECT_GE(u.szerokosci[kolumny::nr], 96) << obszar;
+        EXPECT_GE(u.szerokosci[kolumny::format], 74) << obszar;
+        EXPECT_GE(u.szerokosci[kolumny::wielkosc], 80) << obszar;
+        EXPECT_GE(u.szerokosci[kolumny::gr], kolumny::najwiekszaSzerokoscZTresci - 1e-9) << obszar;
+        for (int k = 0; k < kolumny::liczbaKolumn; ++k)
+            EXPECT_GE(u.szerokosci[k], minimalne[k] - 1e-9) << obszar << " " << k;
+        EXPECT_GE(u.szerokosci[kolumny::uwagi], 120) << obszar;
+    }
+    // At 1280 the content needs more than the window has: everything at its (raised) minimum,
+    // and the table scrolls. At 1920 it fits exactly, the name columns above their minimums.
+    const stan::UkladTabeli waski = uklad.uklad(1280);
+    EXPECT_GT(waski.razem, waski.w);
+    EXPECT_DOUBLE_EQ(waski.szerokosci[kolumny::gr], kolumny::najwiekszaSzerokoscZTresci);
+    const stan::UkladTabeli szeroki = uklad.uloz(1920);
+    EXPECT_NEAR(szeroki.razem, szeroki.w, 1e-6);
+    EXPECT_GT(szeroki.szerokosci[kolumny::plik], minimalne[kolumny::plik]);
+
+    // Dragging the boundary after "NR" 30 px to the left: only "NR" changes, and the layout is
+    // the user's from then on (the built-in minimum holds, not the content's).
+    ASSERT_TRUE(
+        uklad.przesunGranice(static_cast<int>(szeroki.widoczne.indexOf(kolumny::nr)), -30, szeroki.w));
+    EXPECT_FALSE(uklad.dopasowany());
+    const stan::UkladTabeli poPrzeciagnieciu = uklad.uklad(1920);
+    for (int k = 0; k < kolumny::liczbaKolumn; ++k)
+        EXPECT_NEAR(poPrzeciagnieciu.szerokosci[k], szeroki.szerokosci[k] - (k == kolumny::nr ? 30 : 0), 1e-6)
+            << k;
+
+    // Stored weights are drawn as they are; stored default weights (what restoring writes)
+    // fit the content again.
+    QTemporaryDir dir;
+    QList<double> wagi = kolumny::domyslneWagi();
+    wagi[kolumny::nr] = 0.01;
+    dane_projektu::dopiszDoUstawienProjektu(dir.path(), kolumny::ukladKolumnDoJson(wagi, kolumny::tytuly()));
+    uklad.wczytaj(dir.path());
+    EXPECT_FALSE(uklad.dopasowany());
+    EXPECT_DOUBLE_EQ(uklad.uklad(1280).szerokosci[kolumny::nr], minimalne[kolumny::nr]);
+    uklad.przywrocDomyslne();
+    uklad.zapisz(dir.path());
+    uklad.wczytaj(dir.path());
+    EXPECT_TRUE(uklad.dopasowany());
+    EXPECT_GE(uklad.uklad(1280).szerokosci[kolumny::nr], 96);
 }
 
 TEST(Przewijanie, DlugoscUchwytu)

@@ -68,6 +68,78 @@ QList<double> domyslneWagi()
     return wagi;
 }
 
+bool szerokoscZTresci(int indeks)
+{
+    switch (indeks) {
+    case stron:
+    case nr:
+    case dataPliku:
+    case wielkosc:
+    case wodny:
+    case strona:
+    case ok:
+    case format:
+    case segr:
+    case gr:
+    case nrPliku:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList wzorceKolumny(int indeks)
+{
+    switch (indeks) {
+    case stron:
+        return {QStringLiteral("0000")};
+    case nr:
+        return {QStringLiteral("0000 do 0000")};
+    case dataPliku:
+        return {QStringLiteral("0000-00-00 00:00")};
+    case wielkosc:
+        return {QStringLiteral("000,00")};
+    case wodny:
+        return {QStringLiteral("N/D"), QStringLiteral("TAK"), QStringLiteral("PSP"), QStringLiteral("NIE")};
+    case strona:
+        return {QStringLiteral("0000")};
+    case ok:
+        return {QStringLiteral("OK"), QStringLiteral("BŁ"), QStringLiteral("N/D")};
+    case format:
+        return {QStringLiteral("A3 PION!"), QStringLiteral("A4 POZ!"), QStringLiteral("PRZEK!")};
+    case segr:
+    case gr:
+    case nrPliku:
+        return {QStringLiteral("000")};
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+// The built-in widths with each column raised to what it needs (`wszystkie`), or only the
+// narrow ones.
+QList<double> podniesione(QList<double> szerokosci, const QList<double> &potrzebne, bool wszystkie)
+{
+    for (int i = 0; i < szerokosci.size() && i < potrzebne.size(); ++i)
+        if ((wszystkie || szerokoscZTresci(i)) && std::isfinite(potrzebne[i]))
+            szerokosci[i] = std::max(szerokosci[i], std::min(potrzebne[i], najwiekszaSzerokoscZTresci));
+    return szerokosci;
+}
+
+} // namespace
+
+QList<double> wagiDopasowane(const QList<double> &potrzebne)
+{
+    return normalizujWagi(podniesione(szerokosciBazowe(), potrzebne, false));
+}
+
+QList<double> minimaDopasowane(const QList<double> &potrzebne)
+{
+    return podniesione(szerokosciMinimalne(), potrzebne, true);
+}
+
 QList<double> normalizujWagi(const QList<double> &wagi)
 {
     if (wagi.isEmpty())

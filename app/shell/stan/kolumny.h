@@ -54,6 +54,26 @@ QList<double> szerokosciMinimalne();
 // `normalizujWagi` of the base widths.
 QList<double> domyslneWagi();
 
+// Whether a column's width follows what it shows (its header and its widest value) while no
+// layout is stored: the short columns of numbers, dates, sizes, formats and marks. The icon
+// column keeps its width; the name and text columns share what the others leave.
+bool szerokoscZTresci(int indeks);
+// The widest values such a column typically shows ("0000 do 0000" in "NR", "A3 PION!" in
+// "FORMAT"); the values of the open project come on top. Empty for the other columns.
+QStringList wzorceKolumny(int indeks);
+// A narrow column never grows beyond this for one long value: the rest of such a value ends
+// with an ellipsis and shows in the cell's tooltip.
+inline constexpr double najwiekszaSzerokoscZTresci = 180;
+
+// The weights and minimum widths of the layout that fits the content. `potrzebne` holds the
+// width each column needs (17 values): a narrow column its header and widest value, the
+// others their header. Narrow columns get their base and minimum width raised to it, the
+// others only their minimum. Drawn with `obliczSzerokosci`, the narrow columns get at least
+// what they need and the name columns share the rest; where even the minimums do not fit,
+// the table scrolls sideways.
+QList<double> wagiDopasowane(const QList<double> &potrzebne);
+QList<double> minimaDopasowane(const QList<double> &potrzebne);
+
 // Scaled to add up to 1 over the finite positive values; all equal when there are none.
 QList<double> normalizujWagi(const QList<double> &wagi);
 

@@ -203,6 +203,13 @@ public:
     // scrollbar's strip included). `_ulozTabele` also keeps the widths in `szerokosciKolumn`.
     UkladTabeli ukladKolumn(double szerokoscObszaru) const;
     UkladTabeli _ulozTabele(double szerokoscObszaru);
+    // The texts each narrow column must show whole: its typical widest values and every value
+    // it shows in the open project (one list per column, empty for the other columns).
+    QList<QStringList> probkiKolumn() const;
+    // The width each column needs, as the table measured it in its fonts (17 values): its
+    // header, and for a narrow column its widest value too. While the project stores no
+    // layout, the columns fit them.
+    void ustawSzerokosciTresci(const QList<double> &potrzebne);
 
     void _przelaczZaznaczenie(const drzewo::PozycjaListy &wiersz, Modyfikatory modyfikatory);
     void _zaznaczJedna(const QString &sciezka);

@@ -2,6 +2,8 @@
 // search fields, expanding and collapsing folders, and where each gesture on a cell leads.
 #include "app/shell/stan/tkm_shell_state.h"
 
+#include "app/shell/stan/komorki.h"
+
 namespace tkm::stan {
 
 using drzewo::PozycjaListy;
@@ -68,6 +70,38 @@ TkmShellState::UkladTabeli TkmShellState::ukladKolumn(double szerokoscObszaru) c
 TkmShellState::UkladTabeli TkmShellState::_ulozTabele(double szerokoscObszaru)
 {
     return kolumnyTabeli.uloz(szerokoscObszaru);
+}
+
+QList<QStringList> TkmShellState::probkiKolumn() const
+{
+    QList<QSet<QString>> teksty(kolumny::liczbaKolumn);
+    for (int k = 0; k < kolumny::liczbaKolumn; ++k)
+        for (const QString &t : kolumny::wzorceKolumny(k))
+            teksty[k].insert(t);
+    // Dates and sizes have a fixed form that their templates already cover. The whole tree
+    // counts, not only the rows the search leaves, so that searching never moves a column.
+    static constexpr int zProjektu[] = {kolumny::stron,  kolumny::nr, kolumny::wodny,
+                                        kolumny::strona, kolumny::ok, kolumny::format,
+                                        kolumny::segr,   kolumny::gr, kolumny::nrPliku};
+    for (const PozycjaListy &p : pozycje()) {
+        if (p.czyFolder)
+            continue;
+        const komorki::Wiersz wiersz = komorki::przygotuj(*this, p);
+        for (int k : zProjektu)
+            if (QString t = komorki::komorka(*this, wiersz, k).tekst; !t.isEmpty())
+                teksty[k].insert(std::move(t));
+    }
+    QList<QStringList> wynik;
+    wynik.reserve(kolumny::liczbaKolumn);
+    for (const QSet<QString> &t : std::as_const(teksty))
+        wynik.append(QStringList(t.cbegin(), t.cend()));
+    return wynik;
+}
+
+void TkmShellState::ustawSzerokosciTresci(const QList<double> &potrzebne)
+{
+    if (kolumnyTabeli.ustawPotrzebne(potrzebne))
+        Q_EMIT zmienionoUklad();
 }
 
 // --- Selection ------------------------------------------------------------------------------

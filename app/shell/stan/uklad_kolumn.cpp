@@ -3,6 +3,7 @@
 #include "app/project/dane_projektu.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tkm::stan {
 
@@ -35,10 +36,22 @@ bool UkladKolumn::wczytaj(const QString &folder)
     if (!folder.isEmpty())
         if (const auto mapa = dane_projektu::wczytajUstawieniaProjektu(folder))
             zapisane = kolumny::wagiZJson(*mapa, kolumny::liczbaKolumn);
-    const QList<double> nowe = zapisane.value_or(kolumny::domyslneWagi());
-    if (nowe == wagi)
+    // Restoring the defaults stores them rounded to the percentages of the settings file.
+    const auto domyslne = [](const QList<double> &w) {
+        const QList<double> procenty = kolumny::wagiNaProcenty(kolumny::domyslneWagi());
+        if (w.size() != procenty.size())
+            return false;
+        for (qsizetype i = 0; i < w.size(); ++i)
+            if (std::abs(w[i] * 100 - procenty[i]) > 1e-6)
+                return false;
+        return true;
+    };
+    const bool nowyWlasny = zapisane && !domyslne(*zapisane);
+    const QList<double> nowe = nowyWlasny ? *zapisane : kolumny::domyslneWagi();
+    if (nowe == wagi && nowyWlasny == wlasny)
         return false;
     wagi = nowe;
+    wlasny = nowyWlasny;
     // The widths of the last layout belong to the old weights; the next layout refills them.
     szerokosci.clear();
     return true;
@@ -55,7 +68,27 @@ QString UkladKolumn::zapisz(const QString &folder) const
 void UkladKolumn::przywrocDomyslne()
 {
     wagi = kolumny::domyslneWagi();
+    wlasny = false;
     szerokosci.clear();
+}
+
+bool UkladKolumn::ustawPotrzebne(const QList<double> &nowe)
+{
+    if (nowe == potrzebne)
+        return false;
+    potrzebne = nowe;
+    return true;
+}
+
+QList<double> UkladKolumn::_wagiUkladu() const
+{
+    return !wlasny && potrzebne.size() == kolumny::liczbaKolumn ? kolumny::wagiDopasowane(potrzebne) : wagi;
+}
+
+QList<double> UkladKolumn::_minimaUkladu() const
+{
+    return !wlasny && potrzebne.size() == kolumny::liczbaKolumn ? kolumny::minimaDopasowane(potrzebne)
+                                                                : kolumny::szerokosciMinimalne();
 }
 
 bool UkladKolumn::przesunGranice(int pozycja, double dx, double szerokosc)
@@ -67,17 +100,24 @@ bool UkladKolumn::przesunGranice(int pozycja, double dx, double szerokosc)
         return false;
     // The widths as drawn (after the minimums and the limit of the fixed columns) become the
     // weights, so the boundary moves from where the user sees it.
+    // A layout that fitted its content becomes the user's own: every column keeps the width
+    // it had, and from then on only the built-in minimums hold.
     const bool zRysunku = szerokosci.size() == kolumny::liczbaKolumn;
     const QList<double> minimalne = kolumny::szerokosciMinimalne();
+    const QList<double> wagiUkladu = _wagiUkladu();
     QList<double> biezace;
     QList<double> minima;
     for (int i : widac) {
-        biezace << (zRysunku ? szerokosci[i] / szerokosc : wagi.value(i));
+        biezace << (zRysunku ? szerokosci[i] / szerokosc : wagiUkladu.value(i));
         minima << minimalne[i];
     }
     const QList<double> nowe = kolumny::przesunGranice(biezace, pozycja, minima, dx, szerokosc);
     if (nowe == biezace)
         return false;
+    if (!wlasny) {
+        wagi = wagiUkladu;
+        wlasny = true;
+    }
     for (qsizetype k = 0; k < widac.size(); ++k)
         wagi[widac[k]] = nowe[k];
     // Keep the widths in step with the weights, so that the next movement of the same drag
@@ -91,11 +131,12 @@ UkladTabeli UkladKolumn::uklad(double szerokoscObszaru) const
     UkladTabeli wynik;
     wynik.w = std::max(0.0, szerokoscObszaru - marginesyTabeli);
     wynik.widoczne = widoczne();
-    const QList<double> minimalne = kolumny::szerokosciMinimalne();
+    const QList<double> minimalne = _minimaUkladu();
+    const QList<double> wagiUkladu = _wagiUkladu();
     QList<double> wagiWidocznych;
     QList<double> minima;
     for (int i : std::as_const(wynik.widoczne)) {
-        wagiWidocznych << wagi.value(i);
+        wagiWidocznych << wagiUkladu.value(i);
         minima << minimalne[i];
     }
     const QList<double> policzone = kolumny::obliczSzerokosci(wagiWidocznych, minima, wynik.w);

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tkm::widzety {
 
@@ -191,6 +192,14 @@ void DelegatTabeli::ustawWyglad(const QFont &baza, const Motyw &motyw)
     znakKolejnosci = baza;
     znakKolejnosci.setPixelSize(10);
     znakKolejnosci.setBold(true);
+}
+
+double DelegatTabeli::szerokoscTekstu(const QString &tekst) const
+{
+    const double szerokosc = std::max(QFontMetricsF(maly).horizontalAdvance(tekst),
+                                      QFontMetricsF(malyPolgruby).horizontalAdvance(tekst));
+    // A little air beyond the padding, so that a value never touches the next column's text.
+    return std::ceil(szerokosc) + 2 * odstepPoziomy + 4;
 }
 
 int DelegatTabeli::wysokoscWiersza() const

@@ -39,6 +39,9 @@ public:
     // The cell's whole text when the cell shows it cut (an ellipsis at its end), else none:
     // the tooltip then carries the text the user cannot read in the table.
     std::optional<QString> pelnyTekst(const QRectF &komorka, const QModelIndex &indeks) const;
+    // How wide a text cell must be to show `tekst` on one line without cutting it, in the
+    // wider of its two fonts (a coloured value is drawn semi-bold), padding included.
+    double szerokoscTekstu(const QString &tekst) const;
 
     // Where the expand arrow and the icon sit in an icon cell of that rectangle.
     static QRectF prostokatStrzalki(const QRectF &komorka);

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace tkm::widzety {
 
 namespace {
@@ -33,6 +35,12 @@ NaglowekKolumn::NaglowekKolumn(TkmShellState &stan, QWidget *rodzic)
     setObjectName(QStringLiteral("naglowek-kolumn"));
     setMouseTracking(true);
     setFont(czcionkaTytulow(font()));
+}
+
+double NaglowekKolumn::szerokoscTytulu(const QString &tytul) const
+{
+    // The text is drawn 4 pixels in from each edge; a little air keeps it off the handle's line.
+    return std::ceil(QFontMetricsF(font()).horizontalAdvance(tytul)) + 2 * 4 + 4;
 }
 
 QSize NaglowekKolumn::sizeHint() const

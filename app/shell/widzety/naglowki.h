@@ -22,6 +22,8 @@ public:
     int uchwytW(double x) const;
     // The handle of the visible column at `pozycja`, in widget coordinates as drawn.
     QRectF prostokatUchwytu(int pozycja) const;
+    // How wide a column must be for its header text to show whole, padding included.
+    double szerokoscTytulu(const QString &tytul) const;
 
     QSize sizeHint() const override;
 

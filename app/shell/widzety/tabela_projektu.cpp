@@ -1,5 +1,7 @@
 #include "app/shell/widzety/tabela_projektu.h"
 
+#include "app/shell/stan/kolumny.h"
+#include "app/shell/widzety/delegat_tabeli.h"
 #include "app/shell/widzety/model_tabeli.h"
 #include "app/shell/widzety/naglowki.h"
 #include "app/shell/widzety/pasek_wyszukiwania.h"
@@ -59,7 +61,31 @@ void TabelaProjektu::_odswiez()
     pusta->setVisible(!wiersze);
     lista->setVisible(wiersze);
     pionowy->setVisible(wiersze && !stan.blad());
+    _zmierzKolumny();
     _uloz();
+}
+
+void TabelaProjektu::_zmierzKolumny()
+{
+    PodstawaPomiaru podstawa{stan.folder(),     stan.pozycje().constData(), stan.pokolenieSkanu(),
+                             stan.skanujeSie(), stan.infoPdf().size(),      stan.reczneNr(),
+                             stan.reczneSegr(), stan.reczneGrupy(),         stan.reczneNrPliku()};
+    if (zmierzone == podstawa)
+        return;
+    zmierzone = std::move(podstawa);
+    const QList<QStringList> probki = stan.probkiKolumn();
+    const QStringList tytuly = kolumny::tytuly();
+    QList<double> potrzebne(kolumny::liczbaKolumn, 0.0);
+    for (int k = 0; k < kolumny::liczbaKolumn; ++k) {
+        // Every header shows whole; the narrow columns fit their values too.
+        if (tytuly[k].isEmpty())
+            continue;
+        double w = naglowekKolumn->szerokoscTytulu(tytuly[k]);
+        for (const QString &tekst : probki.value(k))
+            w = std::max(w, lista->delegat()->szerokoscTekstu(tekst));
+        potrzebne[k] = w;
+    }
+    stan.ustawSzerokosciTresci(potrzebne);
 }
 
 void TabelaProjektu::resizeEvent(QResizeEvent *)

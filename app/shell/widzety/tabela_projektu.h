@@ -41,9 +41,26 @@ protected:
 private:
     void _odswiez();
     void _uloz();
+    // Measures each narrow column's header and widest value in the table's fonts and gives the
+    // widths to the state, when what the columns show may have changed.
+    void _zmierzKolumny();
+
+    // What the measured widths depend on: the tree, the scan and the entries by hand (a click
+    // that only selects measures nothing).
+    struct PodstawaPomiaru
+    {
+        std::optional<QString> folder;
+        const void *wiersze = nullptr;
+        int pokolenie = -1;
+        bool skan = false;
+        qsizetype fakty = -1;
+        numeracja::ReczneWpisy nr, segr, grupy, nrPliku;
+        bool operator==(const PodstawaPomiaru &) const = default;
+    };
 
     TkmShellState &stan;
     std::optional<QString> folderWidoku; // the folder the scroll positions belong to
+    std::optional<PodstawaPomiaru> zmierzone;
     ModelTabeli *modelTabeli = nullptr;
     NaglowekKolumn *naglowekKolumn = nullptr;
     WidokTabeli *lista = nullptr;
