@@ -17,8 +17,28 @@ if ! command -v clang++ >/dev/null; then
     echo "fuzz/run.sh: brak clang++ (pakiety clang i libclang-rt-14-dev)" >&2
     exit 1
 fi
-cmake -S "$root/fuzz" -B "$bud" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$bud" --target fuzz_pdf_info fuzz_pisarze
+# The writers' target builds the PDF libraries with the sanitizers too: ccache, when there,
+# keeps that from costing minutes on every run.
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root/fuzz" -B "$bud" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "${launcher[@]}" >/dev/null
+cmake --build "$bud" --target fuzz_pdf_info
+
+# The writers' target includes qpdf's headers, which clang up to 16 rejects in C++20 with the
+# qpdf 11.3 of Debian 12 (its JSON class holds a std::vector of itself while incomplete). A
+# one-line probe tells; without it the writers' fuzzing is skipped, saying so in the log.
+pisarze=1
+if ! echo '#include <qpdf/QPDF.hh>' | clang++ -std=c++20 -DPOINTERHOLDER_TRANSITION=4 -x c++ -fsyntax-only - \
+    2>/dev/null; then
+    pisarze=0
+    echo "fuzz/run.sh: fuzz_pisarze POMINIĘTY — ten clang nie kompiluje nagłówków qpdf w C++20" >&2
+fi
+if ((pisarze)); then
+    cmake --build "$bud" --target fuzz_pisarze
+fi
 
 # The working corpora grow in the build folder; the seeds stay as they are.
 mkdir -p "$bud/korpus" "$bud/korpus-pisarze"
@@ -26,6 +46,9 @@ cd "$bud"
 ./fuzz_pdf_info -max_total_time="$sekundy" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$bud/" "$bud/korpus" "$root/fuzz/seeds"
 
+if ((!pisarze)); then
+    exit 0
+fi
 ziarna=("$root/fuzz/seeds")
 if [[ -d "$korpus" ]]; then
     ziarna=("$korpus")
