@@ -48,9 +48,13 @@ private Q_SLOTS:
         okno.show();
         TkmShellState &stan = okno.stan();
 
-        const QStringList wylaczone{QStringLiteral("dane"),  QStringLiteral("odswiez"),
-                                    QStringLiteral("nazwy"), QStringLiteral("nowanazwa"),
-                                    QStringLiteral("bezpl"), QStringLiteral("version")};
+        // The volume's batch commands and the preflight need a folder as well.
+        const QStringList wylaczone{
+            QStringLiteral("dane"),        QStringLiteral("odswiez"),    QStringLiteral("nazwy"),
+            QStringLiteral("nowanazwa"),   QStringLiteral("bezpl"),      QStringLiteral("version"),
+            QStringLiteral("wsad-stopka"), QStringLiteral("wsad-numer"), QStringLiteral("wsad-usunstopke"),
+            QStringLiteral("wsad-wodny"),  QStringLiteral("wsad-a4"),    QStringLiteral("wsad-a3"),
+            QStringLiteral("sprawdz")};
         auto *menu = okno.findChild<MenuGlowne *>();
         QVERIFY(menu);
         int wpisy = 0;
@@ -60,7 +64,7 @@ private Q_SLOTS:
             ++wpisy;
             QCOMPARE(akcja->isEnabled(), !wylaczone.contains(akcja->objectName()));
         }
-        QCOMPARE(wpisy, 11);
+        QCOMPARE(wpisy, 18);
 
         QVERIFY(!okno.findChild<QToolButton *>(QStringLiteral("przycisk-odswiez"))->isEnabled());
         QVERIFY(!okno.findChild<QToolButton *>(QStringLiteral("przycisk-filtr"))->isEnabled());

@@ -4,6 +4,7 @@
 #include "app/project/dane_projektu.h"
 #include "app/project/zmiana_nazw.h"
 #include "app/sheets/wynik_podgladu.h"
+#include "app/shell/stan/przeglad_wydruku.h"
 #include "app/shell/stan/wpisy.h"
 
 #include <QList>
@@ -148,6 +149,14 @@ public:
     }
     // The help dialog with the guide's text.
     virtual void pokazPomoc(const QString &tekst) { Q_UNUSED(tekst); }
+
+    // The report of "Sprawdź przed wydrukiem": the summary and every problem with a "Pokaż"
+    // button. The index of the problem whose row the user wants to see, none when closed.
+    virtual std::optional<int> raportPrzegladu(const przeglad_wydruku::Przeglad &przeglad)
+    {
+        Q_UNUSED(przeglad);
+        return std::nullopt;
+    }
 };
 
 } // namespace tkm::stan

@@ -20,6 +20,7 @@ TkmShellState::TkmShellState(Rozmowa &rozmowa, QObject *rodzic)
     , skan([this](const numeracja::FaktyPdf &fakty) { _przyjmijFakty(fakty); })
 {
     connect(&skan, &SkanPdf::zmienionoPostep, this, &TkmShellState::zmienionoPostep);
+    connect(&wsad, &ObrobkaWsadowa::zmienionoPostep, this, &TkmShellState::zmienionoObrobke);
 }
 
 TkmShellState::~TkmShellState() = default;
@@ -65,11 +66,20 @@ constexpr char16_t pdf = 0xe415;
 constexpr char16_t strona = 0xe894; // language
 constexpr char16_t wyjscie = 0xe879;
 constexpr char16_t informacja = 0xe88e;
+constexpr char16_t numeracja = 0xe242;   // format_list_numbered
+constexpr char16_t czyszczenie = 0xe0b8; // clear_all
+constexpr char16_t wodny = 0xe53c;       // layers_clear
+constexpr char16_t format = 0xe85b;      // aspect_ratio
+constexpr char16_t przeglad = 0xe862;    // assignment_turned_in
 } // namespace ikona
 
 QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
 {
     const bool otwarty = folder().has_value();
+    // The batch commands act on the selected rows, or on the whole project when none is.
+    const QString zakres = zaznaczone().isEmpty()
+                               ? QStringLiteral("wszystkie PDF-y projektu")
+                               : QStringLiteral("zaznaczone wiersze: %1").arg(zaznaczone().size());
     const auto kolumna = [this](int indeks) {
         return ukryteKolumny().contains(indeks) ? QStringLiteral("ukryta — kliknij, aby pokazać")
                                                 : QStringLiteral("widoczna — kliknij, aby ukryć");
@@ -87,6 +97,19 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
         {QStringLiteral("nowanazwa"), QStringLiteral("Kolumna NOWA NAZWA"), kolumna(15), ikonaKolumny(15),
          otwarty},
         {QStringLiteral("bezpl"), QStringLiteral("Kolumna BEZ PL"), kolumna(16), ikonaKolumny(16), otwarty},
+        {},
+        {QStringLiteral("wsad-stopka"), QStringLiteral("Wpisz stopkę i numer strony"), zakres,
+         ikona::numeracja, otwarty},
+        {QStringLiteral("wsad-numer"), QStringLiteral("Wpisz numer strony"), zakres, ikona::numeracja,
+         otwarty},
+        {QStringLiteral("wsad-usunstopke"), QStringLiteral("Usuń pola stopki"), zakres, ikona::czyszczenie,
+         otwarty},
+        {QStringLiteral("wsad-wodny"), QStringLiteral("Usuń znak wodny/pieczątki"), zakres, ikona::wodny,
+         otwarty},
+        {QStringLiteral("wsad-a4"), QStringLiteral("Dopasuj do A4 pion"), zakres, ikona::format, otwarty},
+        {QStringLiteral("wsad-a3"), QStringLiteral("Dopasuj do A3 poziom"), zakres, ikona::format, otwarty},
+        {QStringLiteral("sprawdz"), QStringLiteral("Sprawdź przed wydrukiem"),
+         QStringLiteral("czy wszystko gotowe do druku"), ikona::przeglad, otwarty},
         {},
         {QStringLiteral("xlsx"), QStringLiteral("Eksport XLSX"),
          QStringLiteral("arkusz z tabelą i pieczątkami"), ikona::tabela, true},
@@ -205,6 +228,10 @@ void TkmShellState::wybierzZMenu(const QString &klucz)
         _eksportXlsx();
     } else if (klucz == QLatin1String("spis")) {
         _eksportSpisTresci();
+    } else if (const std::optional<wsad_pdf::PolecenieWsadu> wsadowe = wsad_pdf::zKlucza(klucz)) {
+        _wsadPdf(*wsadowe, zaznaczone());
+    } else if (klucz == QLatin1String("sprawdz")) {
+        _sprawdzPrzedWydrukiem();
     } else if (klucz == QLatin1String("pdf")) {
         _komunikat(QStringLiteral("Eksport PDF — wkrótce"));
     } else if (klucz == QLatin1String("strona")) {

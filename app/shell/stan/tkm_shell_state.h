@@ -10,6 +10,7 @@
 #include "app/shell/stan/filtr_tabeli.h"
 #include "app/shell/stan/kolumny.h"
 #include "app/shell/stan/numeracja.h"
+#include "app/shell/stan/obrobka_wsadowa.h"
 #include "app/shell/stan/otwarty_folder.h"
 #include "app/shell/stan/rozmowa.h"
 #include "app/shell/stan/skan_pdf.h"
@@ -243,11 +244,6 @@ public:
     void _gestMenuWpisu(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
 
     // --- PDF commands of the "FORMAT", "STRONA" and "WODNY" cells (tkm_shell_state_pdf.cpp) ---
-    // A transformation of a file's bytes, the suffix of a new file's name for its result, and
-    // the report's own cleaning line (none: the standard one).
-    using ObrobkaPdf = std::function<formowanie_pdf::WynikFormatu(const QByteArray &)>;
-    using PrzyrostekPdf = std::function<QString(const formowanie_pdf::WynikFormatu &)>;
-    using WierszCzyszczenia = std::function<std::optional<QString>(const formowanie_pdf::WynikFormatu &)>;
 
     // "Zakończ" and closing the window: at once when nothing works in the background;
     // otherwise the user is asked, and the program ends after the command (never while it
@@ -264,11 +260,12 @@ public:
     std::optional<bool> _pytajNadpiszOgolne(const QString &tekst, const QString &przyrostek,
                                             const QString &tytul,
                                             const QString &klucz = QStringLiteral("czyszczenie-nadpisz"));
-    // Reads the row's file, transforms it in the background and writes the result (over the
-    // source, or as a new file); then refreshes the table, selects the file and reports.
-    void _obrobPdf(bool nadpisz, const drzewo::PozycjaListy &wiersz, ObrobkaPdf obrob,
-                   PrzyrostekPdf przyrostek, const QString &tytul, bool pokazWynik = true,
-                   WierszCzyszczenia wierszCzyszczenia = {});
+    // Runs one PDF job on the row's file in the background (over the source, or as a new file
+    // beside it); then refreshes the table, selects the file written, says `komunikatWyniku`
+    // of the outcome when given, and shows the report unless `pokazWynik` is off.
+    void _obrobPdf(bool nadpisz, const drzewo::PozycjaListy &wiersz,
+                   formowanie_pdf::Przeksztalcenie przeksztalcenie, bool pokazWynik = true,
+                   std::function<QString(const formowanie_pdf::WynikZadania &)> komunikatWyniku = {});
     void _dopasujFormat(const drzewo::PozycjaListy &wiersz, formowanie_pdf::ArkuszDocelowy arkusz);
     void _podzielPozycje(const drzewo::PozycjaListy &wiersz);
     std::optional<podglad_podzialu::WynikPodgladuPodzialu>
@@ -277,6 +274,23 @@ public:
     void _usunStopke(const drzewo::PozycjaListy &wiersz);
     void _usunWodny(const drzewo::PozycjaListy &wiersz);
     int _pierwszyNumerStrony(const drzewo::PozycjaListy &wiersz) const;
+
+    // --- The whole volume at once (tkm_shell_state_wsad.cpp) ---
+    // One PDF command over the rows `sciezki`, or over every counted PDF when it is empty: one
+    // confirmation with what it touches and what it skips and why (the overwrite question
+    // once), then the batch in the background, the folder read again and one report.
+    void _wsadPdf(wsad_pdf::PolecenieWsadu polecenie, const QStringList &sciezki);
+    // "Przerwij": the batch stops before its next file.
+    void _przerwijWsad();
+    const std::optional<ObrobkaWsadowa::Postep> &postepWsadu() const { return wsad.postep(); }
+    // The batch's worker, for tests that hold it at a file (`przedPlikiem`).
+    ObrobkaWsadowa &obrobkaWsadowa() { return wsad; }
+    // The busy indicator's text: the batch's progress line, or the running command's title.
+    QString tekstObrobki() const;
+    // "Sprawdź przed wydrukiem": the preflight's report; "Pokaż" brings its row into view.
+    void _sprawdzPrzedWydrukiem();
+    // Selects the row and asks the table to scroll to it; a search that hides it is cleared.
+    void _pokazWiersz(const QString &sciezka);
 
     // Desktop services: printing, opening and deleting one row, the update check and
     // installing, the help and the program's web page (tkm_shell_state_uslugi.cpp).
@@ -311,6 +325,8 @@ Q_SIGNALS:
     void zmienionoObrobke();
     // The program is asked to end (menu "Zakończ").
     void zakonczProgram();
+    // A command wants this row in view (the table scrolls to it).
+    void pokazWiersz(const QString &sciezka);
 
 private:
     // The facts a scan has read so far, and the numbering and totals that follow from them.
@@ -319,6 +335,8 @@ private:
     void _wpiszTekst(RodzajWpisu rodzaj, const wpisy::OknoWpisu &okno, const QString &nazwa,
                      const QList<drzewo::PozycjaListy> &cele);
     bool _obrobkaTrwa();
+    bool _menuWsadu(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja,
+                    const QList<wsad_pdf::PolecenieWsadu> &polecenia);
 
     Rozmowa &rozmowa;
     OtwartyFolder otwarty;
@@ -334,6 +352,7 @@ private:
     std::optional<QString> trwajacaObrobka;
     // The user chose to end the program once that command has finished.
     bool zakonczPoObrobce = false;
+    ObrobkaWsadowa wsad;
 };
 
 } // namespace tkm::stan

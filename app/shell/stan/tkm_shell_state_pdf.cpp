@@ -2,17 +2,12 @@
 // and the driver that runs one transformation in the background and reports its outcome.
 #include "app/shell/stan/tkm_shell_state.h"
 
-#include "app/pdf_forming/auto_pliki.h"
 #include "app/pdf_forming/czcionki_pdf.h"
-#include "app/pdf_forming/podzial_pdf.h"
-#include "app/platforma/platforma.h"
+#include "app/shell/stan/wsad_pdf.h"
 
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <stdexcept>
 
 namespace tkm::stan {
 
@@ -28,50 +23,6 @@ const QString tytulPodzialu = QStringLiteral("Podziel na A4/A3");
 const QString tytulUsunieciaStopki = QStringLiteral("Usuń pola stopki (STRONA)");
 const QString tytulWodnego = QStringLiteral("Usuń znak wodny/pieczątki (WODNY)");
 const QString nieDotyczyPrzekladki = QStringLiteral(" — nie dotyczy Przekładki");
-
-// What the background work hands back to the screen.
-struct WynikObrobkiPdf
-{
-    WynikFormatu wynik; // without its bytes, which are on disk by then
-    QString sciezka;    // the file written
-    QString nowaNazwa;  // the new file's name, empty when the source was overwritten
-    QString blad;       // the reason nothing (or not everything) was done
-};
-
-QString tekstWyjatku(std::exception_ptr wyjatek)
-{
-    try {
-        std::rethrow_exception(wyjatek);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("nieoczekiwany błąd");
-    }
-}
-
-// Everything that touches the file runs here, away from the screen: a slow share or a large
-// drawing must not freeze the window.
-WynikObrobkiPdf obrobPlik(const QString &sciezka, bool nadpisz, const QString &folderProjektu,
-                          const TkmShellState::ObrobkaPdf &obrob,
-                          const TkmShellState::PrzyrostekPdf &przyrostek)
-{
-    WynikObrobkiPdf w;
-    try {
-        w.wynik = obrob(formowanie_pdf::czytajZrodlo(sciezka));
-        if (nadpisz) {
-            // Replaced as a whole or not at all: a failure mid-write leaves the source as it was.
-            formowanie_pdf::zapiszWynikJako(sciezka, w.wynik.bajty, folderProjektu);
-            w.sciezka = sciezka;
-        } else {
-            w.nowaNazwa = formowanie_pdf::zapiszNowyWynik(sciezka, przyrostek(w.wynik), w.wynik.bajty);
-            w.sciezka = platforma::polaczSciezke(QFileInfo(sciezka).absolutePath(), w.nowaNazwa);
-        }
-    } catch (...) {
-        w.blad = tekstWyjatku(std::current_exception());
-    }
-    w.wynik.bajty.clear();
-    return w;
-}
 
 QString nazwaArkusza(ArkuszDocelowy arkusz)
 {
@@ -110,8 +61,33 @@ std::optional<QString> wybranyWlaczony(const QList<Rozmowa::WpisMenu> &wpisy,
 
 } // namespace
 
+bool TkmShellState::_menuWsadu(const PozycjaListy &wiersz, const QPoint &pozycja,
+                               const QList<wsad_pdf::PolecenieWsadu> &polecenia)
+{
+    const QStringList wybrane = zaznaczone();
+    if (wybrane.size() < 2 || !wybrane.contains(wiersz.sciezka))
+        return false;
+    // A click on one of several selected rows: the menu offers the commands for all of them,
+    // and the selection stays as it is.
+    QList<Rozmowa::WpisMenu> wpisy;
+    for (const wsad_pdf::PolecenieWsadu p : polecenia)
+        wpisy << _pozycjaFormatu(
+            wsad_pdf::klucz(p),
+            QStringLiteral("%1 — zaznaczone: %2").arg(wsad_pdf::tytul(p)).arg(wybrane.size()), true);
+    QPointer<TkmShellState> ja(this);
+    const std::optional<QString> wybor = wybranyWlaczony(wpisy, rozmowa.menuPodreczne(wpisy, pozycja));
+    if (!ja || !wybor)
+        return true;
+    if (const std::optional<wsad_pdf::PolecenieWsadu> p = wsad_pdf::zKlucza(*wybor))
+        _wsadPdf(*p, wybrane);
+    return true;
+}
+
 void TkmShellState::_menuFormat(const PozycjaListy &wiersz, const QPoint &pozycja)
 {
+    if (_menuWsadu(wiersz, pozycja,
+                   {wsad_pdf::PolecenieWsadu::dopasujA4, wsad_pdf::PolecenieWsadu::dopasujA3}))
+        return;
     _zaznaczJedna(wiersz.sciezka);
     const bool pdf = _pozycjaPdf(wiersz);
     const QList<Rozmowa::WpisMenu> wpisy{
@@ -134,6 +110,10 @@ void TkmShellState::_menuFormat(const PozycjaListy &wiersz, const QPoint &pozycj
 
 void TkmShellState::_menuStrona(const PozycjaListy &wiersz, const QPoint &pozycja)
 {
+    if (_menuWsadu(wiersz, pozycja,
+                   {wsad_pdf::PolecenieWsadu::stopkaINumer, wsad_pdf::PolecenieWsadu::stopka,
+                    wsad_pdf::PolecenieWsadu::numer, wsad_pdf::PolecenieWsadu::usunStopke}))
+        return;
     _zaznaczJedna(wiersz.sciezka);
     const bool pdf = _pozycjaPdf(wiersz);
     const bool przekladka = numeracja::przekladka(wiersz);
@@ -163,6 +143,8 @@ void TkmShellState::_menuStrona(const PozycjaListy &wiersz, const QPoint &pozycj
 
 void TkmShellState::_menuWodny(const PozycjaListy &wiersz, const QPoint &pozycja)
 {
+    if (_menuWsadu(wiersz, pozycja, {wsad_pdf::PolecenieWsadu::usunWodny}))
+        return;
     _zaznaczJedna(wiersz.sciezka);
     const QList<Rozmowa::WpisMenu> wpisy{
         _pozycjaFormatu(QStringLiteral("wodny"), tytulWodnego, _pozycjaPdf(wiersz)),
@@ -225,34 +207,35 @@ bool TkmShellState::_moznaZamknac()
 
 bool TkmShellState::_obrobkaTrwa()
 {
-    if (!obrobkaPdf())
+    if (!trwajacaObrobka)
         return false;
     // One file at a time: two commands writing the same file would race for it.
-    _komunikat(QStringLiteral("Poczekaj, aż skończy się: %1").arg(*obrobkaPdf()));
+    _komunikat(QStringLiteral("Poczekaj, aż skończy się: %1").arg(*trwajacaObrobka));
     return true;
 }
 
-void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz, ObrobkaPdf obrob,
-                              PrzyrostekPdf przyrostek, const QString &tytul, bool pokazWynik,
-                              WierszCzyszczenia wierszCzyszczenia)
+void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz,
+                              formowanie_pdf::Przeksztalcenie przeksztalcenie, bool pokazWynik,
+                              std::function<QString(const formowanie_pdf::WynikZadania &)> komunikatWyniku)
 {
     if (_obrobkaTrwa())
         return;
+    const QString tytul = formowanie_pdf::tytulZadania(przeksztalcenie);
     trwajacaObrobka = tytul;
     Q_EMIT zmienionoObrobke();
 
     // The watcher belongs to the screen: when the screen goes, the outcome has nobody to go
     // to, while the file work itself still ends cleanly in the background.
-    auto *obserwator = new QFutureWatcher<WynikObrobkiPdf>(this);
+    auto *obserwator = new QFutureWatcher<formowanie_pdf::WynikZadania>(this);
     const QString nazwa = wiersz.nazwa;
-    connect(obserwator, &QFutureWatcher<WynikObrobkiPdf>::finished, this,
-            [this, obserwator, nazwa, tytul, pokazWynik, wierszCzyszczenia] {
+    connect(obserwator, &QFutureWatcher<formowanie_pdf::WynikZadania>::finished, this,
+            [this, obserwator, nazwa, tytul, pokazWynik, komunikatWyniku] {
                 obserwator->deleteLater();
-                const WynikObrobkiPdf w = obserwator->result();
+                const formowanie_pdf::WynikZadania w = obserwator->result();
                 trwajacaObrobka.reset();
                 Q_EMIT zmienionoObrobke();
 
-                if (!w.blad.isEmpty()) {
+                if (!w.ok()) {
                     _oknoInfo({QStringLiteral("OK")}, ikona_info::blad,
                               QStringLiteral("Plik: %1\n%2").arg(nazwa, w.blad),
                               tytul + QStringLiteral(" — błąd"));
@@ -267,26 +250,26 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz, ObrobkaP
                 }
                 _odswiez();
                 _zaznaczJedna(w.sciezka);
+                if (komunikatWyniku)
+                    _komunikat(komunikatWyniku(w));
                 if (!pokazWynik)
                     return;
-
-                QStringList linie{QStringLiteral("Plik źródłowy: %1").arg(nazwa)};
-                if (!w.nowaNazwa.isEmpty())
-                    linie << QStringLiteral("Zapisano jako: %1").arg(w.nowaNazwa);
-                linie << QStringLiteral("Stron w wyniku: %1").arg(w.wynik.strony);
-                if (w.wynik.arkusze > 0)
-                    linie << QStringLiteral("Arkuszy: %1").arg(w.wynik.arkusze);
-                std::optional<QString> czyszczenie;
-                if (wierszCzyszczenia)
-                    czyszczenie = wierszCzyszczenia(w.wynik);
-                linie << czyszczenie.value_or(
-                    QStringLiteral("Usunięto przed obróbką: %1").arg(w.wynik.raport.opis()));
-                linie << w.wynik.uwagi;
-                _oknoInfo({QStringLiteral("OK")}, ikona_info::sukces, linie.join(QLatin1Char('\n')),
+                _oknoInfo({QStringLiteral("OK")}, ikona_info::sukces, w.raportLinie().join(QLatin1Char('\n')),
                           tytul + QStringLiteral(" — gotowe"));
             });
-    obserwator->setFuture(QtConcurrent::run(obrobPlik, wiersz.sciezka, nadpisz, folder().value_or(QString()),
-                                            std::move(obrob), std::move(przyrostek)));
+    const formowanie_pdf::ZadaniePdf zadanie{
+        wiersz.sciezka, nadpisz ? formowanie_pdf::TrybZapisu::nadpisz : formowanie_pdf::TrybZapisu::nowyPlik,
+        QString(), std::move(przeksztalcenie), folder().value_or(QString())};
+    // Everything that touches the file runs away from the screen: a slow share or a large
+    // drawing must not freeze the window.
+    obserwator->setFuture(QtConcurrent::run([zadanie] {
+        formowanie_pdf::ZadaniePdf z = zadanie;
+        if (auto *s = std::get_if<formowanie_pdf::WpisanieStopki>(&z.przeksztalcenie))
+            s->parametry = formowanie_pdf::stopkaZCzcionka(s->parametry);
+        if (auto *p = std::get_if<formowanie_pdf::Podzial>(&z.przeksztalcenie))
+            p->czcionka = czcionki_pdf::wczytajCzcionkeWydruku();
+        return formowanie_pdf::wykonajZadanie(z);
+    }));
 }
 
 // --- The commands -------------------------------------------------------------------------
@@ -299,12 +282,7 @@ void TkmShellState::_dopasujFormat(const PozycjaListy &wiersz, ArkuszDocelowy ar
     const std::optional<bool> nadpisz = _pytajNadpisz(arkusz);
     if (!ja || !nadpisz)
         return;
-    const QString przyrostek = formowanie_pdf::przyrostekArkusza(arkusz);
-    _obrobPdf(
-        *nadpisz, wiersz,
-        [arkusz](const QByteArray &b) { return formowanie_pdf::dopasujDoArkusza(arkusz, b); },
-        [przyrostek](const WynikFormatu &) { return przyrostek; },
-        QStringLiteral("Dopasuj do ") + nazwaArkusza(arkusz));
+    _obrobPdf(*nadpisz, wiersz, formowanie_pdf::Dopasowanie{arkusz});
 }
 
 std::optional<podglad_podzialu::WynikPodgladuPodzialu>
@@ -325,17 +303,10 @@ void TkmShellState::_podzielPozycje(const PozycjaListy &wiersz)
     const std::optional<podglad_podzialu::WynikPodgladuPodzialu> wybor = _pokazPodgladPodzialu(wiersz);
     if (!ja || !wybor || !wybor->zapisz)
         return;
-    const podzial_a3::UstawieniaPodzialu ustawienia = wybor->ustawienia;
-    const QString baza = drzewo::nazwaBezRozszerzenia(wiersz.nazwa);
-    _obrobPdf(
-        false, wiersz,
-        [ustawienia, baza](const QByteArray &b) {
-            return podzial_pdf::podzielNaArkusze(czcionki_pdf::wczytajCzcionkeWydruku(), baza, ustawienia, b);
-        },
-        [ustawienia](const WynikFormatu &w) {
-            return QStringLiteral("_%1x%2").arg(podzial_a3::nazwa(ustawienia.format)).arg(w.arkusze);
-        },
-        tytulPodzialu);
+    // The print font is loaded with the work, away from the screen.
+    _obrobPdf(false, wiersz,
+              formowanie_pdf::Podzial{std::nullopt, drzewo::nazwaBezRozszerzenia(wiersz.nazwa),
+                                      wybor->ustawienia, std::nullopt});
 }
 
 int TkmShellState::_pierwszyNumerStrony(const PozycjaListy &wiersz) const
@@ -360,32 +331,15 @@ void TkmShellState::_wpiszStopke(const PozycjaListy &wiersz, bool numer, bool st
     }
     if (_obrobkaTrwa())
         return;
-    const QString tytul = numer && stopka ? QStringLiteral("Wpisz stopkę i numer strony")
-                          : stopka        ? QStringLiteral("Wpisz stopkę")
-                                          : QStringLiteral("Wpisz numer strony");
-    const dane_projektu::DaneProjektu &d = dane() ? *dane() : dane_projektu::domyslneDaneProjektu();
-
-    formowanie_pdf::ParametryStopki p;
-    p.dwustronnie = d.drukDwustronny;
-    p.numer = numer;
-    p.pierwszyNumer = _pierwszyNumerStrony(wiersz);
-    p.opisStopki = {_typInstalacji(), wiersz.nazwa, d.dataWStopce ? d.data.trimmed() : QString()};
-    p.stopka = stopka;
-    const auto zakres = numeracja().constFind(wiersz.sciezka);
-    p.rezerwa = auto_pliki::tekstRezerwyDlaPliku(
-        wiersz.nazwa,
-        zakres == numeracja().cend() ? std::nullopt : std::optional<std::pair<int, int>>(*zakres));
-
-    _obrobPdf(
-        true, wiersz,
-        [p](const QByteArray &b) {
-            formowanie_pdf::ParametryStopki z = p;
-            z.czcionka = czcionki_pdf::czcionkaPolTtf();
-            if (!z.czcionka)
-                z.czcionka = czcionki_pdf::wczytajCzcionkeWydruku();
-            return formowanie_pdf::wpiszStopkeZZrodla(b, z);
-        },
-        [](const WynikFormatu &) { return QStringLiteral("_STOPKA"); }, tytul, false);
+    const formowanie_pdf::ParametryStopki p = wsad_pdf::parametryStopki(*this, wiersz, numer, stopka);
+    const std::pair<int, int> zakres = wsad_pdf::zakresStopki(*this, wiersz, p.pierwszyNumer);
+    // A short word on success: the table alone left users guessing whether anything happened.
+    _obrobPdf(true, wiersz, formowanie_pdf::WpisanieStopki{p}, false,
+              [zakres](const formowanie_pdf::WynikZadania &w) {
+                  return QStringLiteral("Wpisano stopkę: %1, strony %2–%3")
+                      .arg(w.nazwaZrodla, numeracja::numerStrony(zakres.first),
+                           numeracja::numerStrony(zakres.second));
+              });
 }
 
 void TkmShellState::_usunStopke(const PozycjaListy &wiersz)
@@ -401,13 +355,7 @@ void TkmShellState::_usunStopke(const PozycjaListy &wiersz)
         QStringLiteral("_STOPKA"), tytulUsunieciaStopki);
     if (!ja || !nadpisz)
         return;
-    _obrobPdf(
-        *nadpisz, wiersz, [](const QByteArray &b) { return formowanie_pdf::usunStopkeZZrodla(b); },
-        [](const WynikFormatu &) { return QStringLiteral("_STOPKA"); }, tytulUsunieciaStopki, true,
-        [](const WynikFormatu &w) -> std::optional<QString> {
-            return w.raport.pola != 0 ? QStringLiteral("Usunięte pola stopki: %1").arg(w.raport.pola)
-                                      : QStringLiteral("Pola stopki: nie było czego usuwać");
-        });
+    _obrobPdf(*nadpisz, wiersz, formowanie_pdf::UsuniecieStopki{});
 }
 
 void TkmShellState::_usunWodny(const PozycjaListy &wiersz)
@@ -422,9 +370,7 @@ void TkmShellState::_usunWodny(const PozycjaListy &wiersz)
         QStringLiteral("_CZYSTE"), tytulWodnego);
     if (!ja || !nadpisz)
         return;
-    _obrobPdf(
-        *nadpisz, wiersz, [](const QByteArray &b) { return formowanie_pdf::usunWodnyZZrodla(b); },
-        [](const WynikFormatu &) { return QStringLiteral("_CZYSTE"); }, tytulWodnego);
+    _obrobPdf(*nadpisz, wiersz, formowanie_pdf::UsuniecieWodnego{});
 }
 
 } // namespace tkm::stan

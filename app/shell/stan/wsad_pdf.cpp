@@ -36,6 +36,33 @@ bool piszeStopke(PolecenieWsadu polecenie)
            polecenie == PolecenieWsadu::numer;
 }
 
+namespace {
+
+const std::pair<PolecenieWsadu, const char *> klucze[] = {
+    {PolecenieWsadu::stopkaINumer, "wsad-stopka"}, {PolecenieWsadu::stopka, "wsad-tylkostopka"},
+    {PolecenieWsadu::numer, "wsad-numer"},         {PolecenieWsadu::usunStopke, "wsad-usunstopke"},
+    {PolecenieWsadu::usunWodny, "wsad-wodny"},     {PolecenieWsadu::dopasujA4, "wsad-a4"},
+    {PolecenieWsadu::dopasujA3, "wsad-a3"},
+};
+
+} // namespace
+
+QString klucz(PolecenieWsadu polecenie)
+{
+    for (const auto &[p, k] : klucze)
+        if (p == polecenie)
+            return QString::fromLatin1(k);
+    return {};
+}
+
+std::optional<PolecenieWsadu> zKlucza(const QString &klucz)
+{
+    for (const auto &[p, k] : klucze)
+        if (klucz == QLatin1String(k))
+            return p;
+    return std::nullopt;
+}
+
 std::optional<QString> kluczNadpisania(PolecenieWsadu polecenie)
 {
     if (piszeStopke(polecenie))
@@ -123,6 +150,14 @@ fp::ParametryStopki parametryStopki(const TkmShellState &stan, const PozycjaList
     return p;
 }
 
+std::pair<int, int> zakresStopki(const TkmShellState &stan, const PozycjaListy &wiersz, int pierwszyNumer)
+{
+    const auto zakres = stan.numeracja().constFind(wiersz.sciezka);
+    if (zakres != stan.numeracja().cend() && !numeracja::maRecznyNr(wiersz.sciezka, stan.reczneNr()))
+        return *zakres;
+    return {pierwszyNumer, pierwszyNumer + std::max(1, stan.infoPdf().value(wiersz.sciezka).strony) - 1};
+}
+
 PlanWsadu zaplanuj(const TkmShellState &stan, PolecenieWsadu polecenie, const QStringList &sciezki)
 {
     PlanWsadu plan;
@@ -134,15 +169,8 @@ PlanWsadu zaplanuj(const TkmShellState &stan, PolecenieWsadu polecenie, const QS
             return;
         }
         Plik plik{w.sciezka, w.nazwa, przeksztalcenie(stan, polecenie, w), std::nullopt};
-        if (const auto *s = std::get_if<fp::WpisanieStopki>(&plik.przeksztalcenie)) {
-            // The range the "NR" column shows: a reserve file's reaches past its own pages.
-            const auto zakres = stan.numeracja().constFind(w.sciezka);
-            const int od = s->parametry.pierwszyNumer;
-            if (zakres != stan.numeracja().cend() && !numeracja::maRecznyNr(w.sciezka, stan.reczneNr()))
-                plik.strony = *zakres;
-            else
-                plik.strony = std::pair(od, od + std::max(1, stan.infoPdf().value(w.sciezka).strony) - 1);
-        }
+        if (const auto *s = std::get_if<fp::WpisanieStopki>(&plik.przeksztalcenie))
+            plik.strony = zakresStopki(stan, w, s->parametry.pierwszyNumer);
         plan.pliki.append(std::move(plik));
     };
 

@@ -30,6 +30,9 @@ enum class PolecenieWsadu { stopkaINumer, stopka, numer, usunStopke, usunWodny, 
 QString tytul(PolecenieWsadu polecenie);
 // The footer commands write fields with the volume's page numbers.
 bool piszeStopke(PolecenieWsadu polecenie);
+// The main menu's key of a batch command ("wsad-stopka", …) and back.
+QString klucz(PolecenieWsadu polecenie);
+std::optional<PolecenieWsadu> zKlucza(const QString &klucz);
 // The key of the overwrite question, none for the footer commands (they always overwrite).
 std::optional<QString> kluczNadpisania(PolecenieWsadu polecenie);
 
@@ -65,6 +68,11 @@ struct PlanWsadu
 // The font is left empty (the run adds it once for all files).
 formowanie_pdf::ParametryStopki parametryStopki(const TkmShellState &stan, const drzewo::PozycjaListy &wiersz,
                                                 bool numer, bool stopka);
+
+// The numbers a footer gives the row from `pierwszyNumer` on: its "NR" range, which for a
+// reserve file reaches past its own pages.
+std::pair<int, int> zakresStopki(const TkmShellState &stan, const drzewo::PozycjaListy &wiersz,
+                                 int pierwszyNumer);
 
 // The files of the selection (`sciezki`, in selection order), or every counted PDF of the
 // project when `sciezki` is empty.

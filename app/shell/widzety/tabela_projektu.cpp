@@ -31,6 +31,14 @@ TabelaProjektu::TabelaProjektu(TkmShellState &stan, QWidget *rodzic)
     lista = new WidokTabeli(stan, this);
     lista->setObjectName(QStringLiteral("lista"));
     lista->setModel(modelTabeli);
+    connect(&stan, &TkmShellState::pokazWiersz, this, [this](const QString &sciezka) {
+        const QList<drzewo::PozycjaListy> &wiersze = this->stan.widoczne();
+        for (qsizetype i = 0; i < wiersze.size(); ++i)
+            if (wiersze[i].sciezka == sciezka) {
+                lista->scrollTo(modelTabeli->index(static_cast<int>(i), 1));
+                return;
+            }
+    });
     pusta = new QLabel(this);
     pusta->setObjectName(QStringLiteral("pusta-lista"));
     pusta->setAlignment(Qt::AlignCenter);

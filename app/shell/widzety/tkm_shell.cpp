@@ -195,6 +195,13 @@ QWidget *TkmShell::_pasekTytulu()
     tekstObrobki->setFont(mniejszy(tekstObrobki->font()));
     ukladObrobki->addWidget(krecacy);
     ukladObrobki->addWidget(tekstObrobki);
+    przerwijWsad = new QToolButton(obrobka);
+    przerwijWsad->setObjectName(QStringLiteral("przerwij-wsad"));
+    przerwijWsad->setText(QStringLiteral("Przerwij"));
+    przerwijWsad->setToolTip(QStringLiteral("Zatrzymaj po bieżącym pliku; pliki gotowe zostają"));
+    przerwijWsad->hide();
+    connect(przerwijWsad, &QToolButton::clicked, this, [this] { stanEkranu._przerwijWsad(); });
+    ukladObrobki->addWidget(przerwijWsad);
     obrobka->hide();
     uklad->addWidget(obrobka);
 
@@ -400,8 +407,8 @@ void TkmShell::_odswiezStatus()
 
 void TkmShell::_odswiezObrobke()
 {
-    if (stanEkranu.obrobkaPdf())
-        tekstObrobki->setText(*stanEkranu.obrobkaPdf() + QStringLiteral("…"));
+    tekstObrobki->setText(stanEkranu.tekstObrobki());
+    przerwijWsad->setVisible(stanEkranu.postepWsadu().has_value());
     obrobka->setVisible(stanEkranu.obrobkaPdf().has_value());
 }
 

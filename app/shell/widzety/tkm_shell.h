@@ -60,6 +60,8 @@ public:
     bool potwierdzUsuniecie(const QString &tytul, const QString &tekst) override;
     std::optional<QString> pobierzInstalator(const QString &adres, const QString &plik) override;
     void pokazPomoc(const QString &tekst) override;
+    // The preflight's report (tkm_shell_okna.cpp).
+    std::optional<int> raportPrzegladu(const przeglad_wydruku::Przeglad &przeglad) override;
 
 protected:
     void resizeEvent(QResizeEvent *zdarzenie) override;
@@ -95,6 +97,7 @@ private:
     QWidget *obrobka = nullptr; // the busy indicator of a PDF command
     QLabel *tekstObrobki = nullptr;
     QWidget *pasekWiadomosci = nullptr;
+    QToolButton *przerwijWsad = nullptr; // "Przerwij", shown while a batch runs
     QLabel *wiadomosc = nullptr;
     QTimer czasWiadomosci;
     WersjaEtykieta *wersja = nullptr;

@@ -8,6 +8,7 @@
 #include "app/shell/widzety/okno_danych_projektu.h"
 #include "app/shell/widzety/okno_nadpisywania.h"
 #include "app/shell/widzety/styl_menu.h"
+#include "app/shell/widzety/okno_przegladu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -77,6 +78,11 @@ std::optional<QString> TkmShell::wpisNr(const wpisy::OknoNr &okno)
 std::optional<QString> TkmShell::wpisOpisu(const wpisy::OknoWpisu &okno)
 {
     return okna_wpisow::zapytajWpis(this, okno);
+}
+
+std::optional<int> TkmShell::raportPrzegladu(const przeglad_wydruku::Przeglad &przeglad)
+{
+    return pokazPrzeglad(this, przeglad);
 }
 
 } // namespace tkm::widzety

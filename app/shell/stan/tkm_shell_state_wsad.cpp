@@ -1,0 +1,148 @@
+// The PDF commands over many rows at once (the main menu, and the cell menus when several rows
+// are selected) and the preflight before printing.
+#include "app/shell/stan/tkm_shell_state.h"
+
+#include "app/shell/stan/przeglad_wydruku.h"
+
+#include <QPointer>
+
+namespace tkm::stan {
+
+using wsad_pdf::PolecenieWsadu;
+
+namespace {
+
+// What the single-row command's question says about the work, kept for the batch's question.
+QString opisPracy(PolecenieWsadu polecenie)
+{
+    switch (polecenie) {
+    case PolecenieWsadu::dopasujA4:
+    case PolecenieWsadu::dopasujA3:
+        return QStringLiteral(
+                   "Wszystkie strony zostaną zapisane na arkuszu %1. Strony o przeciwnej orientacji są "
+                   "obracane, żeby nie zmniejszać ich do połowy arkusza.\n\n"
+                   "Przed obróbką usuwamy znak wodny i pieczątki oraz czyścimy pola formularzy — inaczej "
+                   "rozjeżdżają się po zmianie formatu.")
+            .arg(polecenie == PolecenieWsadu::dopasujA4 ? QStringLiteral("A4 pion")
+                                                        : QStringLiteral("A3 poziom"));
+    case PolecenieWsadu::usunStopke:
+        return QStringLiteral(
+            "Znikną pola numeracji stron i opisu: PoleRezerwowe, PolePliku, PoleStrony oraz Opis i "
+            "PoleOpis. Wpisane w nich numery zostaną spłaszczone do treści strony, żeby wydruk nie "
+            "zmienił wyglądu.\n\nZnak wodny, pieczątki i pozostałe pola formularzy zostają.");
+    case PolecenieWsadu::usunWodny:
+        return QStringLiteral(
+            "Usuwamy warstwy znaku wodnego, adnotacje i pieczątki oraz spłaszczamy pola "
+            "formularzy. Strony zostają w swoim formacie — nic nie jest obracane ani skalowane.");
+    default:
+        return QStringLiteral(
+            "Każdy plik zostanie poprawiony w miejscu: zapisany w całości albo wcale. Stopki "
+            "dostaną numery stron z kolumny NR.");
+    }
+}
+
+QString przyrostek(PolecenieWsadu polecenie)
+{
+    switch (polecenie) {
+    case PolecenieWsadu::dopasujA4:
+        return QStringLiteral("_A4");
+    case PolecenieWsadu::dopasujA3:
+        return QStringLiteral("_A3");
+    case PolecenieWsadu::usunWodny:
+        return QStringLiteral("_CZYSTE");
+    default:
+        return QStringLiteral("_STOPKA");
+    }
+}
+
+} // namespace
+
+void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezki)
+{
+    if (!folder() || _obrobkaTrwa())
+        return;
+    if (skanujeSie()) {
+        // The numbers the footers get come from the scan: they are not final before it ends.
+        _komunikat(QStringLiteral("Poczekaj, aż skończy się sprawdzanie plików"));
+        return;
+    }
+    const wsad_pdf::PlanWsadu plan = wsad_pdf::zaplanuj(*this, polecenie, sciezki);
+    const QString tytul = wsad_pdf::tytul(polecenie);
+    if (plan.pliki.isEmpty()) {
+        _oknoInfo({QStringLiteral("OK")}, ikona_info::informacja, plan.opis(),
+                  tytul + QStringLiteral(" — nic do zrobienia"));
+        return;
+    }
+    QPointer<TkmShellState> ja(this);
+    formowanie_pdf::TrybZapisu tryb = formowanie_pdf::TrybZapisu::nadpisz;
+    const QString tekst = plan.opis() + QStringLiteral("\n\n") + opisPracy(polecenie);
+    if (const std::optional<QString> klucz = wsad_pdf::kluczNadpisania(polecenie)) {
+        const std::optional<bool> nadpisz = _pytajNadpiszOgolne(tekst, przyrostek(polecenie), tytul, *klucz);
+        if (!ja || !nadpisz)
+            return;
+        tryb = *nadpisz ? formowanie_pdf::TrybZapisu::nadpisz : formowanie_pdf::TrybZapisu::nowyPlik;
+    } else {
+        const int odpowiedz = _oknoInfo({QStringLiteral("Anuluj"), QStringLiteral("Wykonaj")},
+                                        ikona_info::informacja, tekst, tytul);
+        if (!ja || odpowiedz != 1)
+            return;
+    }
+    trwajacaObrobka = tytul;
+    Q_EMIT zmienionoObrobke();
+    // `wsad` belongs to this object: the outcome only arrives while the screen is there.
+    wsad.uruchom(plan, tryb, [this](const wsad_pdf::WynikWsadu &w) {
+        trwajacaObrobka.reset();
+        Q_EMIT zmienionoObrobke();
+        if (zakonczPoObrobce) {
+            // The files are written; the report has nobody left to read it.
+            Q_EMIT zakonczProgram();
+            return;
+        }
+        _odswiez();
+        _oknoInfo({QStringLiteral("OK")}, w.bledy() > 0 ? ikona_info::blad : ikona_info::sukces,
+                  w.raport().join(QLatin1Char('\n')), w.tytulRaportu());
+    });
+}
+
+void TkmShellState::_przerwijWsad()
+{
+    wsad.przerwij();
+}
+
+QString TkmShellState::tekstObrobki() const
+{
+    if (const std::optional<ObrobkaWsadowa::Postep> &p = wsad.postep())
+        return p->tekst();
+    return trwajacaObrobka ? *trwajacaObrobka + QStringLiteral("…") : QString();
+}
+
+void TkmShellState::_sprawdzPrzedWydrukiem()
+{
+    if (!folder())
+        return;
+    if (skanujeSie()) {
+        _komunikat(QStringLiteral("Poczekaj, aż skończy się sprawdzanie plików"));
+        return;
+    }
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(*this);
+    QPointer<TkmShellState> ja(this);
+    const std::optional<int> wybor = rozmowa.raportPrzegladu(przeglad);
+    if (!ja || !wybor || *wybor < 0 || *wybor >= przeglad.problemy.size())
+        return;
+    _pokazWiersz(przeglad.problemy[*wybor].sciezka);
+}
+
+void TkmShellState::_pokazWiersz(const QString &sciezka)
+{
+    const auto widac = [&] {
+        return std::any_of(widoczne().cbegin(), widoczne().cend(),
+                           [&](const drzewo::PozycjaListy &w) { return w.sciezka == sciezka; });
+    };
+    // A row the search hides is shown by clearing the search, not by leaving the user to guess.
+    if (!widac() && filtrAktywny())
+        _wyczyscFiltry();
+    _zaznaczJedna(sciezka);
+    Q_EMIT pokazWiersz(sciezka);
+}
+
+} // namespace tkm::stan

@@ -1,0 +1,292 @@
+// The batch PDF commands and the preflight, driven through the main screen's state as the
+// window drives them, on a temporary project: the confirmation with its counts and skips,
+// the one overwrite question, the progress, "Przerwij", a file failing in the middle, the
+// report, and what the footer check reads back afterwards.
+#include "app/shell/stan/przeglad_wydruku.h"
+#include "app/shell/stan/tkm_shell_state.h"
+#include "app/shell/stan/wsad_pdf.h"
+
+#include "app/shell/widzety/tkm_shell.h"
+
+#include "pdf_testowy.h"
+#include "shell/stan_testowy.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+using namespace tkm;
+using wsad_pdf::PolecenieWsadu;
+
+namespace {
+
+class RozmowaWsadu : public testy::RozmowaNagrywana
+{
+public:
+    std::optional<bool> nadpisz = false;
+    QStringList pytania; // the text of each overwrite question
+    std::optional<bool> pytajNadpisz(const QString &tekst, const QString &, const QString &,
+                                     const QString &) override
+    {
+        pytania << tekst;
+        return nadpisz;
+    }
+    std::optional<int> pokaz;
+    QList<przeglad_wydruku::Przeglad> przeglady;
+    std::optional<int> raportPrzegladu(const przeglad_wydruku::Przeglad &przeglad) override
+    {
+        przeglady << przeglad;
+        return pokaz;
+    }
+};
+
+struct Projekt
+{
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("2026-EL-Test"));
+    QString opis = folder + QStringLiteral("/1 Opis");
+
+    Projekt()
+    {
+        QDir().mkpath(opis);
+        QDir().mkpath(folder + QStringLiteral("/DWG"));
+        zapisz(QStringLiteral("1.000 Przekładka.pdf"), testy::pdfA4(1));
+        zapisz(QStringLiteral("1.001 Opis techniczny.pdf"), testy::pdfA4(2));
+        zapisz(QStringLiteral("1.002 Zepsuty.pdf"), QByteArray("%PDF-1.4\nśmieci"));
+        zapisz(QStringLiteral("1.003 Rzut.pdf"), testy::pdfA4(1));
+        zapisz(QStringLiteral("1.004 Schemat.pdf"), testy::pdfA4(3));
+        zapisz(QStringLiteral("1.005 Pomiary.pdf"), testy::pdfA4(1));
+        testy::zapiszPlik(folder + QStringLiteral("/DWG/rzut.pdf"), testy::pdfA4(1));
+    }
+    void zapisz(const QString &nazwa, const QByteArray &bajty)
+    {
+        testy::zapiszPlik(opis + u'/' + nazwa, bajty);
+    }
+    QString plik(const QString &nazwa) const { return opis + u'/' + nazwa; }
+};
+
+bool czekajNaKoniec(const TkmShellState &stan)
+{
+    return QTest::qWaitFor([&] { return !stan.obrobkaPdf() && !stan.skanujeSie(); }, 60000);
+}
+
+} // namespace
+
+TEST(WsadPdf, StampsTheWholeProjectWithTheNumberingShownAtConfirmation)
+{
+    Projekt p;
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    rozmowa.wyborWOknie = 1; // "Wykonaj"
+    stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
+    ASSERT_TRUE(czekajNaKoniec(stan));
+
+    ASSERT_EQ(rozmowa.okna.size(), 2);
+    const testy::RozmowaNagrywana::Okno &pytanie = rozmowa.okna[0];
+    EXPECT_EQ(pytanie.tytul, QStringLiteral("Wpisz stopkę i numer strony"));
+    EXPECT_EQ(pytanie.akcje, (QStringList{QStringLiteral("Anuluj"), QStringLiteral("Wykonaj")}));
+    EXPECT_TRUE(pytanie.tekst.startsWith(
+        QStringLiteral("Wpisz stopkę i numer strony: 4 pliki.\n"
+                       "Numery stron od 002 do 008, jak w kolumnie NR.\n\n"
+                       "Pominięte (3):\n"
+                       "• 1.000 Przekładka.pdf — przekładka — bez stopki i numeru strony\n"
+                       "• 1.002 Zepsuty.pdf — błąd odczytu: ")))
+        << pytanie.tekst.toStdString();
+    EXPECT_TRUE(pytanie.tekst.contains(QStringLiteral("• rzut.pdf — folder wykluczony z numeracji")));
+    const testy::RozmowaNagrywana::Okno &raport = rozmowa.okna[1];
+    EXPECT_EQ(raport.tytul, QStringLiteral("Wpisz stopkę i numer strony — gotowe"));
+    EXPECT_TRUE(
+        raport.tekst.startsWith(QStringLiteral("Zrobione: 4 pliki\nStrony ze stopką: 7\n\nPominięte (3):")))
+        << raport.tekst.toStdString();
+
+    // The folder was read again: every stamped row's check says "OK", and only the broken
+    // file stands between the project and the print.
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan);
+    ASSERT_EQ(przeglad.problemy.size(), 1);
+    EXPECT_EQ(przeglad.problemy[0].rodzaj, przeglad_wydruku::RodzajProblemu::nieczytelny);
+    EXPECT_EQ(przeglad.problemy[0].nazwa, QStringLiteral("1.002 Zepsuty.pdf"));
+
+    // Cancelling the confirmation writes nothing.
+    const QByteArray przed = testy::czytajPlik(p.plik(QStringLiteral("1.003 Rzut.pdf")));
+    rozmowa.wyborWOknie = 0; // "Anuluj"
+    stan.wybierzZMenu(QStringLiteral("wsad-numer"));
+    rozmowa.nadpisz.reset(); // the overwrite question closed
+    stan.wybierzZMenu(QStringLiteral("wsad-usunstopke"));
+    EXPECT_FALSE(stan.obrobkaPdf());
+    EXPECT_EQ(testy::czytajPlik(p.plik(QStringLiteral("1.003 Rzut.pdf"))), przed);
+}
+
+TEST(WsadPdf, TheSelectionWithOneQuestionAndAFailingFileInTheMiddle)
+{
+    Projekt p;
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    for (const char *nazwa : {"1.001 Opis techniczny.pdf", "1.003 Rzut.pdf", "1.004 Schemat.pdf"})
+        stan._przelaczZaznaczenie(testy::wiersz(stan, p.plik(QString::fromUtf8(nazwa))), {false, true});
+    ASSERT_EQ(stan.zaznaczone().size(), 3);
+    // Gone after the table was read: it fails, the files after it are still done.
+    QFile::remove(p.plik(QStringLiteral("1.003 Rzut.pdf")));
+
+    rozmowa.nadpisz = false;
+    stan.wybierzZMenu(QStringLiteral("wsad-wodny"));
+    ASSERT_TRUE(czekajNaKoniec(stan));
+    ASSERT_EQ(rozmowa.pytania.size(), 1);
+    EXPECT_TRUE(rozmowa.pytania[0].startsWith(QStringLiteral("Usuń znak wodny/pieczątki: 3 pliki.")));
+    EXPECT_TRUE(QFileInfo::exists(p.plik(QStringLiteral("1.001 Opis techniczny_CZYSTE.pdf"))));
+    EXPECT_TRUE(QFileInfo::exists(p.plik(QStringLiteral("1.004 Schemat_CZYSTE.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(p.plik(QStringLiteral("1.005 Pomiary_CZYSTE.pdf"))));
+    ASSERT_FALSE(rozmowa.okna.isEmpty());
+    const testy::RozmowaNagrywana::Okno &raport = rozmowa.okna.last();
+    EXPECT_EQ(raport.tytul, QStringLiteral("Usuń znak wodny/pieczątki — z błędami"));
+    EXPECT_EQ(raport.tekst, QStringLiteral("Zrobione: 2 pliki\nStron w wynikach: 5\n\nBłędy (1):\n"
+                                           "• 1.003 Rzut.pdf — nie ma pliku 1.003 Rzut.pdf"));
+}
+
+TEST(WsadPdf, PrzerwijStopsBetweenFilesAndKeepsWhatIsDone)
+{
+    Projekt p;
+    const QByteArray przed = testy::czytajPlik(p.plik(QStringLiteral("1.005 Pomiary.pdf")));
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    const wsad_pdf::PlanWsadu plan = wsad_pdf::zaplanuj(stan, PolecenieWsadu::numer, {});
+    ASSERT_EQ(plan.pliki.size(), 4);
+    // Stop asked while the second file is worked on: it is finished, the rest is not started.
+    const wsad_pdf::WynikWsadu w = wsad_pdf::wykonaj(plan, formowanie_pdf::TrybZapisu::nadpisz,
+                                                     [](int i, const wsad_pdf::Plik &) { return i < 2; });
+    EXPECT_TRUE(w.przerwany);
+    EXPECT_EQ(w.zrobione(), 2);
+    EXPECT_EQ(w.nieZrobione, 2);
+    EXPECT_EQ(w.tytulRaportu(), QStringLiteral("Wpisz numer strony — przerwane"));
+    EXPECT_EQ(w.raport().mid(0, 3),
+              (QStringList{QStringLiteral("Zrobione: 2 pliki"), QStringLiteral("Strony ze stopką: 3"),
+                           QStringLiteral("Przerwano — nie zrobione: 2 pliki")}));
+    EXPECT_EQ(testy::czytajPlik(p.plik(QStringLiteral("1.005 Pomiary.pdf"))), przed);
+}
+
+TEST(PrzegladWydruku, PokazJumpsToTheRowEvenWhenTheFilterHidesIt)
+{
+    Projekt p;
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    stan._przelaczFiltr();
+    stan.ustawFiltr(0, QStringLiteral("Rzut"));
+    rozmowa.pokaz = 1;
+    stan.wybierzZMenu(QStringLiteral("sprawdz"));
+    ASSERT_EQ(rozmowa.przeglady.size(), 1);
+    const przeglad_wydruku::Przeglad &przeglad = rozmowa.przeglady[0];
+    EXPECT_FALSE(przeglad.gotowe());
+    ASSERT_GT(przeglad.problemy.size(), 1);
+    EXPECT_EQ(stan.zaznaczone(), QStringList{przeglad.problemy[1].sciezka});
+    bool widac = false;
+    for (const drzewo::PozycjaListy &w : stan.widoczne())
+        widac |= w.sciezka == przeglad.problemy[1].sciezka;
+    EXPECT_TRUE(widac);
+}
+
+// --- The same through the real window -------------------------------------------------------
+
+namespace {
+
+// Answers whatever modal dialog is up: the batch's confirmation with "Wykonaj", a report
+// with "OK", the preflight with "Pokaż" on its first line. Records the titles and texts.
+struct Odpowiadacz
+{
+    QStringList tytuly;
+    QStringList teksty;
+    QTimer zegar;
+
+    Odpowiadacz()
+    {
+        zegar.setInterval(20);
+        QObject::connect(&zegar, &QTimer::timeout, [this] {
+            QWidget *okno = QApplication::activeModalWidget();
+            if (!okno || tytuly.contains(okno->windowTitle() + QString::number(quintptr(okno))))
+                return;
+            tytuly << okno->windowTitle() + QString::number(quintptr(okno));
+            if (auto *tekst = okno->findChild<QLabel *>(QStringLiteral("okno-info-tekst")))
+                teksty << okno->windowTitle() + QStringLiteral("|") + tekst->text();
+            QAbstractButton *przycisk =
+                okno->findChild<QAbstractButton *>(QStringLiteral("okno-info-akcja-1"));
+            if (!przycisk)
+                przycisk = okno->findChild<QAbstractButton *>(QStringLiteral("okno-info-akcja-0"));
+            if (!przycisk)
+                przycisk = okno->findChild<QAbstractButton *>(QStringLiteral("przeglad-pokaz-0"));
+            if (przycisk)
+                QMetaObject::invokeMethod(przycisk, &QAbstractButton::click, Qt::QueuedConnection);
+        });
+        zegar.start();
+    }
+};
+
+} // namespace
+
+TEST(WsadWOknie, ProgressLineAndPrzerwijAfterTheSecondFile)
+{
+    Projekt p;
+    widzety::TkmShell okno({p.folder});
+    okno.resize(1400, 800);
+    okno.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return okno.stan().folder() && !okno.stan().skanujeSie(); }, 30000));
+
+    // The worker is held before the third file until the test has pressed "Przerwij".
+    std::atomic_bool czeka{false};
+    QSemaphore dalej;
+    okno.stan().obrobkaWsadowa().przedPlikiem = [&](int i) {
+        if (i == 2) {
+            czeka = true;
+            dalej.acquire();
+        }
+    };
+    Odpowiadacz odpowiadacz;
+    okno.stan().wybierzZMenu(QStringLiteral("wsad-stopka"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return czeka.load(); }, 30000));
+    QTest::qWait(250); // the progress line catches up
+    auto *tekst = okno.findChild<QLabel *>(QStringLiteral("tekst-obrobki"));
+    auto *przerwij = okno.findChild<QToolButton *>(QStringLiteral("przerwij-wsad"));
+    ASSERT_TRUE(tekst && przerwij);
+    EXPECT_EQ(tekst->text(), QStringLiteral("Wpisz stopkę i numer strony: 2/4 — 1.003 Rzut.pdf"));
+    EXPECT_TRUE(przerwij->isVisible());
+    QTest::mouseClick(przerwij, Qt::LeftButton);
+    dalej.release();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !okno.stan().obrobkaPdf() && odpowiadacz.teksty.size() >= 2; }, 30000));
+
+    ASSERT_EQ(odpowiadacz.teksty.size(), 2);
+    EXPECT_TRUE(odpowiadacz.teksty[0].startsWith(
+        QStringLiteral("Wpisz stopkę i numer strony|Wpisz stopkę i numer strony: 4 pliki.")));
+    EXPECT_TRUE(odpowiadacz.teksty[1].startsWith(
+        QStringLiteral("Wpisz stopkę i numer strony — przerwane|Zrobione: 2 pliki\nStrony ze stopką: 3\n"
+                       "Przerwano — nie zrobione: 2 pliki")))
+        << odpowiadacz.teksty[1].toStdString();
+    EXPECT_FALSE(przerwij->isVisible());
+
+    // The preflight names the two files left and "Pokaż" selects the first problem's row.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !okno.stan().skanujeSie(); }, 30000)); // the folder read again
+    okno.stan().wybierzZMenu(QStringLiteral("sprawdz"));
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(okno.stan());
+    ASSERT_FALSE(przeglad.gotowe());
+    EXPECT_EQ(okno.stan().zaznaczone(), QStringList{przeglad.problemy[0].sciezka});
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplikacja(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
