@@ -2,6 +2,7 @@
 // window drives them, on a temporary project: the confirmation with its counts and skips,
 // the one overwrite question, the progress, "Przerwij", a file failing in the middle, the
 // report, and what the footer check reads back afterwards.
+#include "app/shell/stan/kolumny.h"
 #include "app/shell/stan/przeglad_wydruku.h"
 #include "app/shell/stan/tkm_shell_state.h"
 #include "app/shell/stan/wsad_pdf.h"
@@ -175,6 +176,47 @@ TEST(WsadPdf, PrzerwijStopsBetweenFilesAndKeepsWhatIsDone)
               (QStringList{QStringLiteral("Zrobione: 2 pliki"), QStringLiteral("Strony ze stopką: 3"),
                            QStringLiteral("Przerwano — nie zrobione: 2 pliki")}));
     EXPECT_EQ(testy::czytajPlik(p.plik(QStringLiteral("1.005 Pomiary.pdf"))), przed);
+}
+
+// A secondary click on one of several selected rows offers the batch commands for all of
+// them and keeps the selection; a single row's footer says what it stamped.
+TEST(WsadPdf, CellMenuOverSeveralRowsAndTheSingleRowMessage)
+{
+    Projekt p;
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    const QString rzut = p.plik(QStringLiteral("1.003 Rzut.pdf"));
+    const QString pomiary = p.plik(QStringLiteral("1.005 Pomiary.pdf"));
+    stan._przelaczZaznaczenie(testy::wiersz(stan, rzut), {false, true});
+    stan._przelaczZaznaczenie(testy::wiersz(stan, pomiary), {false, true});
+    const QByteArray schemat = testy::czytajPlik(p.plik(QStringLiteral("1.004 Schemat.pdf")));
+
+    rozmowa.wyborMenu = QStringLiteral("wsad-numer");
+    rozmowa.wyborWOknie = 1; // "Wykonaj"
+    stan.menuKomorki(testy::wiersz(stan, pomiary), kolumny::strona, QPoint());
+    ASSERT_TRUE(czekajNaKoniec(stan));
+    QStringList wpisy;
+    for (const Rozmowa::WpisMenu &w : rozmowa.menu)
+        wpisy << w.klucz + u'=' + w.tytul;
+    EXPECT_EQ(wpisy, (QStringList{QStringLiteral("wsad-stopka=Wpisz stopkę i numer strony — zaznaczone: 2"),
+                                  QStringLiteral("wsad-tylkostopka=Wpisz stopkę — zaznaczone: 2"),
+                                  QStringLiteral("wsad-numer=Wpisz numer strony — zaznaczone: 2"),
+                                  QStringLiteral("wsad-usunstopke=Usuń pola stopki — zaznaczone: 2")}));
+    ASSERT_EQ(rozmowa.okna.size(), 2);
+    EXPECT_TRUE(rozmowa.okna[0].tekst.startsWith(QStringLiteral("Wpisz numer strony: 2 pliki.")))
+        << rozmowa.okna[0].tekst.toStdString();
+    EXPECT_EQ(rozmowa.okna[1].tytul, QStringLiteral("Wpisz numer strony — gotowe"));
+    EXPECT_TRUE(rozmowa.okna[1].tekst.startsWith(QStringLiteral("Zrobione: 2 pliki\n")))
+        << rozmowa.okna[1].tekst.toStdString();
+    EXPECT_EQ(testy::czytajPlik(p.plik(QStringLiteral("1.004 Schemat.pdf"))), schemat); // not selected
+
+    const QString opis = p.plik(QStringLiteral("1.001 Opis techniczny.pdf"));
+    stan._wpiszStopke(testy::wiersz(stan, opis));
+    ASSERT_TRUE(czekajNaKoniec(stan));
+    EXPECT_TRUE(rozmowa.komunikaty.contains(
+        QStringLiteral("Wpisano stopkę: 1.001 Opis techniczny.pdf, strony 002–003")))
+        << rozmowa.komunikaty.join(u'\n').toStdString();
 }
 
 TEST(PrzegladWydruku, PokazJumpsToTheRowEvenWhenTheFilterHidesIt)
