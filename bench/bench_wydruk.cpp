@@ -171,10 +171,12 @@ int main()
     std::printf("ratio volume / qpdf (wall clock): %.2f (goal <= 1.5)\n", n / q);
     std::printf("CPU time: qpdf %.1f ms, volume %.1f ms, ratio %.2f\n", mediana(qpdfProcesor),
                 mediana(naszProcesor), mediana(naszProcesor) / mediana(qpdfProcesor));
-    std::printf("output: qpdf %.1f KB, volume %.1f KB of which fonts %.1f KB; (volume - fonts) / qpdf = %.3f "
-                "(goal <= 1.1)\n",
+    // Both outputs carry the sources' own fonts; the goal allows the volume its footer font on
+    // top. The font figure is every embedded font program of the volume, the sources' included.
+    std::printf("output: qpdf %.1f KB, volume %.1f KB (fonts in it: %.1f KB); volume / qpdf = %.3f "
+                "(goal <= 1.1 plus the footer font)\n",
                 qpdfRozmiar / 1024.0, naszRozmiar / 1024.0, czcionki / 1024.0,
-                static_cast<double>(naszRozmiar - czcionki) / static_cast<double>(qpdfRozmiar));
+                static_cast<double>(naszRozmiar) / static_cast<double>(qpdfRozmiar));
     std::printf("peak memory: this process %.1f MB (the volume is built in memory), qpdf %.1f MB\n",
                 szczytPamieciKb(RUSAGE_SELF) / 1024.0, szczytPamieciKb(RUSAGE_CHILDREN) / 1024.0);
     return 0;
