@@ -81,10 +81,10 @@ private Q_SLOTS:
                  QStringLiteral("Typ instalacji: — (wybierz folder)"));
         QVERIFY(okno.findChild<QWidget *>(QStringLiteral("pusty-stan"))->isVisible());
 
-        // "Eksport PDF" only says it is coming and changes nothing.
+        // "Eksport PDF", like the other exports, says what it needs and changes nothing.
         menu->findChild<QAction *>(QStringLiteral("pdf"))->trigger();
         auto *wiadomosc = okno.findChild<QLabel *>(QStringLiteral("komunikat"));
-        QTRY_COMPARE(wiadomosc->text(), QStringLiteral("Eksport PDF — wkrótce"));
+        QTRY_COMPARE(wiadomosc->text(), QStringLiteral("Eksport PDF — najpierw wskaż folder projektu"));
         QVERIFY(wiadomosc->isVisible());
         QVERIFY(!stan.folder());
 

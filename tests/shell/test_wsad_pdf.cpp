@@ -299,7 +299,7 @@ TEST(WsadWOknie, ProgressLineAndPrzerwijAfterTheSecondFile)
     ASSERT_TRUE(QTest::qWaitFor([&] { return czeka.load(); }, 30000));
     QTest::qWait(250); // the progress line catches up
     auto *tekst = okno.findChild<QLabel *>(QStringLiteral("tekst-obrobki"));
-    auto *przerwij = okno.findChild<QToolButton *>(QStringLiteral("przerwij-wsad"));
+    auto *przerwij = okno.findChild<QToolButton *>(QStringLiteral("przerwij-obrobke"));
     ASSERT_TRUE(tekst && przerwij);
     EXPECT_EQ(tekst->text(), QStringLiteral("Wpisz stopkę i numer strony: 2/4 — 1.003 Rzut.pdf"));
     EXPECT_TRUE(przerwij->isVisible());

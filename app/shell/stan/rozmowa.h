@@ -157,6 +157,14 @@ public:
         Q_UNUSED(przeglad);
         return std::nullopt;
     }
+
+    // The confirmation of "Eksport PDF" with its text: whether pages larger than A4 are fitted
+    // onto it ("Dopasuj do A4"), none when cancelled.
+    virtual std::optional<bool> potwierdzWydruk(const QString &tekst)
+    {
+        Q_UNUSED(tekst);
+        return std::nullopt;
+    }
 };
 
 } // namespace tkm::stan

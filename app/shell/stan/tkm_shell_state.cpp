@@ -21,6 +21,7 @@ TkmShellState::TkmShellState(Rozmowa &rozmowa, QObject *rodzic)
 {
     connect(&skan, &SkanPdf::zmienionoPostep, this, &TkmShellState::zmienionoPostep);
     connect(&wsad, &ObrobkaWsadowa::zmienionoPostep, this, &TkmShellState::zmienionoObrobke);
+    connect(&wydruk, &WydrukTomu::zmienionoPostep, this, &TkmShellState::zmienionoObrobke);
 }
 
 TkmShellState::~TkmShellState() = default;
@@ -233,7 +234,7 @@ void TkmShellState::wybierzZMenu(const QString &klucz)
     } else if (klucz == QLatin1String("sprawdz")) {
         _sprawdzPrzedWydrukiem();
     } else if (klucz == QLatin1String("pdf")) {
-        _komunikat(QStringLiteral("Eksport PDF — wkrótce"));
+        _eksportPdf();
     } else if (klucz == QLatin1String("strona")) {
         _otworzStroneProgramu();
     } else if (klucz == QLatin1String("zamknij")) {

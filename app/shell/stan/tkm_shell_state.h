@@ -17,6 +17,7 @@
 #include "app/shell/stan/sprawdzanie_wersji.h"
 #include "app/shell/stan/uklad_kolumn.h"
 #include "app/shell/stan/wpisy_reczne.h"
+#include "app/shell/stan/wydruk_tomu.h"
 #include "app/shell/stan/zaznaczenie.h"
 
 #include <QList>
@@ -62,6 +63,8 @@ struct PrzyciskPaska
 //   uklad_kolumn        hidden columns, weights, widths of the last layout
 //   wpisy_reczne        the four kinds of entries by hand
 //   sprawdzanie_wersji  the update check
+//   obrobka_wsadowa     a PDF command over many files, on a worker
+//   wydruk_tomu         the print volume: its plan and the worker that writes it
 // Its commands are spread over tkm_shell_state_*.cpp by area. Widgets read it through the
 // const getters and change it only through its methods (intents such as "a click on this
 // row, on its arrow"); `zmieniono` tells them to redraw.
@@ -280,17 +283,30 @@ public:
     // confirmation with what it touches and what it skips and why (the overwrite question
     // once), then the batch in the background, the folder read again and one report.
     void _wsadPdf(wsad_pdf::PolecenieWsadu polecenie, const QStringList &sciezki);
-    // "Przerwij": the batch stops before its next file.
-    void _przerwijWsad();
+    // "Przerwij": the batch stops before its next file, the print volume before its next
+    // document (and writes nothing).
+    void _przerwijObrobke();
+    // Whether the running work can be stopped halfway ("Przerwij" is shown): a batch or the
+    // print volume; a single file's command is short.
+    bool obrobkaPrzerywalna() const { return wsad.trwa() || wydruk.trwa(); }
     const std::optional<ObrobkaWsadowa::Postep> &postepWsadu() const { return wsad.postep(); }
     // The batch's worker, for tests that hold it at a file (`przedPlikiem`).
     ObrobkaWsadowa &obrobkaWsadowa() { return wsad; }
-    // The busy indicator's text: the batch's progress line, or the running command's title.
+    // The busy indicator's text: the batch's or the volume's progress line, or the running
+    // command's title.
     QString tekstObrobki() const;
     // "Sprawdź przed wydrukiem": the preflight's report; "Pokaż" brings its row into view.
     void _sprawdzPrzedWydrukiem();
     // Selects the row and asks the table to scroll to it; a search that hides it is cleared.
     void _pokazWiersz(const QString &sciezka);
+
+    // --- "Eksport PDF": the print volume (tkm_shell_state_wydruk.cpp) ---
+    // One PDF of the whole project for printing and signing: the confirmation with what goes
+    // in, what stays out and what the preflight found ("Dopasuj do A4"), then the volume in the
+    // background with its progress, written into "PDF wydruk", and its report.
+    void _eksportPdf();
+    // The volume's worker, for tests that hold it at a document (`przedDokumentem`).
+    WydrukTomu &wydrukTomu() { return wydruk; }
 
     // Desktop services: printing, opening and deleting one row, the update check and
     // installing, the help and the program's web page (tkm_shell_state_uslugi.cpp).
@@ -353,6 +369,7 @@ private:
     // The user chose to end the program once that command has finished.
     bool zakonczPoObrobce = false;
     ObrobkaWsadowa wsad;
+    WydrukTomu wydruk;
 };
 
 } // namespace tkm::stan

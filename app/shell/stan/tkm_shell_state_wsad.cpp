@@ -104,15 +104,18 @@ void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezk
     });
 }
 
-void TkmShellState::_przerwijWsad()
+void TkmShellState::_przerwijObrobke()
 {
     wsad.przerwij();
+    wydruk.przerwij();
 }
 
 QString TkmShellState::tekstObrobki() const
 {
     if (const std::optional<ObrobkaWsadowa::Postep> &p = wsad.postep())
         return p->tekst();
+    if (const std::optional<QString> &p = wydruk.postep())
+        return *p;
     return trwajacaObrobka ? *trwajacaObrobka + QStringLiteral("…") : QString();
 }
 

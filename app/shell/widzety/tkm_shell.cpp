@@ -195,13 +195,12 @@ QWidget *TkmShell::_pasekTytulu()
     tekstObrobki->setFont(mniejszy(tekstObrobki->font()));
     ukladObrobki->addWidget(krecacy);
     ukladObrobki->addWidget(tekstObrobki);
-    przerwijWsad = new QToolButton(obrobka);
-    przerwijWsad->setObjectName(QStringLiteral("przerwij-wsad"));
-    przerwijWsad->setText(QStringLiteral("Przerwij"));
-    przerwijWsad->setToolTip(QStringLiteral("Zatrzymaj po bieżącym pliku; pliki gotowe zostają"));
-    przerwijWsad->hide();
-    connect(przerwijWsad, &QToolButton::clicked, this, [this] { stanEkranu._przerwijWsad(); });
-    ukladObrobki->addWidget(przerwijWsad);
+    przerwij = new QToolButton(obrobka);
+    przerwij->setObjectName(QStringLiteral("przerwij-obrobke"));
+    przerwij->setText(QStringLiteral("Przerwij"));
+    przerwij->hide();
+    connect(przerwij, &QToolButton::clicked, this, [this] { stanEkranu._przerwijObrobke(); });
+    ukladObrobki->addWidget(przerwij);
     obrobka->hide();
     uklad->addWidget(obrobka);
 
@@ -408,7 +407,11 @@ void TkmShell::_odswiezStatus()
 void TkmShell::_odswiezObrobke()
 {
     tekstObrobki->setText(stanEkranu.tekstObrobki());
-    przerwijWsad->setVisible(stanEkranu.postepWsadu().has_value());
+    przerwij->setVisible(stanEkranu.obrobkaPrzerywalna());
+    // What stopping keeps differs: a batch keeps the files done, a volume leaves nothing.
+    przerwij->setToolTip(stanEkranu.postepWsadu()
+                             ? QStringLiteral("Zatrzymaj po bieżącym pliku; pliki gotowe zostają")
+                             : QStringLiteral("Zatrzymaj wydruk; nic nie zostanie zapisane"));
     obrobka->setVisible(stanEkranu.obrobkaPdf().has_value());
 }
 

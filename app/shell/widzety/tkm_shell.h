@@ -62,6 +62,8 @@ public:
     void pokazPomoc(const QString &tekst) override;
     // The preflight's report (tkm_shell_okna.cpp).
     std::optional<int> raportPrzegladu(const przeglad_wydruku::Przeglad &przeglad) override;
+    // The print volume's confirmation (tkm_shell_okna.cpp).
+    std::optional<bool> potwierdzWydruk(const QString &tekst) override;
 
 protected:
     void resizeEvent(QResizeEvent *zdarzenie) override;
@@ -97,7 +99,7 @@ private:
     QWidget *obrobka = nullptr; // the busy indicator of a PDF command
     QLabel *tekstObrobki = nullptr;
     QWidget *pasekWiadomosci = nullptr;
-    QToolButton *przerwijWsad = nullptr; // "Przerwij", shown while a batch runs
+    QToolButton *przerwij = nullptr; // "Przerwij", shown while a batch or the print volume runs
     QLabel *wiadomosc = nullptr;
     QTimer czasWiadomosci;
     WersjaEtykieta *wersja = nullptr;

@@ -9,6 +9,7 @@
 #include "app/shell/widzety/okno_nadpisywania.h"
 #include "app/shell/widzety/styl_menu.h"
 #include "app/shell/widzety/okno_przegladu.h"
+#include "app/shell/widzety/okno_wydruku.h"
 
 #include <QAction>
 #include <QMenu>
@@ -83,6 +84,11 @@ std::optional<QString> TkmShell::wpisOpisu(const wpisy::OknoWpisu &okno)
 std::optional<int> TkmShell::raportPrzegladu(const przeglad_wydruku::Przeglad &przeglad)
 {
     return pokazPrzeglad(this, przeglad);
+}
+
+std::optional<bool> TkmShell::potwierdzWydruk(const QString &tekst)
+{
+    return okno_wydruku::zapytaj(this, tekst);
 }
 
 } // namespace tkm::widzety

@@ -1,0 +1,265 @@
+#include "app/shell/stan/wydruk_tomu.h"
+
+#include "app/pdf_forming/zadanie_pdf.h"
+#include "app/services/platforma.h"
+#include "app/shell/stan/tkm_shell_state.h"
+#include "app/shell/stan/wsad_pdf.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace tkm::stan {
+
+namespace {
+
+const QString folderWydrukuNazwa = QStringLiteral("PDF wydruk");
+
+// A file of the print folder itself: earlier volumes never go into the next one, whatever
+// the settings exclude.
+bool wFolderzeWydruku(const QString &folderWydruku, const drzewo::PozycjaListy &wiersz)
+{
+    return !folderWydruku.isEmpty() &&
+           QDir::cleanPath(wiersz.sciezka).startsWith(folderWydruku + QLatin1Char('/'), Qt::CaseInsensitive);
+}
+
+// The same file, whatever the spelling of its path: on Windows letter case and separators
+// differ, and a link may point at the source.
+QString kanoniczna(const QString &sciezka)
+{
+    const QFileInfo info(sciezka);
+    const QString prawdziwa = info.canonicalFilePath();
+    return QDir::cleanPath(prawdziwa.isEmpty() ? info.absoluteFilePath() : prawdziwa);
+}
+
+} // namespace
+
+PlanWydruku zaplanujWydruk(const TkmShellState &stan, const QDateTime &teraz)
+{
+    PlanWydruku plan;
+    const dane_projektu::DaneProjektu &dane =
+        stan.dane() ? *stan.dane() : dane_projektu::domyslneDaneProjektu();
+    wydruk_pdf::OpisTomu &opis = plan.opis;
+    opis.dwustronnie = dane.drukDwustronny;
+    opis.tytul = stan._tytulProjektu();
+    opis.data = teraz;
+    QString folderWydruku;
+    if (stan.folder()) {
+        plan.folderWydruku = platforma::polaczSciezke(*stan.folder(), folderWydrukuNazwa);
+        folderWydruku = QDir::cleanPath(plan.folderWydruku);
+    }
+    plan.baza = wydruk_pdf::bazaNazwyTomu(dane.numerProjektu, dane.projekt, teraz.date());
+    plan.problemy = przeglad_wydruku::sprawdzPrzedWydrukiem(stan).problemy;
+
+    for (const drzewo::PozycjaListy &wiersz : stan.pozycje()) {
+        if (wiersz.czyFolder) {
+            // The numbering gives a collapsed folder's files no numbers, so the volume leaves
+            // them out too: printed numbers must match the table.
+            if (wiersz.zwiniety && wiersz.maDzieci && !stan._folderPomijany(wiersz.sciezka))
+                plan.zwinieteFoldery << wiersz.nazwa;
+            continue;
+        }
+        if (!wiersz.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || stan._pomijanyPdf(wiersz))
+            continue;
+        if (wFolderzeWydruku(folderWydruku, wiersz)) {
+            ++plan.zFolderuWydruku;
+            continue;
+        }
+        const auto fakty = stan.infoPdf().constFind(wiersz.sciezka);
+        if (fakty == stan.infoPdf().cend()) {
+            opis.pominiete.push_back({wiersz.nazwa, QStringLiteral("plik jeszcze nie sprawdzony")});
+            continue;
+        }
+        if (fakty->blad) {
+            opis.pominiete.push_back({wiersz.nazwa, QStringLiteral("PDF nieczytelny: %1").arg(*fakty->blad)});
+            continue;
+        }
+        const std::optional<int> rezerwa = numeracja::stronyRezerwy(wiersz);
+        if (fakty->strony < 1 && !rezerwa) {
+            opis.pominiete.push_back({wiersz.nazwa, QStringLiteral("plik nie ma stron")});
+            continue;
+        }
+        wydruk_pdf::DokumentTomu d;
+        d.sciezka = wiersz.sciezka;
+        d.nazwa = wiersz.nazwa;
+        d.grupa = stan._folderRodzica(wiersz.sciezka);
+        d.zakres = stan._zakresStrony(wiersz);
+        // The one builder of a row's footer, as the footer command stamps it.
+        d.stopka = wsad_pdf::parametryStopki(stan, wiersz, true, true);
+        if (numeracja::przekladka(wiersz)) {
+            d.rodzaj = wydruk_pdf::RodzajDokumentu::przekladka;
+        } else if (rezerwa) {
+            d.rodzaj = wydruk_pdf::RodzajDokumentu::rezerwa;
+            d.stronRezerwy = *rezerwa;
+        }
+        if (!d.zakres.isEmpty())
+            plan.ostatniaStrona = std::max(
+                plan.ostatniaStrona, wsad_pdf::zakresStopki(stan, wiersz, d.stopka.pierwszyNumer).second);
+        opis.dokumenty.push_back(d);
+    }
+    return plan;
+}
+
+QString PlanWydruku::tekstPotwierdzenia() const
+{
+    QStringList linie;
+    linie << QStringLiteral("Do wydruku: dokumentów %1 (%2, druk %3).")
+                 .arg(opis.dokumenty.size())
+                 .arg(ostatniaStrona > 0
+                          ? QStringLiteral("numery stron %1–%2")
+                                .arg(numeracja::numerStrony(1), numeracja::numerStrony(ostatniaStrona))
+                          : QStringLiteral("bez numerów stron"),
+                      opis.dwustronnie ? QStringLiteral("dwustronny — puste tyły kartek bez numerów")
+                                       : QStringLiteral("jednostronny"));
+    linie << QStringLiteral("Plik: %1")
+                 .arg(QDir::toNativeSeparators(
+                     platforma::polaczSciezke(folderWydruku, baza + QStringLiteral(".pdf"))));
+    linie << QStringLiteral(
+        "Stopki i numery stron wpisujemy według obecnej numeracji (kolumna NR), spłaszczone "
+        "do treści stron. Pliki źródłowe się nie zmieniają.");
+    linie << QStringLiteral("Pliki w zwiniętych folderach, tak jak w numeracji, nie mają numerów stron i nie "
+                            "wchodzą do wydruku.");
+    if (!zwinieteFoldery.isEmpty())
+        linie << QStringLiteral("Zwinięte foldery (%1): %2 — rozwiń je, żeby je wydrukować.")
+                     .arg(zwinieteFoldery.size())
+                     .arg(zwinieteFoldery.join(QStringLiteral(", ")));
+    if (zFolderuWydruku > 0)
+        linie << QStringLiteral(
+                     "Pliki w folderze „PDF wydruk”: %1 — nie wchodzą do wydruku; wyklucz ten folder w "
+                     "danych projektu, żeby nie zajmowały numerów stron.")
+                     .arg(zFolderuWydruku);
+    QSet<QString> pominieteNazwy;
+    if (!opis.pominiete.empty()) {
+        linie << QString() << QStringLiteral("Pominięte pliki: %1").arg(opis.pominiete.size());
+        for (const wydruk_pdf::Pominiety &p : opis.pominiete) {
+            linie << QStringLiteral("  %1 — %2").arg(p.nazwa, p.powod);
+            pominieteNazwy.insert(p.nazwa);
+        }
+    }
+    // What the lines above already say is not listed again. Footers stamped in the files
+    // themselves do not reach the volume (it stamps its own), so they are only counted.
+    QStringList doSprawdzenia;
+    int stopkiWPlikach = 0;
+    for (const przeglad_wydruku::Problem &p : problemy) {
+        if (pominieteNazwy.contains(p.nazwa) || p.rodzaj == przeglad_wydruku::RodzajProblemu::zwinietyFolder)
+            continue;
+        if (p.rodzaj == przeglad_wydruku::RodzajProblemu::stopka)
+            ++stopkiWPlikach;
+        else
+            doSprawdzenia << QStringLiteral("  %1 — %2").arg(p.nazwa, p.opis);
+    }
+    if (stopkiWPlikach > 0)
+        linie << QStringLiteral(
+                     "Pliki ze stopką niezgodną z numeracją: %1 — w wydruku każda strona dostaje stopkę "
+                     "według obecnej numeracji.")
+                     .arg(stopkiWPlikach);
+    if (!doSprawdzenia.isEmpty()) {
+        constexpr qsizetype pokazywane = 20;
+        linie << QString()
+              << QStringLiteral(
+                     "Sprawdź przed wydrukiem — do poprawienia: %1 (możesz mimo to utworzyć wydruk)")
+                     .arg(doSprawdzenia.size());
+        linie << doSprawdzenia.mid(0, pokazywane);
+        if (doSprawdzenia.size() > pokazywane)
+            linie << QStringLiteral("  … i %1 więcej").arg(doSprawdzenia.size() - pokazywane);
+    }
+    return linie.join(QLatin1Char('\n'));
+}
+
+QString kolizjaZeZrodlem(const PlanWydruku &plan, const QString &wyjscie)
+{
+    const QString cel = kanoniczna(wyjscie);
+    for (const wydruk_pdf::DokumentTomu &d : plan.opis.dokumenty)
+        // Letter case is ignored everywhere: on Windows it names the same file, and elsewhere
+        // refusing a name that differs only in case loses nothing.
+        if (QString::compare(kanoniczna(d.sciezka), cel, Qt::CaseInsensitive) == 0)
+            return d.nazwa;
+    return {};
+}
+
+QString tytulRaportuWydruku(const wydruk_pdf::ZapisTomu &zapis)
+{
+    return zapis.sciezka.isEmpty() ? QStringLiteral("Eksport PDF — błąd")
+                                   : QStringLiteral("Eksport PDF — gotowe");
+}
+
+// --- The running volume --------------------------------------------------------------------
+
+WydrukTomu::WydrukTomu(QObject *rodzic)
+    : QObject(rodzic)
+{
+    // The worker only writes a shared record; the screen looks at it a few times a second.
+    zegar.setInterval(100);
+    connect(&zegar, &QTimer::timeout, this, &WydrukTomu::_odczytajPostep);
+}
+
+WydrukTomu::~WydrukTomu()
+{
+    // A volume still running when the screen goes stops before its next document and writes
+    // nothing.
+    przerwij();
+}
+
+void WydrukTomu::_odczytajPostep()
+{
+    if (!wspolne)
+        return;
+    QString tekst;
+    {
+        const std::lock_guard<std::mutex> zamek(wspolne->blokada);
+        tekst = wspolne->postep;
+    }
+    if (!tekst.isEmpty() && postepTomu != tekst) {
+        postepTomu = tekst;
+        Q_EMIT zmienionoPostep();
+    }
+}
+
+void WydrukTomu::uruchom(PlanWydruku plan, std::function<void(const wydruk_pdf::ZapisTomu &)> koniec)
+{
+    if (trwa())
+        return;
+    auto w = std::make_shared<Wspolne>();
+    wspolne = w;
+    postepTomu.reset();
+    zegar.start();
+    Q_EMIT zmienionoPostep();
+
+    auto *obserwator = new QFutureWatcher<wydruk_pdf::ZapisTomu>(this);
+    connect(obserwator, &QFutureWatcher<wydruk_pdf::ZapisTomu>::finished, this, [this, obserwator, koniec] {
+        obserwator->deleteLater();
+        zegar.stop();
+        wspolne.reset();
+        postepTomu.reset();
+        Q_EMIT zmienionoPostep();
+        if (koniec)
+            koniec(obserwator->result());
+    });
+    obserwator->setFuture(QtConcurrent::run([w, plan = std::move(plan), przed = przedDokumentem] {
+        // The footer font is read from disk here, away from the screen.
+        wydruk_pdf::OpisTomu opis = plan.opis;
+        opis.czcionka = formowanie_pdf::stopkaZCzcionka({}).czcionka;
+        return wydruk_pdf::zapiszTomWFolderze(
+            opis, plan.folderWydruku, plan.baza, [&](int i, int n, const QString &plik) {
+                if (przed)
+                    przed(i);
+                if (w->stop)
+                    return false;
+                const std::lock_guard<std::mutex> zamek(w->blokada);
+                w->postep = QStringLiteral("%1/%2 — %3").arg(i).arg(n).arg(plik);
+                return true;
+            });
+    }));
+}
+
+void WydrukTomu::przerwij()
+{
+    if (wspolne)
+        wspolne->stop = true;
+}
+
+} // namespace tkm::stan
