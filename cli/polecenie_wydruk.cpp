@@ -1,0 +1,85 @@
+// tkm wydruk FOLDER: the print volume of the project, exactly as "Eksport PDF" writes it.
+#include "cli/polecenia.h"
+
+#include "app/pdf_forming/zadanie_pdf.h"
+#include "app/shell/stan/projekt_bez_ekranu.h"
+#include "app/shell/stan/wydruk_tomu.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace tkm::cli {
+namespace {
+
+int _wydruk(const QStringList &argumenty)
+{
+    QString podany;
+    QString wyjscie;
+    bool a4 = false;
+    for (qsizetype i = 0; i < argumenty.size(); ++i) {
+        const QString &a = argumenty[i];
+        const bool opcja = a.startsWith(QLatin1String("--")) && !zwyklyArgument(i);
+        if (opcja && a == QLatin1String("--wyjscie"))
+            wyjscie = wartoscOpcji(argumenty, i);
+        else if (opcja && a == QLatin1String("--a4"))
+            a4 = true;
+        else if (opcja || !podany.isEmpty())
+            throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
+        else
+            podany = a;
+    }
+    if (podany.isEmpty())
+        throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
+
+    ProjektBezEkranu projekt;
+    if (const QString blad = projekt.otworz(podany); !blad.isEmpty()) {
+        wypiszBlad(blad);
+        return porazka;
+    }
+    stan::PlanWydruku plan = stan::zaplanujWydruk(projekt.stan, QDateTime::currentDateTime());
+    plan.opis.dopasujDoA4 = a4;
+    // What the preflight found goes to stderr, as the window shows it in the confirmation;
+    // the volume is still written. Stdout carries the report alone.
+    for (const przeglad_wydruku::Problem &p : plan.problemy)
+        wypiszBlad(QStringLiteral("Uwaga: %1 — %2").arg(jednaLinia(p.nazwa), p.opis));
+    if (plan.opis.dokumenty.empty()) {
+        wypiszBlad(QStringLiteral("Eksport PDF — brak plików PDF do wydruku"));
+        for (const wydruk_pdf::Pominiety &p : plan.opis.pominiete)
+            wypiszBlad(QStringLiteral("  %1 — %2").arg(jednaLinia(p.nazwa), p.powod));
+        return porazka;
+    }
+    if (!wyjscie.isEmpty()) {
+        // An explicit output is replaced as a whole, but never when it is one of the volume's
+        // own documents: that document would be lost.
+        if (const QString zrodlo = stan::kolizjaZeZrodlem(plan, wyjscie); !zrodlo.isEmpty()) {
+            wypiszBlad(QStringLiteral("Eksport PDF — plik %1 jest dokumentem tego wydruku; wskaż inny plik.")
+                           .arg(jednaLinia(QDir::toNativeSeparators(wyjscie))));
+            return porazka;
+        }
+    }
+    plan.opis.czcionka = formowanie_pdf::stopkaZCzcionka({}).czcionka;
+    const wydruk_pdf::ZapisTomu zapis =
+        wyjscie.isEmpty() ? wydruk_pdf::zapiszTomWFolderze(plan.opis, plan.folderWydruku, plan.baza)
+                          : wydruk_pdf::zapiszTomJako(plan.opis, wyjscie);
+    if (zapis.sciezka.isEmpty()) {
+        wypiszBlad(stan::tytulRaportuWydruku(zapis));
+        wypiszBlad(zapis.blad);
+        for (const QString &linia : zapis.raport())
+            wypiszBlad(linia);
+        return porazka;
+    }
+    wypisz(stan::tytulRaportuWydruku(zapis));
+    for (const QString &linia : zapis.raport())
+        wypisz(linia);
+    return sukces;
+}
+
+const Rejestracja rejestracja{
+    {"wydruk", "wydruk FOLDER [--wyjscie PLIK] [--a4]",
+     "Wydruk do podpisu: jeden PDF całej dokumentacji w kolejności tabeli, ze stopkami i "
+     "numerami stron, zakładkami i pustymi tyłami przy druku dwustronnym (bez --wyjscie: "
+     "nowy plik w folderze „PDF wydruk”; --a4: większe strony dopasowane do A4).",
+     _wydruk}};
+
+} // namespace
+} // namespace tkm::cli
