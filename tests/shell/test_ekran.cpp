@@ -404,7 +404,7 @@ private Q_SLOTS:
                     ++inne;
             QVERIFY2(inne >= 1, "divider not drawn");
         }
-        QCOMPARE(przerywniki, 3);
+        QCOMPARE(przerywniki, 4); // the volume's commands have a group of their own
         menu->close();
 
         QMenu podreczne;
