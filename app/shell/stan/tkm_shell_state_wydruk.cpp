@@ -45,6 +45,11 @@ void TkmShellState::_eksportPdf()
     wydruk.uruchom(std::move(plan), [this](const wydruk_pdf::ZapisTomu &zapis) {
         trwajacaObrobka.reset();
         Q_EMIT zmienionoObrobke();
+        if (zakonczPoObrobce) {
+            // Stopped or written whole: nothing is left half-done, and nobody reads a report.
+            Q_EMIT zakonczProgram();
+            return;
+        }
         if (zapis.tom.przerwano) {
             _komunikat(QStringLiteral("Eksport PDF — przerwano, nic nie zapisano"));
             return;

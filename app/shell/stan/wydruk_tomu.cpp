@@ -1,7 +1,7 @@
 #include "app/shell/stan/wydruk_tomu.h"
 
 #include "app/pdf_forming/zadanie_pdf.h"
-#include "app/services/platforma.h"
+#include "app/platforma/platforma.h"
 #include "app/shell/stan/tkm_shell_state.h"
 #include "app/shell/stan/wsad_pdf.h"
 
