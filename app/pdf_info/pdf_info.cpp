@@ -368,16 +368,17 @@ QString InfoPdf::format() const
     return rozneFormaty ? etykieta + u'!' : etykieta;
 }
 
-InfoPdf infoZBledem(const QString &blad)
+InfoPdf infoZBledem(const QString &blad, RodzajOdczytu rodzaj)
 {
     InfoPdf info;
     info.blad = blad;
+    info.rodzaj = rodzaj;
     return info;
 }
 
 const InfoPdf &nieJestPdf()
 {
-    static const InfoPdf info = infoZBledem(QStringLiteral("nie jest plikiem PDF"));
+    static const InfoPdf info = infoZBledem(QStringLiteral("nie jest plikiem PDF"), RodzajOdczytu::nieJestPdf);
     return info;
 }
 
@@ -475,7 +476,7 @@ std::optional<InfoPdf> czytajPdf(std::string_view bajty)
 InfoPdf czytajPlikPdf(const QString &sciezka)
 {
     const auto nieMozna = [](const QString &blad) {
-        return infoZBledem(QStringLiteral("nie można odczytać: %1").arg(blad));
+        return infoZBledem(QStringLiteral("nie można odczytać: %1").arg(blad), RodzajOdczytu::nieudany);
     };
     try {
         QFile plik(sciezka);

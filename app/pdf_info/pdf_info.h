@@ -7,10 +7,18 @@
 #include <optional>
 #include <string_view>
 
-// The facts of one PDF that the project table shows, read by the program's own tolerant
-// reader straight from the file's bytes (no cross-reference table, no decryption, no page
-// content decoding).
+// The facts of one PDF that the project table shows, read by the program's own reader: through
+// the file's cross-reference index when it holds (only the objects the facts need are parsed),
+// else by a tolerant search of the whole file for its objects. No decryption, no page content
+// decoding.
 namespace tkm::pdf_info {
+
+// How a read of a file ended. Callers decide by this, never by the text of `blad`: a file
+// that was read (its facts, or a damaged structure found in its bytes) and a file that is not
+// a PDF are answers about its bytes and may be kept until the file changes; a failed read
+// (the file could not be opened or read, or its reading gave up) says nothing about the bytes
+// and is tried again.
+enum class RodzajOdczytu { odczytany, nieJestPdf, nieudany };
 
 struct InfoPdf
 {
@@ -27,6 +35,7 @@ struct InfoPdf
     std::optional<QString> poleRezerwowe; // first field named PoleRezerwowe*
     bool zaszyfrowany = false;
     std::optional<QString> blad; // set: every other field holds its empty value
+    RodzajOdczytu rodzaj = RodzajOdczytu::odczytany;
 
     // Page-format label of the first sized page, "!" appended when the pages differ.
     QString format() const;
@@ -35,7 +44,7 @@ struct InfoPdf
 };
 
 // The record of a file without facts, with the reason in `blad`.
-InfoPdf infoZBledem(const QString &blad);
+InfoPdf infoZBledem(const QString &blad, RodzajOdczytu rodzaj = RodzajOdczytu::odczytany);
 
 // What the scan stores for a file whose bytes do not look like a PDF.
 const InfoPdf &nieJestPdf();
@@ -51,7 +60,8 @@ inline std::optional<InfoPdf> czytajPdf(const QByteArray &bajty)
 }
 
 // The facts of a file as the folder scan stores them: the "nie jest plikiem PDF" record for
-// non-PDF bytes, "nie można odczytać: {błąd}" when the file or the reading fails. Never throws.
+// non-PDF bytes, "nie można odczytać: {błąd}" (kind `nieudany`) when the file or the reading
+// fails. Never throws.
 InfoPdf czytajPlikPdf(const QString &sciezka);
 
 // Whether the first 1024 bytes contain "%PDF-".

@@ -190,8 +190,9 @@ TEST(Fakty, ZbytGlebokieDrzewoStronJestBledem)
     ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
     plik.write(qb(bajty));
     plik.close();
-    EXPECT_EQ(czytajPlikPdf(sciezka).blad,
-              QStringLiteral("nie można odczytać: drzewo stron jest zbyt głębokie"));
+    const InfoPdf gleboki = czytajPlikPdf(sciezka);
+    EXPECT_EQ(gleboki.blad, QStringLiteral("nie można odczytać: drzewo stron jest zbyt głębokie"));
+    EXPECT_EQ(gleboki.rodzaj, tkm::pdf_info::RodzajOdczytu::nieudany);
 }
 
 TEST(Fakty, PolaFormularza)
@@ -356,13 +357,25 @@ TEST(Fakty, PodstawieniaSkanu)
     plik.close();
     EXPECT_EQ(czytajPlikPdf(tekst), tkm::pdf_info::nieJestPdf());
     EXPECT_EQ(czytajPlikPdf(tekst).blad, QStringLiteral("nie jest plikiem PDF"));
+    EXPECT_EQ(czytajPlikPdf(tekst).rodzaj, tkm::pdf_info::RodzajOdczytu::nieJestPdf);
     const InfoPdf brak = czytajPlikPdf(katalog.filePath(QStringLiteral("brak.pdf")));
     ASSERT_TRUE(brak.blad);
     EXPECT_TRUE(brak.blad->startsWith(QStringLiteral("nie można odczytać: ")));
     EXPECT_EQ(brak.strony, 0);
+    EXPECT_EQ(brak.rodzaj, tkm::pdf_info::RodzajOdczytu::nieudany);
     const InfoPdf folder = czytajPlikPdf(katalog.path());
     ASSERT_TRUE(folder.blad);
     EXPECT_TRUE(folder.blad->startsWith(QStringLiteral("nie można odczytać: ")));
+    EXPECT_EQ(folder.rodzaj, tkm::pdf_info::RodzajOdczytu::nieudany);
+
+    // A damaged structure is an answer about the bytes, kept like facts.
+    const QString pusty = katalog.filePath(QStringLiteral("pusty.pdf"));
+    QFile plikPusty(pusty);
+    ASSERT_TRUE(plikPusty.open(QIODevice::WriteOnly));
+    plikPusty.write("%PDF-1.4\n");
+    plikPusty.close();
+    EXPECT_EQ(czytajPlikPdf(pusty).blad, QStringLiteral("brak obiektów — plik uszkodzony lub niepełny"));
+    EXPECT_EQ(czytajPlikPdf(pusty).rodzaj, tkm::pdf_info::RodzajOdczytu::odczytany);
 }
 
 TEST(Fakty, NakladajaceSieNiedomknieteObiektyToUszkodzonaStruktura)

@@ -150,7 +150,8 @@ TEST(KorpusCzytnika, IndeksIPrzeszukanieZgodne)
             try {
                 return czytajPdf(tekst).value_or(nieJestPdf());
             } catch (const std::exception &e) {
-                return infoZBledem(QStringLiteral("nie można odczytać: %1").arg(QString::fromUtf8(e.what())));
+                return infoZBledem(QStringLiteral("nie można odczytać: %1").arg(QString::fromUtf8(e.what())),
+                                   RodzajOdczytu::nieudany);
             }
         }();
         EXPECT_EQ(czytajPlikPdf(sciezka), wPamieci) << opis({wPamieci, {}}).toStdString();
