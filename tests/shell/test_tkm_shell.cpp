@@ -179,6 +179,44 @@ private Q_SLOTS:
         QCOMPARE(stan.infoPdf().value(drugi).strony, 5);
     }
 
+    // Whether a file is read again decides by how its read ended: an answer about its bytes
+    // (not a PDF, a damaged structure) is kept until the file changes, a failed read is not.
+    void refreshRetriesOnlyFailedReads()
+    {
+        QTemporaryDir dir;
+        const QString folder = projekt(dir, 1);
+        const QString grupa = folder + QStringLiteral("/1 Dokumentacja/");
+        testy::zapiszPlik(grupa + QStringLiteral("1.002 Tekst.pdf"), QByteArray("zwykly tekst\n"));
+        testy::zapiszPlik(grupa + QStringLiteral("1.003 Pusty.pdf"), QByteArray("%PDF-1.4\n"));
+        QByteArray gleboki = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
+        const int poziomow = 5000;
+        for (int i = 0; i < poziomow; ++i)
+            gleboki += QByteArray::number(i + 2) + " 0 obj << /Type /Pages /Kids [" +
+                       QByteArray::number(i + 3) + " 0 R] >> endobj\n";
+        gleboki +=
+            QByteArray::number(poziomow + 2) + " 0 obj << /Type /Page >> endobj\ntrailer << /Root 1 0 R >>\n";
+        testy::zapiszPlik(grupa + QStringLiteral("1.004 Gleboki.pdf"), gleboki);
+
+        TkmShell okno;
+        TkmShellState &stan = okno.stan();
+        stan._otworzFolder(folder);
+        QVERIFY(czekajNaKoniecSkanu(stan));
+        QCOMPARE(stan.infoPdf().value(grupa + QStringLiteral("1.002 Tekst.pdf")).rodzaj,
+                 pdf_info::RodzajOdczytu::nieJestPdf);
+        const pdf_info::InfoPdf pusty = stan.infoPdf().value(grupa + QStringLiteral("1.003 Pusty.pdf"));
+        QVERIFY(pusty.blad);
+        QCOMPARE(pusty.rodzaj, pdf_info::RodzajOdczytu::odczytany);
+        QCOMPARE(stan.infoPdf().value(grupa + QStringLiteral("1.004 Gleboki.pdf")).rodzaj,
+                 pdf_info::RodzajOdczytu::nieudany);
+
+        const int odczytyPrzed = stan.odczytanePliki();
+        stan._odswiez();
+        QVERIFY(czekajNaKoniecSkanu(stan));
+        QCOMPARE(stan.odczytanePliki() - odczytyPrzed, 1);
+        QCOMPARE(stan.infoPdf().value(grupa + QStringLiteral("1.004 Gleboki.pdf")).rodzaj,
+                 pdf_info::RodzajOdczytu::nieudany);
+    }
+
     void manualEntriesSurviveOnlyARereadOfTheSameFolder()
     {
         QTemporaryDir dir;

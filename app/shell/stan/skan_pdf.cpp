@@ -23,9 +23,9 @@ struct OdczytPliku
 
 OdczytPliku czytajPlik(const QString &sciezka)
 {
-    const InfoPdf info = pdf_info::czytajPlikPdf(sciezka);
-    const bool nieudany = info.blad && info.blad->startsWith(QLatin1String("nie można odczytać:"));
-    return {info, !nieudany};
+    InfoPdf info = pdf_info::czytajPlikPdf(sciezka);
+    const bool doPamieci = info.rodzaj != pdf_info::RodzajOdczytu::nieudany;
+    return {std::move(info), doPamieci};
 }
 
 } // namespace
