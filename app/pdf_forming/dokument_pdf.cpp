@@ -193,6 +193,26 @@ SzablonStrony DokumentPdf::szablonZeStrumienia(int strona, QPDFObjectHandle stru
     return SzablonStrony{strumien, stan->qpdf.get(), {pole.urx - pole.llx, pole.ury - pole.lly}};
 }
 
+std::optional<SzablonStrony> DokumentPdf::szablonPozyczony(int strona, std::set<QPDFObjGen> &uzyte)
+{
+    try {
+        QPDFObjectHandle tresc = stronaObiekt(strona).getKey("/Contents");
+        if (!tresc.isStream() || !tresc.isIndirect() || !uzyte.insert(tresc.getObjGen()).second)
+            return szablonStrony(strona);
+        // A stream that decodes only with warnings (damaged, cut short) is not lent: the
+        // layer's template decodes what can be read and stores it afresh.
+        Pl_Discard nicosc;
+        bool dekodowany = false;
+        const std::size_t ostrzezenia = stan->qpdf->numWarnings();
+        if (!tresc.pipeStreamData(&nicosc, &dekodowany, 0, qpdf_dl_generalized, true) || !dekodowany ||
+            stan->qpdf->numWarnings() != ostrzezenia)
+            return szablonStrony(strona);
+        return szablonZeStrumienia(strona, tresc);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 int DokumentPdf::nowaStrona(Rozmiar rozmiar)
 {
     QPDF &q = *stan->qpdf;

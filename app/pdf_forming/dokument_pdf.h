@@ -93,6 +93,11 @@ public:
     // A stream holding the page's content made into its template: a form XObject with the
     // page's visible box, resources and transparency group.
     SzablonStrony szablonZeStrumienia(int strona, QPDFObjectHandle strumien);
+    // The page's template that lends its own content stream when the page is drawn by one
+    // stream that decodes cleanly and no page before it (`uzyte`) lent the same one: its
+    // compressed bytes are carried over as they are, neither inflated nor deflated again.
+    // Other pages get `szablonStrony`. None when the page's content cannot be read.
+    std::optional<SzablonStrony> szablonPozyczony(int strona, std::set<QPDFObjGen> &uzyte);
     // Adds a page of exactly this size (points) with nothing on it; returns its index.
     int nowaStrona(Rozmiar rozmiar);
     // Some page carries a rotation other than 0.

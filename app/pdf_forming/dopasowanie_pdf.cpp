@@ -5,7 +5,6 @@
 #include "app/pdf_forming/kontrola_wyniku.h"
 
 #include <qpdf/Buffer.hh>
-#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -69,9 +68,6 @@ struct Wspolne
     std::map<std::pair<QPDFObjGen, std::string>, std::optional<pdf::SzablonStrony>> szablony;
 };
 
-std::optional<pdf::SzablonStrony> _szablonJednej(pdf::DokumentPdf &dokument, int i,
-                                                 std::set<QPDFObjGen> &uzyte);
-
 // A page's template; pages that draw the same content object with the same resources and box
 // get one template, drawn by each of them, instead of a copy of the content per page.
 std::optional<pdf::SzablonStrony> _szablon(pdf::DokumentPdf &dokument, int i, Wspolne &wspolne)
@@ -83,39 +79,13 @@ std::optional<pdf::SzablonStrony> _szablon(pdf::DokumentPdf &dokument, int i, Ws
         return std::nullopt;
     }
     if (!tresc.isIndirect())
-        return _szablonJednej(dokument, i, wspolne.uzyte);
+        return dokument.szablonPozyczony(i, wspolne.uzyte);
     const auto klucz = std::make_pair(tresc.getObjGen(), _otoczenie(dokument, i));
     if (auto it = wspolne.szablony.find(klucz); it != wspolne.szablony.end())
         return it->second;
-    std::optional<pdf::SzablonStrony> szablon = _szablonJednej(dokument, i, wspolne.uzyte);
+    std::optional<pdf::SzablonStrony> szablon = dokument.szablonPozyczony(i, wspolne.uzyte);
     wspolne.szablony.emplace(klucz, szablon);
     return szablon;
-}
-
-// A page's content as a template. A page drawn by one content stream lends that stream
-// itself, which becomes the form XObject: its compressed bytes are carried over as they are,
-// neither inflated nor deflated again. Other pages get the layer's template. The content is
-// decoded once either way, so a page whose content cannot be read is known here.
-std::optional<pdf::SzablonStrony> _szablonJednej(pdf::DokumentPdf &dokument, int i,
-                                                 std::set<QPDFObjGen> &uzyte)
-{
-    try {
-        QPDFObjectHandle strona = dokument.stronaObiekt(i);
-        QPDFObjectHandle tresc = strona.getKey("/Contents");
-        if (!tresc.isStream() || !tresc.isIndirect() || !uzyte.insert(tresc.getObjGen()).second)
-            return dokument.szablonStrony(i);
-        // A stream that decodes only with warnings (damaged, cut short) is not lent: the
-        // layer's template decodes what can be read and stores it afresh.
-        Pl_Discard nicosc;
-        bool dekodowany = false;
-        const std::size_t ostrzezenia = dokument.qpdf().numWarnings();
-        if (!tresc.pipeStreamData(&nicosc, &dekodowany, 0, qpdf_dl_generalized, true) || !dekodowany ||
-            dokument.qpdf().numWarnings() != ostrzezenia)
-            return dokument.szablonStrony(i);
-        return dokument.szablonZeStrumienia(i, tresc);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
 }
 
 } // namespace

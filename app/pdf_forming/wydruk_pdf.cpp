@@ -13,7 +13,6 @@
 #include <QFileInfo>
 
 #include <qpdf/Constants.h>
-#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -79,27 +78,6 @@ QString splaszcz(pdf::DokumentPdf &dokument)
         strona.removeKey("/Annots");
     }
     return blad;
-}
-
-// A page's content as a template. A page drawn by one content stream that decodes cleanly
-// lends that stream itself, so its compressed bytes are carried over as they are; other pages
-// get the layer's template, decoded and stored afresh.
-std::optional<pdf::SzablonStrony> szablon(pdf::DokumentPdf &dokument, int i, std::set<QPDFObjGen> &uzyte)
-{
-    try {
-        QPDFObjectHandle tresc = dokument.stronaObiekt(i).getKey("/Contents");
-        if (!tresc.isStream() || !tresc.isIndirect() || !uzyte.insert(tresc.getObjGen()).second)
-            return dokument.szablonStrony(i);
-        Pl_Discard nicosc;
-        bool dekodowany = false;
-        const std::size_t ostrzezenia = dokument.qpdf().numWarnings();
-        if (!tresc.pipeStreamData(&nicosc, &dekodowany, 0, qpdf_dl_generalized, true) || !dekodowany ||
-            dokument.qpdf().numWarnings() != ostrzezenia)
-            return dokument.szablonStrony(i);
-        return dokument.szablonZeStrumienia(i, tresc);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
 }
 
 // Where a source page lands: a page of `rozmiar`, its content straightened as a viewer shows
@@ -177,7 +155,7 @@ public:
         std::set<QPDFObjGen> uzyte;
         QStringList uwagiPol;
         for (int i = 0; i < n; ++i) {
-            const std::optional<pdf::SzablonStrony> s = szablon(zrodlo, i, uzyte);
+            const std::optional<pdf::SzablonStrony> s = zrodlo.szablonPozyczony(i, uzyte);
             if (!s)
                 uwagiPol << QStringLiteral("strona %1: brak treści do przeniesienia").arg(i + 1);
             const int obrot = zrodlo.obrotStrony(i);
