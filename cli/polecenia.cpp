@@ -1,5 +1,7 @@
 #include "cli/polecenia.h"
 
+#include <QDir>
+
 #include <cstdio>
 
 namespace tkm::cli {
@@ -79,6 +81,21 @@ void zglosPozaDrzewem(const drzewo::PozaDrzewem &poza, const QString &folder)
 {
     for (const QString &linia : drzewo::opisPozaDrzewem(poza, folder))
         wypiszBlad(jednaLinia(linia));
+}
+
+std::optional<NazwyProjektu> czytajNazwyProjektu(const QString &argument)
+{
+    NazwyProjektu p;
+    p.folder = QDir::cleanPath(QDir(argument).absolutePath());
+    p.dane = dane_projektu::uzupelnijInstalacje(dane_projektu::wczytajDaneProjektu(p.folder), p.folder);
+    try {
+        p.wiersze = drzewo::czytajDrzewo(p.folder, {}, &p.poza);
+    } catch (const drzewo::BladOdczytuFolderu &e) {
+        wypiszBlad(QStringLiteral("Nie można odczytać folderu: %1").arg(e.komunikat));
+        return std::nullopt;
+    }
+    p.nazwy = nazwy_plikow::policzNazwyDrzewa(p.wiersze, p.folder, p.dane);
+    return p;
 }
 
 QString wartoscOpcji(const QStringList &argumenty, qsizetype &i)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/project/dane_projektu.h"
 #include "app/project/drzewo.h"
+#include "app/project/nazwy_plikow.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -46,6 +49,19 @@ std::string utf8(const QString &tekst);
 
 // Says on stderr what the tree's row and depth limits left out (the output covers only the rest).
 void zglosPozaDrzewem(const drzewo::PozaDrzewem &poza, const QString &folder);
+
+// A project folder as the name commands read it: an absolute, clean path (the folder's own
+// name gives the group of its files), its settings, its tree and the names of its files.
+struct NazwyProjektu
+{
+    QString folder;
+    dane_projektu::DaneProjektu dane;
+    QList<drzewo::PozycjaListy> wiersze;
+    drzewo::PozaDrzewem poza;
+    QHash<QString, nazwy_plikow::NazwaPliku> nazwy;
+};
+// None, with the reason printed, when the folder cannot be read.
+std::optional<NazwyProjektu> czytajNazwyProjektu(const QString &argument);
 
 // Takes the value after an option such as "--od 5"; throws BladUzycia when it is missing.
 QString wartoscOpcji(const QStringList &argumenty, qsizetype &i);

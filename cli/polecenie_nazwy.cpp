@@ -46,32 +46,20 @@ int _nazwy(const QStringList &argumenty)
 {
     if (argumenty.size() != 1)
         throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
-    // An absolute, clean path: the project folder's own name gives the group of its files.
-    const QString folder = QDir::cleanPath(QDir(argumenty.at(0)).absolutePath());
-
-    const dane_projektu::DaneProjektu dane =
-        dane_projektu::uzupelnijInstalacje(dane_projektu::wczytajDaneProjektu(folder), folder);
-    QList<drzewo::PozycjaListy> wiersze;
-    drzewo::PozaDrzewem poza;
-    try {
-        wiersze = drzewo::czytajDrzewo(folder, {}, &poza);
-    } catch (const drzewo::BladOdczytuFolderu &e) {
-        wypiszBlad(QStringLiteral("Nie można odczytać folderu: %1").arg(e.komunikat));
+    const std::optional<NazwyProjektu> projekt = czytajNazwyProjektu(argumenty.at(0));
+    if (!projekt)
         return porazka;
-    }
 
-    const QHash<QString, np::NazwaPliku> nazwy = np::policzNazwyDrzewa(wiersze, folder, dane);
-
-    const QDir katalog(folder);
+    const QDir katalog(projekt->folder);
     nlohmann::ordered_json wynik = nlohmann::ordered_json::array();
-    for (const drzewo::PozycjaListy &w : wiersze) {
-        const auto n = nazwy.constFind(w.sciezka);
-        if (n == nazwy.cend())
+    for (const drzewo::PozycjaListy &w : projekt->wiersze) {
+        const auto n = projekt->nazwy.constFind(w.sciezka);
+        if (n == projekt->nazwy.cend())
             continue;
         wynik.push_back(_nazwaJson(QDir::fromNativeSeparators(katalog.relativeFilePath(w.sciezka)), *n));
     }
     wypiszJson(wynik);
-    zglosPozaDrzewem(poza, folder);
+    zglosPozaDrzewem(projekt->poza, projekt->folder);
     return sukces;
 }
 

@@ -37,23 +37,15 @@ int _zmienNazwy(const QStringList &argumenty)
     }
     if (foldery.size() != 1)
         throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
-    // An absolute, clean path: the project folder's own name gives the group of its files.
-    const QString folder = QDir::cleanPath(QDir(foldery.first()).absolutePath());
-
-    const dane_projektu::DaneProjektu dane =
-        dane_projektu::uzupelnijInstalacje(dane_projektu::wczytajDaneProjektu(folder), folder);
-    QList<drzewo::PozycjaListy> wiersze;
-    drzewo::PozaDrzewem poza;
-    try {
-        wiersze = drzewo::czytajDrzewo(folder, {}, &poza);
-    } catch (const drzewo::BladOdczytuFolderu &e) {
-        wypiszBlad(QStringLiteral("Nie można odczytać folderu: %1").arg(e.komunikat));
+    const std::optional<NazwyProjektu> projekt = czytajNazwyProjektu(foldery.first());
+    if (!projekt)
         return porazka;
-    }
-    const QHash<QString, nazwy_plikow::NazwaPliku> nazwy =
-        nazwy_plikow::policzNazwyDrzewa(wiersze, folder, dane);
+    const QString &folder = projekt->folder;
+    const dane_projektu::DaneProjektu &dane = projekt->dane;
+    const QList<drzewo::PozycjaListy> &wiersze = projekt->wiersze;
+    const QHash<QString, nazwy_plikow::NazwaPliku> &nazwy = projekt->nazwy;
 
-    zglosPozaDrzewem(poza, folder);
+    zglosPozaDrzewem(projekt->poza, folder);
     const QList<zmiana_nazw::Zmiana> wszystkieZmiany = zmiana_nazw::doZmianyNazwy(wiersze, nazwy);
     if (wszystkieZmiany.isEmpty()) {
         wypisz(QStringLiteral("Wszystkie nazwy są już zgodne z regułami"));
