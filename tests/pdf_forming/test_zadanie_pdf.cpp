@@ -62,7 +62,7 @@ TEST(ZadaniePdf, WritesWhereTheModeSaysAndReportsAsTheCommand)
     };
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.nazwa);
-        const fp::WynikZadania w = fp::wykonajZadanie({zrodlo, p.tryb, wyjscie, p.przeksztalcenie});
+        const fp::WynikZadania w = fp::wykonajZadanie({zrodlo, p.tryb, wyjscie, p.przeksztalcenie, {}});
         ASSERT_TRUE(w.ok()) << w.blad.toStdString();
         EXPECT_EQ(w.sciezka, p.sciezka);
         EXPECT_EQ(w.nowaNazwa, p.nowaNazwa);
@@ -81,8 +81,8 @@ TEST(ZadaniePdf, AFailedJobWritesNothingAndSaysWhy)
     const QByteArray przed = testy::czytajPlik(zly);
     for (const fp::TrybZapisu tryb :
          {fp::TrybZapisu::nadpisz, fp::TrybZapisu::nowyPlik, fp::TrybZapisu::wyjscie}) {
-        const fp::WynikZadania w =
-            fp::wykonajZadanie({zly, tryb, katalog.filePath(QStringLiteral("x.pdf")), fp::UsuniecieStopki{}});
+        const fp::WynikZadania w = fp::wykonajZadanie(
+            {zly, tryb, katalog.filePath(QStringLiteral("x.pdf")), fp::UsuniecieStopki{}, {}});
         EXPECT_FALSE(w.ok());
         EXPECT_TRUE(w.sciezka.isEmpty());
         EXPECT_EQ(w.nazwaZrodla, QStringLiteral("zły.pdf"));
@@ -90,9 +90,11 @@ TEST(ZadaniePdf, AFailedJobWritesNothingAndSaysWhy)
     EXPECT_EQ(testy::czytajPlik(zly), przed);
     EXPECT_EQ(QDir(katalog.path()).entryList(QDir::Files), QStringList{QStringLiteral("zły.pdf")});
 
-    const fp::WynikZadania brak =
-        fp::wykonajZadanie({katalog.filePath(QStringLiteral("nie ma.pdf")), fp::TrybZapisu::nadpisz,
-                            QString(), fp::UsuniecieWodnego{}});
+    const fp::WynikZadania brak = fp::wykonajZadanie({katalog.filePath(QStringLiteral("nie ma.pdf")),
+                                                      fp::TrybZapisu::nadpisz,
+                                                      QString(),
+                                                      fp::UsuniecieWodnego{},
+                                                      {}});
     EXPECT_EQ(brak.blad, QStringLiteral("nie ma pliku nie ma.pdf"));
 }
 
