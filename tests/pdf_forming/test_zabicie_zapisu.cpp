@@ -41,6 +41,17 @@ QStringList wpisy(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// The file without its /ID: a writer makes a new one each run when the source has none, so
+// two whole runs of the same command differ only there.
+QByteArray bezId(QByteArray bajty)
+{
+    const qsizetype id = bajty.lastIndexOf("/ID [");
+    const qsizetype koniec = id < 0 ? -1 : bajty.indexOf(']', id);
+    if (koniec > id)
+        bajty.remove(id, koniec - id + 1);
+    return bajty;
+}
+
 } // namespace
 
 TEST(ZabicieZapisu, TwentyKillsDuringAnOverwriteLoseNothingAndLeaveNothing)
@@ -71,7 +82,7 @@ TEST(ZabicieZapisu, TwentyKillsDuringAnOverwriteLoseNothingAndLeaveNothing)
         ASSERT_EQ(proces.exitCode(), 0) << proces.readAllStandardError().toStdString();
         zapisMs = poczatekZapisu ? zegar.elapsed() - *poczatekZapisu : 50;
     }
-    const QByteArray nowy = testy::czytajPlik(zrodlo);
+    const QByteArray nowy = bezId(testy::czytajPlik(zrodlo));
     ASSERT_NE(nowy, stary);
     ASSERT_TRUE(testy::zapiszPlik(zrodlo, stary));
 
@@ -97,8 +108,9 @@ TEST(ZabicieZapisu, TwentyKillsDuringAnOverwriteLoseNothingAndLeaveNothing)
         trafionych += trwal ? 1 : 0;
 
         const QByteArray teraz = testy::czytajPlik(zrodlo);
-        ASSERT_TRUE(teraz == stary || teraz == nowy) << "the source is neither the old nor the new file";
-        if (teraz == nowy) {
+        ASSERT_TRUE(teraz == stary || bezId(teraz) == nowy)
+            << "the source is neither the old nor the new file";
+        if (teraz != stary) {
             EXPECT_EQ(wzorce::qpdfCheck(katalog, teraz), 0);
             ASSERT_TRUE(testy::zapiszPlik(zrodlo, stary)); // the next kill starts from the old file again
         }
