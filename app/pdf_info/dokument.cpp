@@ -1,6 +1,7 @@
 #include "app/pdf_info/dokument.h"
 
 #include "app/pdf_info/dokument_indeks.h"
+#include "app/pdf_info/szyfr.h"
 
 #include <algorithm>
 #include <charconv>
@@ -53,13 +54,17 @@ std::vector<std::int64_t> Dokument::numery() const
     return wynik;
 }
 
-void Dokument::wstaw(std::int64_t numer, Wartosc wartosc)
+void Dokument::wstaw(std::int64_t numer, Wartosc wartosc, int generacja)
 {
     const auto [it, nowy] = indeks.emplace(numer, obiekty.size());
     if (nowy)
         obiekty.emplace_back(numer, std::move(wartosc));
     else
         obiekty[it->second].second = std::move(wartosc);
+    if (generacja != 0)
+        generacje[numer] = generacja;
+    else if (!generacje.empty())
+        generacje.erase(numer);
 }
 
 void Dokument::wczytajObiekty()
@@ -103,6 +108,9 @@ void Dokument::wczytajNaglowek(std::size_t traf)
         --i;
     if (i == koniecGeneracji || i == 0 || !bialy(tekst[i - 1]))
         return;
+    // Only an encrypted file's object keys use it; a number too long for one reads as 0.
+    std::int64_t generacja = 0;
+    std::from_chars(tekst.data() + i, tekst.data() + koniecGeneracji, generacja);
     while (i > 0 && bialy(tekst[i - 1]))
         --i;
     const std::size_t koniecNumeru = i;
@@ -129,7 +137,7 @@ void Dokument::wczytajNaglowek(std::size_t traf)
         if (auto s = strumien(wartosc, czytnik.poz + 6))
             wartosc = Wartosc{std::move(*s)};
     }
-    wstaw(numer, std::move(wartosc));
+    wstaw(numer, std::move(wartosc), static_cast<int>(generacja & 0xFFFF));
 }
 
 std::size_t Dokument::szukajEndstream(std::size_t od) const
@@ -201,6 +209,78 @@ std::optional<std::string_view> Dokument::nazwa(const Wartosc &wartosc) const
     if (const auto *n = rozw(wartosc).jako<Nazwa>())
         return std::string_view(n->nazwa);
     return std::nullopt;
+}
+
+void Dokument::odszyfruj()
+{
+    if (!szyfr)
+        return;
+    // The encryption and the file's identifier are named by a trailer, or by the dictionary
+    // of a cross-reference stream when there is no trailer keyword; the newest that names
+    // /Encrypt counts. Neither is enciphered itself.
+    Wartosc trailer;
+    for (auto t = trailery.rbegin(); t != trailery.rend() && trailer.pusta(); ++t) {
+        std::size_t p = *t + 7;
+        while (p < tekst.size() && bialyRegex(static_cast<unsigned char>(tekst[p])))
+            ++p;
+        if (!tekst.substr(p).starts_with("<<"))
+            continue;
+        Czytnik czytnik(tekst, p);
+        Wartosc w;
+        try {
+            w = czytnik.wartosc();
+        } catch (const BladStruktury &) {
+        }
+        policzPrace(czytnik.poz - p);
+        if (const auto *s = w.jako<Slownik>(); s && s->ma("Encrypt"))
+            trailer = std::move(w);
+    }
+    const auto strumienOdsylaczy = [&](const Wartosc &w) {
+        const auto *s = w.jako<Strumien>();
+        const Wartosc *typ = s ? s->slownik.znajdz("Type") : nullptr;
+        return typ && nazwa(*typ) == std::string_view("XRef") ? &s->slownik : nullptr;
+    };
+    if (trailer.pusta()) {
+        for (auto o = obiekty.rbegin(); o != obiekty.rend(); ++o) {
+            const Slownik *s = strumienOdsylaczy(o->second);
+            if (s && s->ma("Encrypt")) {
+                trailer = Wartosc{*s};
+                break;
+            }
+        }
+    }
+    const auto *t = trailer.jako<Slownik>();
+    if (!t)
+        return;
+    const Wartosc *encrypt = t->znajdz("Encrypt");
+    const Slownik *slownikSzyfru = slownik(*encrypt);
+    if (!slownikSzyfru)
+        return;
+    const Szyfr::Rozwiaz rozwiaz = [this](const Wartosc &w) -> const Wartosc & { return rozw(w); };
+    std::string id;
+    if (const Wartosc *ids = t->znajdz("ID"))
+        if (const auto *tab = rozw(*ids).jako<Tablica>(); tab && !tab->elementy.empty())
+            if (const auto *n = rozw(tab->elementy.front()).jako<Napis>())
+                id = n->bajty;
+    std::optional<Szyfr> otwarty = Szyfr::otworz(*slownikSzyfru, id, rozwiaz);
+    if (!otwarty)
+        return;
+    const Ref *refSzyfru = encrypt->jako<Ref>();
+    for (auto &[numer, wartosc] : obiekty) {
+        if ((refSzyfru && numer == refSzyfru->numer) || strumienOdsylaczy(wartosc))
+            continue;
+        const auto g = generacje.find(numer);
+        otwarty->odszyfrujNapisy(wartosc, numer, g == generacje.end() ? 0 : g->second);
+    }
+    odszyfrowanie = std::make_unique<Szyfr>(std::move(*otwarty));
+}
+
+std::string Dokument::jawneDane(const Strumien &strumien, std::int64_t numer, int generacja) const
+{
+    if (!odszyfrowanie)
+        return std::string(strumien.dane);
+    return odszyfrowanie->strumien(strumien.dane, strumien.slownik, numer, generacja,
+                                   [this](const Wartosc &w) -> const Wartosc & { return rozw(w); });
 }
 
 const Slownik *Dokument::katalog() const

@@ -16,6 +16,8 @@
 
 namespace tkm::pdf_info::detail {
 
+class Szyfr;
+
 // References followed in a chain before giving up (a cycle ends in none).
 inline constexpr int maksLancuchOdwolan = 32;
 // Page-tree levels walked before the file is reported unreadable.
@@ -57,6 +59,9 @@ public:
     // Both throw BladStruktury once the parsing allowance (six times the text plus 1 MiB,
     // plus six times every decoded object stream) is spent; loading calls it a damaged file.
     void wczytajObiekty();
+    // Between the two: an encrypted file that opens without a password has the strings of
+    // its objects deciphered, and its object streams are deciphered as they are opened.
+    void odszyfruj();
     void rozwiazStrumienieObiektow();
 
     std::optional<std::string> odkoduj(const Strumien &strumien) const;
@@ -74,6 +79,8 @@ public:
     std::optional<QString> tekstPola(const QString &nazwa) const;
 
     bool zaszyfrowany() const { return szyfr; }
+    // Whether the file is encrypted and deciphered (it opens without a password).
+    bool odszyfrowany() const { return odszyfrowanie != nullptr; }
     std::size_t liczbaObiektow() const;
     const Wartosc *obiekt(std::int64_t numer) const;
     // Objects parsed and object streams opened so far: all of them after the search, only
@@ -95,7 +102,8 @@ private:
     void wczytajNaglowek(std::size_t pozycjaObj);
     std::optional<Strumien> strumien(const Wartosc &slownik, std::size_t poz) const;
     std::size_t szukajEndstream(std::size_t od) const;
-    void wstaw(std::int64_t numer, Wartosc wartosc);
+    void wstaw(std::int64_t numer, Wartosc wartosc, int generacja = 0);
+    std::string jawneDane(const Strumien &strumien, std::int64_t numer, int generacja) const;
     void policzPrace(std::size_t znakow) const;
     std::optional<QString> pole(const QString &nazwa, bool dokladnie) const;
 
@@ -103,6 +111,10 @@ private:
     std::vector<std::pair<std::int64_t, Wartosc>> obiekty;
     std::unordered_map<std::int64_t, std::size_t> indeks;
     bool szyfr = false;
+    std::unique_ptr<Szyfr> odszyfrowanie;
+    // Generation numbers other than 0 of the objects found by the search: the key of each
+    // object of an encrypted file depends on it.
+    std::unordered_map<std::int64_t, int> generacje;
     std::vector<std::size_t> trailery; // positions of the keyword "trailer", found while loading
 
     // A hostile file can make every object header start a parse that runs to the end of

@@ -9,6 +9,7 @@
 #include "app/pdf_info/dokument.h"
 
 #include "app/pdf_info/dokument_indeks.h"
+#include "app/pdf_info/szyfr.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,6 +32,25 @@ std::unique_ptr<Dokument> Dokument::zIndeksu(Zrodlo &zrodlo)
     // reached from the catalog must not be parsed to its end once per object.
     dok->limitPracy = 6 * static_cast<std::size_t>(rozmiar) + (std::size_t(1) << 20);
     dok->zIndeksem.reset(new Indeks{zrodlo, std::move(*odsylacze), {}, {}, {}});
+    if (dok->szyfr) {
+        // The encryption dictionary is fetched before the cipher is set, so it stays as
+        // written (it is never enciphered); the identifier lies in the trailer itself.
+        const Slownik &trailer = dok->zIndeksem->odsylacze.trailer;
+        const Wartosc *encrypt = trailer.znajdz("Encrypt");
+        const Slownik *slownikSzyfru = encrypt ? dok->slownik(*encrypt) : nullptr;
+        std::string id;
+        if (const Wartosc *ids = trailer.znajdz("ID"))
+            if (const auto *tab = dok->rozw(*ids).jako<Tablica>(); tab && !tab->elementy.empty())
+                if (const auto *n = dok->rozw(tab->elementy.front()).jako<Napis>())
+                    id = n->bajty;
+        const Dokument &d = *dok;
+        std::optional<Szyfr> otwarty =
+            slownikSzyfru ? Szyfr::otworz(*slownikSzyfru, id,
+                                          [&d](const Wartosc &w) -> const Wartosc & { return d.rozw(w); })
+                          : std::nullopt;
+        if (otwarty)
+            dok->odszyfrowanie = std::make_unique<Szyfr>(std::move(*otwarty));
+    }
     return dok;
 }
 
@@ -64,6 +84,12 @@ const Wartosc *Dokument::obiektZIndeksu(std::int64_t numer) const
         ObiektZPliku obiekt = czytajObiektNa(ix.zrodlo, wpis->second.pole);
         policzPraceIndeksu(obiekt.przeczytane);
         wartosc = std::move(obiekt.wartosc);
+        // Cross-reference streams are never enciphered; objects of object streams come
+        // deciphered with their stream.
+        const auto *s = wartosc.jako<Strumien>();
+        const Wartosc *typ = s ? s->slownik.znajdz("Type") : nullptr;
+        if (odszyfrowanie && !(typ && nazwa(*typ) == std::string_view("XRef")))
+            odszyfrowanie->odszyfrujNapisy(wartosc, numer, wpis->second.generacja);
     }
     auto &miejsce = ix.wartosci[numer];
     miejsce = std::make_unique<Wartosc>(std::move(wartosc));
@@ -137,7 +163,9 @@ Wartosc Dokument::zeStrumieniaObiektow(std::int64_t strumien, std::int64_t numer
         const Wartosc *typ = s->slownik.znajdz("Type");
         if (!typ || nazwa(*typ) != std::string_view("ObjStm"))
             throw PotrzebnePrzeszukanie{};
-        const std::string dane = daneStrumienia(s->slownik, obiekt.poczatekDanych, wpis.pole);
+        std::string dane = daneStrumienia(s->slownik, obiekt.poczatekDanych, wpis.pole);
+        if (odszyfrowanie)
+            dane = jawneDane(Strumien{s->slownik, dane}, strumien, wpis.generacja);
         const std::optional<std::string> tekst = odkoduj(Strumien{s->slownik, dane});
         const Wartosc *wN = s->slownik.znajdz("N");
         const Wartosc *wFirst = s->slownik.znajdz("First");

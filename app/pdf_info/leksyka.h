@@ -64,6 +64,8 @@ public:
     std::size_t rozmiar() const { return klucze.size(); }
     const std::string &klucz(std::size_t i) const { return klucze[i]; }
     const Wartosc &wartosc(std::size_t i) const;
+    // For deciphering the strings of an encrypted file in place.
+    Wartosc &wartoscDoZmiany(std::size_t i);
 
 private:
     static constexpr std::size_t brak = std::size_t(-1);
@@ -96,6 +98,10 @@ struct Wartosc
 };
 
 inline const Wartosc &Slownik::wartosc(std::size_t i) const
+{
+    return wartosci[i];
+}
+inline Wartosc &Slownik::wartoscDoZmiany(std::size_t i)
 {
     return wartosci[i];
 }

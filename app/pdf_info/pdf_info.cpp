@@ -456,6 +456,7 @@ InfoPdf czytajPrzeszukaniem(std::string_view bajty)
     Dokument dok(bajty);
     try {
         dok.wczytajObiekty();
+        dok.odszyfruj();
     } catch (const std::exception &e) {
         return infoZBledem(QStringLiteral("uszkodzona struktura: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -16,7 +16,14 @@ void Dokument::rozwiazStrumienieObiektow()
         const Wartosc *typ = s->slownik.znajdz("Type");
         if (!typ || nazwa(*typ) != std::string_view("ObjStm"))
             continue;
-        const std::optional<std::string> tekstStrumienia = odkoduj(*s);
+        std::optional<std::string> tekstStrumienia;
+        if (odszyfrowanie) {
+            const auto g = generacje.find(obiekty[k].first);
+            const std::string jawne = jawneDane(*s, obiekty[k].first, g == generacje.end() ? 0 : g->second);
+            tekstStrumienia = odkoduj(Strumien{s->slownik, jawne});
+        } else {
+            tekstStrumienia = odkoduj(*s);
+        }
         if (!tekstStrumienia)
             continue;
         const Wartosc *wN = s->slownik.znajdz("N");

@@ -1,6 +1,7 @@
 // PDF facts of whole files built byte by byte, and of files rewritten by qpdf.
 #include "app/pdf_info/pdf_info.h"
 #include "app/pdf_info/pdf_info_detail.h"
+#include "app/pdf_info/szyfr.h"
 
 #include "budowa_pdf.h"
 
@@ -345,6 +346,91 @@ TEST(Fakty, PlikiZapisanePrzezQpdf)
         EXPECT_EQ(info.strony, p.strony);
         EXPECT_EQ(info.zaszyfrowany, p.zaszyfrowany);
     }
+}
+
+// Files encrypted with an owner password only open in every viewer: the reader deciphers them
+// with the empty password and reads what it reads from the plain file, through the index and
+// by the search alike. Object streams hide the whole page tree and the fields without that.
+TEST(Fakty, ZaszyfrowaneBezHaslaCzytaSieJakJawne)
+{
+    QTemporaryDir katalog;
+    BudowaPdf pdf;
+    pdf.obiekt("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R 7 0 R 8 0 R] >> "
+               "/OCProperties << /OCGs [9 0 R] >> >>");
+    pdf.obiekt("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /Rotate 90 >>");
+    pdf.obiekt("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.276 841.89] /Annots [6 0 R 7 0 R 8 0 R] >>");
+    pdf.obiekt("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 841.89 1190.55] /Rotate 0 >>");
+    pdf.obiekt("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.276 841.89] >>");
+    pdf.obiekt("<< /Type /Annot /Subtype /Widget /FT /Tx /P 3 0 R /Rect [0 0 50 10] /T (PoleStrony1) "
+               "/V (012) >>");
+    pdf.obiekt("<< /Type /Annot /Subtype /Widget /FT /Tx /P 3 0 R /Rect [0 10 50 20] /T (PolePliku1) /V " +
+               utf16(QStringLiteral("EL | Zażółć gęślą.pdf (strona 1 z 3) | 2026-12-15")) + " >>");
+    pdf.obiekt("<< /Type /Annot /Subtype /Widget /FT /Tx /P 3 0 R /Rect [0 20 50 30] /T (PoleRezerwowe) "
+               "/V (Rezerwowe numery stron od 012 do 014) >>");
+    pdf.obiekt("<< /Type /OCG /Name (Watermark) >>");
+    const QString jawny = katalog.filePath(QStringLiteral("jawny.pdf"));
+    QFile plik(jawny);
+    ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+    plik.write(qb(pdf.bajty("<< /Root 1 0 R /Size 10 >>")));
+    plik.close();
+    InfoPdf oczekiwane = czytajPlikPdf(jawny);
+    ASSERT_EQ(oczekiwane.strony, 3);
+    ASSERT_EQ(oczekiwane.format(), QStringLiteral("A4 POZ!"));
+    ASSERT_TRUE(oczekiwane.polePliku && oczekiwane.polePliku->contains(QStringLiteral("gęślą")));
+    ASSERT_TRUE(oczekiwane.znakWodny);
+    oczekiwane.zaszyfrowany = true;
+
+    const QString strumienie = QStringLiteral("--object-streams=generate");
+    const QString slabe = QStringLiteral("--allow-weak-crypto");
+    const struct
+    {
+        const char *nazwa;
+        QStringList argumenty;
+    } przypadki[] = {
+        {"aes256_strumienie", {strumienie, "--encrypt", "", "wlasciciel", "256", "--"}},
+        {"aes256_r5", {strumienie, "--encrypt", "", "wlasciciel", "256", "--force-R5", "--"}},
+        {"aes128_strumienie", {strumienie, "--encrypt", "", "wlasciciel", "128", "--use-aes=y", "--"}},
+        {"rc4_128_strumienie",
+         {strumienie, slabe, "--encrypt", "", "wlasciciel", "128", "--use-aes=n", "--"}},
+        {"rc4_128", {slabe, "--encrypt", "", "wlasciciel", "128", "--use-aes=n", "--"}},
+        {"rc4_40", {slabe, "--encrypt", "", "wlasciciel", "40", "--"}},
+        // Without metadata encryption the key is derived differently.
+        {"aes128_jawne_metadane",
+         {strumienie, "--encrypt", "", "wlasciciel", "128", "--use-aes=y", "--cleartext-metadata", "--"}},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        const QString cel = katalog.filePath(QString::fromLatin1(p.nazwa) + QStringLiteral(".pdf"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), p.argumenty + QStringList{jawny, cel}), 0);
+        EXPECT_EQ(czytajPlikPdf(cel), oczekiwane);
+        QFile f(cel);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bajty = f.readAll();
+        const std::string_view widok(bajty.constData(), static_cast<std::size_t>(bajty.size()));
+        tkm::pdf_info::detail::ZrodloPamiec zrodlo(widok);
+        EXPECT_EQ(tkm::pdf_info::detail::czytajZIndeksu(zrodlo), oczekiwane);
+        EXPECT_EQ(tkm::pdf_info::detail::czytajPrzeszukaniem(widok), oczekiwane);
+    }
+
+    // A file that needs its user password is not deciphered: with object streams its pages
+    // stay unseen, and it is flagged, not called damaged.
+    const QString zHaslem = katalog.filePath(QStringLiteral("z_haslem.pdf"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {strumienie, "--encrypt", "haslo", "wlasciciel",
+                                                         "256", "--", jawny, zHaslem}),
+              0);
+    const InfoPdf info = czytajPlikPdf(zHaslem);
+    EXPECT_TRUE(info.zaszyfrowany);
+    EXPECT_FALSE(info.blad);
+    EXPECT_EQ(info.strony, 0);
+    EXPECT_EQ(info.polePliku, std::nullopt);
+}
+
+TEST(Fakty, Rc4WedlugWektoraTestowego)
+{
+    EXPECT_EQ(tkm::pdf_info::detail::rc4("Key", "Plaintext"),
+              std::string("\xBB\xF3\x16\xE8\xD9\x40\xAF\x0A\xD3", 9));
+    EXPECT_EQ(tkm::pdf_info::detail::rc4("Secret", "Attack at dawn"),
+              std::string("\x45\xA0\x1F\x64\x5F\xC3\x5B\x38\x35\x52\x54\x4B\x9B\xF5", 14));
 }
 
 TEST(Fakty, PodstawieniaSkanu)

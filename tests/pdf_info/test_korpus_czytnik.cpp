@@ -186,6 +186,29 @@ TEST(KorpusCzytnika, IndeksIPrzeszukanieZgodne)
         std::printf("  %s\n", qPrintable(r));
 }
 
+// Encrypted files that open without a password are deciphered: their page count and first
+// page are qpdf's, whichever way the reader took.
+TEST(KorpusCzytnika, ZaszyfrowaneBezHaslaJakWQpdf)
+{
+    const QString folder = folderKorpusu();
+    const QList<Wiersz> wiersze = manifest(folder);
+    if (wiersze.isEmpty())
+        GTEST_SKIP() << "no corpus at " << folder.toStdString() << " (set TKM_KORPUS)";
+    int sprawdzone = 0;
+    for (const Wiersz &w : wiersze) {
+        if (w.value(QStringLiteral("qpdf_encrypted")) != u"y" ||
+            w.value(QStringLiteral("needs_password")) != u"n")
+            continue;
+        const QString sciezka = folder + u'/' + w.value(QStringLiteral("path"));
+        SCOPED_TRACE(sciezka.toStdString());
+        const InfoPdf info = czytajPlikPdf(sciezka);
+        QString dlaczego;
+        EXPECT_TRUE(zgodneZQpdf(info, w, dlaczego)) << dlaczego.toStdString();
+        ++sprawdzone;
+    }
+    std::printf("korpus: %d zaszyfrowanych plików bez hasła\n", sprawdzone);
+}
+
 // The repository's own PDFs (the demo project and the fuzzing seeds) are always there: where
 // the index reads them, it reads them exactly as the search does.
 TEST(KorpusCzytnika, PlikiRepozytoriumTakSamoObiemaDrogami)
