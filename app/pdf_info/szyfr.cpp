@@ -38,9 +38,8 @@ std::string sha256(std::string_view dane)
     return skrot(EVP_sha256(), dane);
 }
 
-// The password hash of revision 6 (`uzytkownik`: the 48 bytes of /U for the owner password,
-// empty for the user password), or of revision
-// 5, which is one SHA-256.
+// The password hash of revision 6 (`uzytkownik`: the 48 bytes of /U when the owner password
+// is checked, empty for the user password), or of revision 5, which is one SHA-256.
 std::string skrotV5(std::string_view haslo, std::string_view sol, std::string_view uzytkownik, int rewizja)
 {
     std::string k = sha256(std::string(haslo) + std::string(sol) + std::string(uzytkownik));
