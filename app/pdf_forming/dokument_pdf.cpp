@@ -53,6 +53,32 @@ bool pustyProstokat(const QPDFObjectHandle::Rectangle &r)
            !std::isfinite(r.lly) || !std::isfinite(r.urx) || !std::isfinite(r.ury);
 }
 
+// Whether only the embedded files are enciphered (the document's strings and streams are
+// not): the file opens without a password in every viewer, yet qpdf asks for the one that
+// opens the attachments. Written back without it, the attachments would be destroyed.
+bool tylkoZalacznikiZaszyfrowane(const QByteArray &bajty)
+{
+    try {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        // A key taken as given is never checked against the file: its strings and streams
+        // are not read here, only what the encryption dictionary says of them.
+        q.setPasswordIsHexKey(true);
+        q.processMemoryFile("PDF", bajty.constData(), static_cast<size_t>(bajty.size()),
+                            std::string(64, '0').c_str());
+        int r = 0;
+        int p = 0;
+        int v = 0;
+        QPDF::encryption_method_e strumienie = QPDF::e_unknown;
+        QPDF::encryption_method_e napisy = QPDF::e_unknown;
+        QPDF::encryption_method_e pliki = QPDF::e_unknown;
+        return q.isEncrypted(r, p, v, strumienie, napisy, pliki) && strumienie == QPDF::e_none &&
+               napisy == QPDF::e_none && pliki != QPDF::e_none;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 } // namespace
 
 DokumentPdf::DokumentPdf()
@@ -84,9 +110,13 @@ DokumentPdf DokumentPdf::zBajtow(const QByteArray &bajty)
     } catch (const BladPdf &) {
         throw;
     } catch (const QPDFExc &e) {
-        if (e.getErrorCode() == qpdf_e_password)
+        if (e.getErrorCode() == qpdf_e_password) {
+            if (tylkoZalacznikiZaszyfrowane(bajty))
+                throw BladPdf(QStringLiteral("Załączniki tego pliku są zaszyfrowane hasłem — bez hasła nie "
+                                             "można go zmienić, nie niszcząc ich."));
             throw BladPdf(QStringLiteral("Plik jest zaszyfrowany i otwiera się tylko po podaniu hasła — "
                                          "bez hasła nie można go zmienić."));
+        }
         throw BladPdf(QStringLiteral("Plik nie jest poprawnym PDF-em albo jest zbyt uszkodzony (%1).")
                           .arg(QString::fromStdString(e.getMessageDetail())));
     } catch (const std::exception &e) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tkm;
 using namespace tkm::formowanie_pdf;
 
@@ -151,10 +153,13 @@ TEST(FormowaniePdf, FooterPassesTheQualityBarsForInputsOfEveryMake)
         sprawdzObraz(wzorce::renderuj(katalog, wynik.bajty, 1),
                      {{rn, true}, {prostokat(d, *stopka, 0), false}});
 
-        // The footer check of the reader sees what was stamped (it reads unencrypted files).
-        if (!p.szyfrowany) {
+        // The footer check of the reader sees what was stamped, in an encrypted file too:
+        // its page tree and fields lie in enciphered object streams.
+        {
             const auto info = pdf_info::czytajPdf(wynik.bajty);
             ASSERT_TRUE(info);
+            EXPECT_EQ(info->strony, n);
+            EXPECT_EQ(info->zaszyfrowany, p.szyfrowany);
             EXPECT_EQ(info->numerStrony, QStringLiteral("001"));
             EXPECT_EQ(info->polePliku, par.opisStopki.tresc(1, n));
             const auto kontrola =
@@ -409,6 +414,81 @@ TEST(FormowaniePdf, RemovingTheFooterLeavesWhatItShowed)
     EXPECT_EQ(nic.uwagi, QStringList{QStringLiteral("W tym pliku nie ma pól stopki — dokument bez zmian.")});
     EXPECT_EQ(nic.raport.opis(), QStringLiteral("nie było czego usuwać"));
     EXPECT_EQ(wzorce::qpdfCheck(katalog, nic.bajty), 0);
+}
+
+// Only the embedded files of this file need a password: it opens in every viewer, but written
+// back without that password its attachments would be destroyed. It is refused for what it
+// is, not as a file that needs a password to open.
+TEST(FormowaniePdf, AttachmentsEncryptedAloneAreNotCalledAPasswordToOpen)
+{
+    // The password data of a real AES-256 file, under crypt filters that leave the document's
+    // strings and streams plain and encipher only the embedded files.
+    const QByteArray zHaslem = wzorce::przezQpdf(wzorce::a4(1), false, "zalacznik", "wlasciciel");
+    QPDF q;
+    q.processMemoryFile("z haslem", zHaslem.constData(), static_cast<size_t>(zHaslem.size()), "zalacznik");
+    QPDFObjectHandle szyfr = q.getTrailer().getKey("/Encrypt");
+    QByteArray slownik = "<< /Filter /Standard /V 5 /R 6 /Length 256 /P -4 /EncryptMetadata false "
+                         "/CF << /StdCF << /AuthEvent /EFOpen /CFM /AESV3 /Length 32 >> >> /EFF /StdCF";
+    for (const char *klucz : {"/O", "/U", "/OE", "/UE", "/Perms"})
+        slownik += QByteArray(" ") + klucz + " " + QByteArray::fromStdString(szyfr.getKey(klucz).unparse());
+    slownik += " >>";
+    const QByteArray zalaczniki =
+        testy::pdfZObiektow({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] >>", slownik},
+                            "/Encrypt 4 0 R /ID [<0123456789abcdef0123456789abcdef> "
+                            "<0123456789abcdef0123456789abcdef>] ");
+    const auto info = pdf_info::czytajPdf(zalaczniki);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->strony, 1);
+    EXPECT_TRUE(info->zaszyfrowany);
+    for (const auto &pisarz : std::vector<std::function<WynikFormatu(const QByteArray &)>>{
+             [](const QByteArray &b) { return wpiszStopkeZZrodla(b, parametry()); },
+             [](const QByteArray &b) { return usunStopkeZZrodla(b); },
+         }) {
+        try {
+            pisarz(zalaczniki);
+            ADD_FAILURE() << "no error";
+        } catch (const pdf::BladPdf &e) {
+            EXPECT_TRUE(e.tekst().startsWith(QStringLiteral("Załączniki tego pliku są zaszyfrowane")))
+                << e.what();
+            EXPECT_FALSE(e.tekst().contains(QStringLiteral("otwiera się tylko"))) << e.what();
+        }
+    }
+}
+
+// However small the page, the footer just written is found and removed again: its fields
+// leave the page they were stamped on, and are never reported missing.
+TEST(FormowaniePdf, FooterOfATinyPageIsRemovedAgain)
+{
+    const struct
+    {
+        const char *opis;
+        std::vector<wzorce::Strona> strony;
+        bool dwustronnie;
+    } przypadki[] = {
+        {"20 mm", {{"0 0 56.7 56.7", {}}}, false},
+        {"one point", {{"0 0 1 1", {}}}, false},
+        {"a thousandth of a point", {{"0 0 0.001 0.001", {}}}, false},
+        {"an empty box", {{"0 0 0 0", {}}}, false},
+        {"reversed corners away from 0,0", {{"110 110 100 100", {}}}, false},
+        {"rotated", {{"0 0 5 5", "/Rotate 90"}}, false},
+        {"CropBox of 5 points", {{"0 0 595.28 841.89", "/CropBox [0 0 5 5]"}}, false},
+        {"two sides", {{"0 0 5 5", {}}, {"0 0 5 5", {}}}, true},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        ParametryStopki par = parametry(QStringLiteral("Plik.pdf"), 7);
+        par.dwustronnie = p.dwustronnie;
+        const WynikFormatu ostemplowany = wpiszStopkeZZrodla(wzorce::zeStronami(p.strony), par);
+        const int pol = 2 * static_cast<int>(p.strony.size());
+        ASSERT_EQ(wzorce::nazwyPol(ostemplowany.bajty).size(), pol);
+        const WynikFormatu usuniety = usunStopkeZZrodla(ostemplowany.bajty);
+        EXPECT_EQ(usuniety.raport.pola, pol);
+        EXPECT_TRUE(usuniety.uwagi.isEmpty()) << usuniety.uwagi.join(u'\n').toStdString();
+        EXPECT_TRUE(wzorce::nazwyPol(usuniety.bajty).isEmpty());
+        QTemporaryDir k;
+        EXPECT_EQ(wzorce::qpdfCheck(k, usuniety.bajty), 0);
+    }
 }
 
 TEST(FormowaniePdf, NamesTextsAndRecords)
