@@ -34,6 +34,8 @@ struct Pomiar
 // Runs a program with its arguments, output discarded, and measures it.
 Pomiar uruchom(const std::vector<std::string> &argumenty)
 {
+    // What is still buffered would be written again by the child when it reopens stdout.
+    std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
