@@ -382,34 +382,50 @@ QString tekstWykluczen(const QStringList &wzorce)
     return wzorce.join(QLatin1Char('\n'));
 }
 
-bool folderWykluczony(const QString &nazwa, const QStringList &wzorce)
+WzorceWykluczen::WzorceWykluczen(const QStringList &surowe)
 {
-    const QString n = nazwa.trimmed().toLower();
-    if (n.isEmpty())
-        return false;
-    for (const QString &surowy : wzorce) {
+    wzorce.reserve(static_cast<std::size_t>(surowe.size()));
+    for (const QString &surowy : surowe) {
         const QString wzorzec = surowy.trimmed().toLower();
         if (wzorzec.isEmpty())
             continue;
-        const bool pasuje = wzorzec.contains(QLatin1Char('*'))
-                                ? _pasujeWzorzec(n, wzorzec.split(QLatin1Char('*')))
-                                : wzorzec == n;
-        if (pasuje)
+        if (wzorzec.contains(QLatin1Char('*')))
+            wzorce.push_back({{}, wzorzec.split(QLatin1Char('*'))});
+        else
+            wzorce.push_back({wzorzec, {}});
+    }
+}
+
+bool WzorceWykluczen::pasuje(QStringView nazwa) const
+{
+    if (wzorce.empty())
+        return false;
+    const QString n = nazwa.trimmed().toString().toLower();
+    if (n.isEmpty())
+        return false;
+    for (const Wzorzec &wzorzec : wzorce) {
+        if (wzorzec.kawalki.isEmpty() ? wzorzec.dokladny == n : _pasujeWzorzec(n, wzorzec.kawalki))
             return true;
     }
     return false;
+}
+
+bool folderWykluczony(const QString &nazwa, const QStringList &wzorce)
+{
+    return WzorceWykluczen(wzorce).pasuje(nazwa);
 }
 
 bool sciezkaWykluczona(const QString &sciezka, const QStringList &wzorce)
 {
     if (wzorce.isEmpty())
         return false;
+    const WzorceWykluczen przygotowane(wzorce);
     qsizetype poczatek = 0;
     for (qsizetype i = 0; i < sciezka.size(); ++i) {
         if (!_jestSeparator(sciezka.at(i)))
             continue;
         // Only components followed by a separator: the last one is the entry's own name.
-        if (folderWykluczony(sciezka.mid(poczatek, i - poczatek), wzorce))
+        if (przygotowane.pasuje(QStringView(sciezka).mid(poczatek, i - poczatek)))
             return true;
         poczatek = i + 1;
     }
@@ -419,6 +435,13 @@ bool sciezkaWykluczona(const QString &sciezka, const QStringList &wzorce)
 bool sciezkaWykluczona(const QString &sciezka, const QStringList &wzorce, int poziom)
 {
     if (wzorce.isEmpty() || poziom <= 0)
+        return false;
+    return sciezkaWykluczona(QStringView(sciezka), WzorceWykluczen(wzorce), poziom);
+}
+
+bool sciezkaWykluczona(QStringView sciezka, const WzorceWykluczen &wzorce, int poziom)
+{
+    if (wzorce.puste() || poziom <= 0)
         return false;
     // Walk back from the entry's own name over `poziom` folder components.
     qsizetype koniec = sciezka.size();
@@ -430,7 +453,7 @@ bool sciezkaWykluczona(const QString &sciezka, const QStringList &wzorce, int po
             }
             return qsizetype(-1);
         }();
-        if (i > 0 && folderWykluczony(sciezka.mid(separator + 1, koniec - separator - 1), wzorce))
+        if (i > 0 && wzorce.pasuje(sciezka.mid(separator + 1, koniec - separator - 1)))
             return true;
         if (separator < 0)
             return false;

@@ -4,10 +4,12 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <vector>
 
 // The project's own settings file, `ustawienia-projektu.json`, kept directly in the project
 // folder: title data, naming and counting options and the excluded folders. The same file
@@ -106,12 +108,31 @@ QString tekstWykluczen(const QStringList &wzorce);
 // wildcard for any run of characters, anchored at both ends, ignoring case.
 bool folderWykluczony(const QString &nazwa, const QStringList &wzorce);
 
+// The patterns prepared once (trimmed, lower-cased, split at "*") for deciding many folder
+// names: `pasuje` answers as folderWykluczony does.
+class WzorceWykluczen
+{
+public:
+    explicit WzorceWykluczen(const QStringList &wzorce);
+    bool pasuje(QStringView nazwa) const;
+    bool puste() const { return wzorce.empty(); }
+
+private:
+    struct Wzorzec
+    {
+        QString dokladny;    // a pattern without "*"
+        QStringList kawalki; // a pattern with "*", split at it (at least two pieces)
+    };
+    std::vector<Wzorzec> wzorce;
+};
+
 // Whether any folder component of the path (all but the last) matches a pattern.
 bool sciezkaWykluczona(const QString &sciezka, const QStringList &wzorce);
 // The same for an entry `poziom` folders below the project folder: only those folders, the
 // ones inside the project, are tested. A project stored under a folder that happens to be
 // named like a pattern ("DWG", or anything for "*") is not excluded as a whole.
 bool sciezkaWykluczona(const QString &sciezka, const QStringList &wzorce, int poziom);
+bool sciezkaWykluczona(QStringView sciezka, const WzorceWykluczen &wzorce, int poziom);
 
 // --- Installation type -------------------------------------------------------------------
 

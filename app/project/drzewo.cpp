@@ -274,6 +274,34 @@ bool pomijanyPdf(const PozycjaListy &wiersz, const std::optional<dane_projektu::
            dane_projektu::sciezkaWykluczona(wiersz.sciezka, _wzorce(dane), wiersz.poziom);
 }
 
+PomijanePdf::PomijanePdf(const std::optional<dane_projektu::DaneProjektu> &dane)
+    : wzorce(_wzorce(dane))
+{
+}
+
+bool PomijanePdf::operator()(const PozycjaListy &wiersz)
+{
+    if (wiersz.czyFolder || wzorce.puste() || wiersz.poziom <= 0)
+        return false;
+    qsizetype separator = wiersz.sciezka.size() - 1;
+    while (separator >= 0 && !_jestSeparator(wiersz.sciezka.at(separator)))
+        --separator;
+    const QStringView folder = QStringView(wiersz.sciezka).left(std::max<qsizetype>(separator, 0));
+    if (jestOstatnia && ostatnia.poziom == wiersz.poziom && folder == ostatniFolder)
+        return ostatnia.pomijany;
+    ostatniFolder = folder.toString();
+    const auto it = foldery.constFind(ostatniFolder);
+    if (it != foldery.cend() && it->poziom == wiersz.poziom) {
+        ostatnia = *it;
+    } else {
+        ostatnia = {wiersz.poziom,
+                    dane_projektu::sciezkaWykluczona(QStringView(wiersz.sciezka), wzorce, wiersz.poziom)};
+        foldery.insert(ostatniFolder, ostatnia);
+    }
+    jestOstatnia = true;
+    return ostatnia.pomijany;
+}
+
 std::optional<int> poziomWProjekcie(const QString &sciezka, const QString &folder)
 {
     const QString baza = bezUkonczen(folder);

@@ -3,6 +3,7 @@
 #include "app/project/dane_projektu.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -94,6 +95,28 @@ bool folderPomijany(const QString &sciezka, const std::optional<dane_projektu::D
 // Whether a file row lies in an excluded folder of the project (the row's depth tells which
 // folders of its path are the project's); false for folder rows.
 bool pomijanyPdf(const PozycjaListy &wiersz, const std::optional<dane_projektu::DaneProjektu> &dane);
+
+// pomijanyPdf for every row of a pass over the tree: the patterns are prepared once and each
+// folder is decided once for all of its files (a path's answer depends only on the folder it
+// lies in and that folder's depth), so a pass costs no lower-casing per row.
+class PomijanePdf
+{
+public:
+    explicit PomijanePdf(const std::optional<dane_projektu::DaneProjektu> &dane);
+    bool operator()(const PozycjaListy &wiersz);
+
+private:
+    struct Decyzja
+    {
+        int poziom = 0;
+        bool pomijany = false;
+    };
+    dane_projektu::WzorceWykluczen wzorce;
+    QString ostatniFolder; // the folder decided last: a folder's files come one after another
+    Decyzja ostatnia;
+    bool jestOstatnia = false;
+    QHash<QString, Decyzja> foldery;
+};
 
 // How many folders of the project lie between the project folder and the path's own name;
 // none when the path is not inside the folder.

@@ -426,6 +426,63 @@ TEST(SciezkiDrzewa, FoldersAboveTheProjectNeverExclude)
               std::nullopt);
 }
 
+// A pass decides each folder once; its answers must be those of pomijanyPdf for every row,
+// also when a folder's files do not come one after another or the same folder comes at
+// another depth (rows of another listing).
+TEST(SciezkiDrzewa, APassDecidesEachFolderOnceAsForEveryRow)
+{
+    DaneProjektu wlasne;
+    wlasne.wykluczoneFoldery = {QStringLiteral(" DWG "), QStringLiteral("arch*"), QStringLiteral("  ")};
+    DaneProjektu bezWykluczen;
+    bezWykluczen.wykluczoneFoldery = {};
+    const struct
+    {
+        QString sciezka;
+        int poziom;
+        bool folder;
+    } wiersze[] = {
+        {QStringLiteral("/p/1 Grupa/a.pdf"), 1, false},
+        {QStringLiteral("/p/1 Grupa/DWG"), 1, true},
+        {QStringLiteral("/p/1 Grupa/DWG/b.pdf"), 2, false},
+        {QStringLiteral("/p/1 Grupa/DWG/Pod/c.pdf"), 3, false},
+        {QStringLiteral("/p/1 Grupa/d.pdf"), 1, false},
+        {QStringLiteral("/p/1 Grupa/DWG/e.pdf"), 2, false},
+        {QStringLiteral("/p/PDF wydruk/f.pdf"), 1, false},
+        {QStringLiteral("/p/Archiwum 2025/g.pdf"), 1, false},
+        {QStringLiteral("/p/Archiwum 2025/g.pdf"), 0, false},
+        {QStringLiteral("/DWG/p/h.pdf"), 0, false},
+        {QStringLiteral("/DWG/p/h.pdf"), 2, false},
+        {QStringLiteral("C:\\p\\dwg\\i.pdf"), 1, false},
+        {QStringLiteral("C:\\p\\Inne/j.pdf"), 1, false},
+        {QStringLiteral("bez-folderu.pdf"), 1, false},
+    };
+    for (const std::optional<DaneProjektu> &dane :
+         {std::optional<DaneProjektu>(), std::optional<DaneProjektu>(wlasne),
+          std::optional<DaneProjektu>(bezWykluczen)}) {
+        PomijanePdf pomijane(dane);
+        int pominietych = 0;
+        for (int przebieg = 0; przebieg < 2; ++przebieg) {
+            for (const auto &w : wiersze) {
+                SCOPED_TRACE(w.sciezka.toStdString() + " @" + std::to_string(w.poziom));
+                PozycjaListy p = wiersz(nazwaOstatnia(w.sciezka), w.poziom, w.folder);
+                p.sciezka = w.sciezka;
+                EXPECT_EQ(pomijane(p), pomijanyPdf(p, dane));
+                pominietych += pomijane(p) ? 1 : 0;
+            }
+        }
+        if (dane && dane->wykluczoneFoldery.isEmpty())
+            EXPECT_EQ(pominietych, 0);
+        else
+            EXPECT_GT(pominietych, 0);
+    }
+
+    const QString demo = QStringLiteral(TKM_SOURCE_DIR "/examples/demo/2026-EL-Hala magazynowa Rumia");
+    const std::optional<DaneProjektu> daneDemo = tkm::dane_projektu::wczytajDaneProjektu(demo);
+    PomijanePdf pomijaneDemo(daneDemo);
+    for (const PozycjaListy &w : czytajDrzewo(demo))
+        EXPECT_EQ(pomijaneDemo(w), pomijanyPdf(w, daneDemo)) << w.sciezka.toStdString();
+}
+
 TEST(ProjektDemo, ReadsAsTheRunScriptOpensIt)
 {
     const QString folder = QStringLiteral(TKM_SOURCE_DIR "/examples/demo/2026-EL-Hala magazynowa Rumia");
