@@ -19,7 +19,7 @@ const InfoPdf *faktyBezBledu(const PozycjaListy &wiersz, const FaktyPdf &fakty)
     return &*it;
 }
 
-dane_projektu::DaneProjektu daneLubDomyslne(const DaneOpcjonalne &dane)
+const dane_projektu::DaneProjektu &daneLubDomyslne(const DaneOpcjonalne &dane)
 {
     return dane ? *dane : dane_projektu::domyslneDaneProjektu();
 }
@@ -68,11 +68,17 @@ int stronDoNumeracji(const PozycjaListy &wiersz, const InfoPdf &info)
 
 bool liczySie(const PozycjaListy &wiersz, const Kontekst &kontekst)
 {
+    drzewo::PomijanePdf pomijane(kontekst.dane);
+    return liczySie(wiersz, kontekst, pomijane);
+}
+
+bool liczySie(const PozycjaListy &wiersz, const Kontekst &kontekst, drzewo::PomijanePdf &pomijane)
+{
     if (wiersz.czyFolder)
         return false;
-    if (drzewo::pomijanyPdf(wiersz, kontekst.dane))
+    if (faktyBezBledu(wiersz, kontekst.fakty) == nullptr)
         return false;
-    return faktyBezBledu(wiersz, kontekst.fakty) != nullptr;
+    return !pomijane(wiersz);
 }
 
 bool liczyStrony(const PozycjaListy &wiersz, const DaneOpcjonalne &dane)
@@ -91,40 +97,41 @@ int kartkiPozycji(const PozycjaListy &wiersz, const InfoPdf &info, const DaneOpc
     return kartki;
 }
 
-Numeracja numerujPdf(const QList<PozycjaListy> &wiersze, const Kontekst &kontekst)
+NumeracjaISumy numerujISumuj(const QList<PozycjaListy> &wiersze, const Kontekst &kontekst)
 {
-    Numeracja wynik;
+    NumeracjaISumy wynik;
+    drzewo::PomijanePdf pomijane(kontekst.dane);
     int nastepna = 1;
-    for (const PozycjaListy &wiersz : wiersze) {
-        if (!liczySie(wiersz, kontekst))
-            continue;
-        const int strony = stronDoNumeracji(wiersz, kontekst.fakty[wiersz.sciezka]);
-        if (strony < 1 || !liczyStrony(wiersz, kontekst.dane))
-            continue;
-        wynik.insert(wiersz.sciezka, {nastepna, nastepna + strony - 1});
-        nastepna += strony;
-    }
-    return wynik;
-}
-
-Sumy policzSumy(const QList<PozycjaListy> &wiersze, const Kontekst &kontekst)
-{
-    Sumy wynik;
     int stronyRazem = 0;
     int kartkiRazem = 0;
     for (const PozycjaListy &wiersz : wiersze) {
-        if (!liczySie(wiersz, kontekst))
+        if (!liczySie(wiersz, kontekst, pomijane))
             continue;
-        const InfoPdf &info = kontekst.fakty[wiersz.sciezka];
-        const int strony = liczyStrony(wiersz, kontekst.dane) ? stronDoNumeracji(wiersz, info) : 0;
+        const InfoPdf &info = *faktyBezBledu(wiersz, kontekst.fakty);
+        const bool liczy = liczyStrony(wiersz, kontekst.dane);
+        const int strony = liczy ? stronDoNumeracji(wiersz, info) : 0;
+        if (strony >= 1) {
+            wynik.numeracja.insert(wiersz.sciezka, {nastepna, nastepna + strony - 1});
+            nastepna += strony;
+        }
         const int kartki = kartkiPozycji(wiersz, info, kontekst.dane);
         if (strony < 1 && kartki < 1)
             continue;
         stronyRazem += strony;
         kartkiRazem += kartki;
-        wynik.insert(wiersz.sciezka, {stronyRazem, kartkiRazem});
+        wynik.sumy.insert(wiersz.sciezka, {stronyRazem, kartkiRazem});
     }
     return wynik;
+}
+
+Numeracja numerujPdf(const QList<PozycjaListy> &wiersze, const Kontekst &kontekst)
+{
+    return numerujISumuj(wiersze, kontekst).numeracja;
+}
+
+Sumy policzSumy(const QList<PozycjaListy> &wiersze, const Kontekst &kontekst)
+{
+    return numerujISumuj(wiersze, kontekst).sumy;
 }
 
 PodsumowanieStron podsumowanieStron(const QList<PozycjaListy> &pozycje, const Kontekst &kontekst,

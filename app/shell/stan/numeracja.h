@@ -50,10 +50,19 @@ int stronDoNumeracji(const PozycjaListy &wiersz, const InfoPdf &info);
 // Whether the row takes part in the numbering and totals at all: a file outside the excluded
 // folders with facts that carry no error.
 bool liczySie(const PozycjaListy &wiersz, const Kontekst &kontekst);
+bool liczySie(const PozycjaListy &wiersz, const Kontekst &kontekst, drzewo::PomijanePdf &pomijane);
 // Whether its pages take numbers (dividers may be left out by the settings).
 bool liczyStrony(const PozycjaListy &wiersz, const DaneOpcjonalne &dane);
 int kartkiPozycji(const PozycjaListy &wiersz, const InfoPdf &info, const DaneOpcjonalne &dane);
 
+struct NumeracjaISumy
+{
+    Numeracja numeracja;
+    Sumy sumy;
+};
+// The page numbers and the running totals of the rows, in one pass over them: the screen
+// computes both after every change of the facts, so a pass must stay linear in the rows.
+NumeracjaISumy numerujISumuj(const QList<PozycjaListy> &wiersze, const Kontekst &kontekst);
 Numeracja numerujPdf(const QList<PozycjaListy> &wiersze, const Kontekst &kontekst);
 Sumy policzSumy(const QList<PozycjaListy> &wiersze, const Kontekst &kontekst);
 PodsumowanieStron podsumowanieStron(const QList<PozycjaListy> &pozycje, const Kontekst &kontekst,
