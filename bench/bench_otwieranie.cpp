@@ -1,5 +1,6 @@
 // Opening a large project and scanning it, measured on the real main screen (offscreen):
-// - opening a 3000-row tree: tree, names and the first paint of the window;
+// - opening a 3000-row tree: tree, names and the first paint of the window; then its scan:
+//   how long, how often the table was refreshed and the longest stall of the event loop;
 // - a refresh of the unchanged folder: how many PDF files had their content read (the cache);
 // - the longest stall of the event loop while a scan reads a very large PDF.
 // Prints figures; asserts nothing.
@@ -69,6 +70,30 @@ bool czekaj(TkmShellState &stan)
     return QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 600000);
 }
 
+// The longest gap between two turns of the event loop while it runs, sampled by a 5 ms timer.
+class Przerwy
+{
+public:
+    Przerwy()
+    {
+        tykanie.setInterval(5);
+        QObject::connect(&tykanie, &QTimer::timeout, [this] {
+            const qint64 teraz = zegar.nsecsElapsed();
+            najdluzsza = std::max(najdluzsza, teraz - poprzedni);
+            poprzedni = teraz;
+        });
+        zegar.start();
+        tykanie.start();
+    }
+    double najdluzszaMs() const { return najdluzsza / 1e6; }
+
+private:
+    QElapsedTimer zegar;
+    QTimer tykanie;
+    qint64 najdluzsza = 0;
+    qint64 poprzedni = 0;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -85,12 +110,22 @@ int main(int argc, char *argv[])
         okno.show();
         QElapsedTimer zegar;
         zegar.start();
+        int odswiezenia = 0;
+        QObject::connect(&okno.stan(), &TkmShellState::zmieniono, [&] { ++odswiezenia; });
         okno.stan()._otworzFolder(folder);
         okno.repaint();
         const double otwarcie = zegar.nsecsElapsed() / 1e6;
         const auto wiersze = okno.stan().pozycje().size();
-        if (!czekaj(okno.stan()))
-            return 1;
+        odswiezenia = 0;
+        double skan = 0;
+        double przerwa = 0;
+        {
+            const Przerwy przerwy;
+            if (!czekaj(okno.stan()))
+                return 1;
+            skan = zegar.nsecsElapsed() / 1e6 - otwarcie;
+            przerwa = przerwy.najdluzszaMs();
+        }
         const int poPierwszym = okno.stan().odczytanePliki();
         zegar.restart();
         okno.stan()._odswiez();
@@ -99,6 +134,8 @@ int main(int argc, char *argv[])
         czekaj(okno.stan());
         std::printf("open %lld-row tree (tree, names, first paint): %.1f ms\n",
                     static_cast<long long>(wiersze), otwarcie);
+        std::printf("its scan: %.1f ms, %d table refreshes, longest event-loop stall %.1f ms\n", skan,
+                    odswiezenia, przerwa);
         std::printf(
             "first scan read %d PDF files; refresh of the unchanged folder: %.1f ms, read %d PDF files\n",
             poPierwszym, odswiezenie, okno.stan().odczytanePliki() - poPierwszym);
@@ -110,23 +147,17 @@ int main(int argc, char *argv[])
             return 1;
         TkmShell okno;
         okno.show();
-        QElapsedTimer zegar;
-        qint64 najdluzszaPrzerwa = 0;
-        qint64 poprzedni = 0;
-        QTimer tykanie;
-        tykanie.setInterval(5);
-        QObject::connect(&tykanie, &QTimer::timeout, [&] {
-            const qint64 teraz = zegar.nsecsElapsed();
-            najdluzszaPrzerwa = std::max(najdluzszaPrzerwa, teraz - poprzedni);
-            poprzedni = teraz;
-        });
         okno.stan()._otworzFolder(folder);
+        QElapsedTimer zegar;
         zegar.start();
-        tykanie.start();
-        czekaj(okno.stan());
-        tykanie.stop();
+        double przerwa = 0;
+        {
+            const Przerwy przerwy;
+            czekaj(okno.stan());
+            przerwa = przerwy.najdluzszaMs();
+        }
         std::printf("scan of a %d MB PDF: %.0f ms in all, longest event-loop stall %.1f ms, pages read: %d\n",
-                    megabajtow, zegar.nsecsElapsed() / 1e6, najdluzszaPrzerwa / 1e6,
+                    megabajtow, zegar.nsecsElapsed() / 1e6, przerwa,
                     okno.stan().infoPdf().isEmpty() ? -1 : okno.stan().infoPdf().cbegin()->strony);
     }
     return 0;

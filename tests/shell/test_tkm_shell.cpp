@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -108,10 +109,16 @@ private Q_SLOTS:
         QVERIFY(etykiety.first()->isVisible());
     }
 
-    void scanShowsProgressAndRefreshesEveryFourFiles()
+    // The progress counts every file; the table gets the facts on a timer, never a file out
+    // of tree order, and all of them at the end.
+    void scanShowsProgressAndRefreshesOnATimer()
     {
         QTemporaryDir dir;
         const QString folder = projekt(dir, 10);
+        QStringList wKolejnosci;
+        for (int i = 1; i <= 10; ++i)
+            wKolejnosci
+                << folder + QStringLiteral("/1 Dokumentacja/1.%1 Opis.pdf").arg(i, 3, 10, QLatin1Char('0'));
         TkmShell okno;
         okno.show();
         TkmShellState &stan = okno.stan();
@@ -121,21 +128,41 @@ private Q_SLOTS:
         QString tekstPrzyTrzech;
         QString plikPrzyTrzech;
         QList<int> odswiezenia;
+        QList<qint64> chwile;
+        QList<int> postepy;
+        bool wKolejnosciDrzewa = true;
+        QElapsedTimer zegar;
+        zegar.start();
         connect(&stan, &TkmShellState::zmienionoPostep, this, [&] {
+            if (stan.postepSkanu())
+                postepy << stan.postepSkanu()->gotowe;
             if (stan.postepSkanu() && stan.postepSkanu()->gotowe == 3) {
                 tekstPrzyTrzech = tekst->text();
                 plikPrzyTrzech = plik->text();
             }
         });
-        connect(&stan, &TkmShellState::zmieniono, this,
-                [&] { odswiezenia << static_cast<int>(stan.infoPdf().size()); });
+        connect(&stan, &TkmShellState::zmieniono, this, [&] {
+            odswiezenia << static_cast<int>(stan.infoPdf().size());
+            chwile << zegar.elapsed();
+            for (qsizetype k = 0; k < wKolejnosci.size(); ++k)
+                wKolejnosciDrzewa &= stan.infoPdf().contains(wKolejnosci[k]) == (k < stan.infoPdf().size());
+        });
 
         stan._otworzFolder(folder);
         QVERIFY(stan.postepSkanu().has_value());
         QVERIFY(czekajNaKoniecSkanu(stan));
         QCOMPARE(tekstPrzyTrzech, QStringLiteral("Sprawdzam pliki 3/10 (30%)"));
         QCOMPARE(plikPrzyTrzech, QStringLiteral("1.004 Opis.pdf"));
-        QCOMPARE(odswiezenia.mid(1), (QList<int>{4, 8, 10}));
+        QCOMPARE(postepy, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        const QList<int> wSkanie = odswiezenia.mid(1);
+        QVERIFY(!wSkanie.isEmpty());
+        QCOMPARE(wSkanie.last(), 10);
+        QVERIFY(wKolejnosciDrzewa);
+        // Between two refreshes while the scan runs at least the timer's interval passes.
+        for (qsizetype k = 2; k + 1 < odswiezenia.size(); ++k) {
+            QVERIFY(odswiezenia[k] > odswiezenia[k - 1]);
+            QVERIFY(chwile[k] - chwile[k - 1] >= stan::SkanPdf::odstepOdswiezaniaMs - 1);
+        }
         QCOMPARE(stan.numeracja().size(), 10);
         QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("opis-instalacji"))->text(),
                  QStringLiteral("Typ instalacji (z nazwy folderu): EL"));

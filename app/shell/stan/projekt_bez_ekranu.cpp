@@ -10,6 +10,7 @@ QString ProjektBezEkranu::otworz(const QString &podany)
     // The folder's own name gives the installation type and the group of its files, so the
     // path is made absolute and clean as the folder picker would give it.
     folder = QDir::cleanPath(QDir(podany).absolutePath());
+    stan.skanujBezEkranu();
     stan._otworzFolder(folder);
     if (stan.blad())
         return *stan.blad();

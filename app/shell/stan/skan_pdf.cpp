@@ -1,9 +1,8 @@
 #include "app/shell/stan/skan_pdf.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QPointer>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tkm::stan {
@@ -28,25 +27,46 @@ OdczytPliku czytajPlik(const QString &sciezka)
     return {std::move(info), doPamieci};
 }
 
+// Applying results that are ready (a refresh of an unchanged folder answers from the cache)
+// goes on for at most this long before input and drawing get their turn.
+constexpr qint64 porcjaPrzyjmowaniaMs = 20;
+
 } // namespace
 
-// One running scan: its generation, the files in tree order and what it has read so far.
+// One running scan: its generation, the files in tree order, the results read ahead that wait
+// for their turn, and the facts applied since the last hand-over.
 struct SkanPdf::Skan
 {
     int pokolenie = 0;
     QList<PozycjaListy> pliki;
-    numeracja::FaktyPdf wyniki;
-    qsizetype indeks = 0;
+    qsizetype indeks = 0;  // the next file to apply, in tree order
+    qsizetype wyslane = 0; // the next file to read or take from the cache
+    int wToku = 0;         // files being read by workers
+    std::vector<std::optional<InfoPdf>> gotowe;
+    NoweFakty doPrzekazania;
+    QElapsedTimer odPrzekazania;
+    bool czekaNaPetle = false; // a turn of the event loop is already asked for
 };
 
 SkanPdf::SkanPdf(PoWynikach poWynikach, QObject *rodzic)
     : QObject(rodzic)
     , poWynikach(std::move(poWynikach))
 {
+    zegarOdswiezania.setSingleShot(true);
+    zegarOdswiezania.setTimerType(Qt::PreciseTimer);
+    connect(&zegarOdswiezania, &QTimer::timeout, this, [this] {
+        if (!biezacy || biezacy->pokolenie != pokolenieSkanu || biezacy->doPrzekazania.fakty.empty())
+            return;
+        const qint64 zostalo = odstepOdswiezaniaMs - biezacy->odPrzekazania.elapsed();
+        if (zostalo > 0)
+            zegarOdswiezania.start(static_cast<int>(zostalo));
+        else
+            przekazWyniki(*biezacy);
+    });
 }
 
-// Raising the generation on the way out makes every scan still waiting for a worker drop its
-// result instead of touching a screen that is gone.
+// Raising the generation on the way out makes every worker still reading drop its result
+// instead of touching a screen that is gone.
 SkanPdf::~SkanPdf()
 {
     ++pokolenieSkanu;
@@ -55,6 +75,8 @@ SkanPdf::~SkanPdf()
 void SkanPdf::przerwij()
 {
     ++pokolenieSkanu;
+    biezacy.reset();
+    zegarOdswiezania.stop();
     ustawPostep(std::nullopt);
 }
 
@@ -71,13 +93,26 @@ void SkanPdf::skanuj(QList<PozycjaListy> pliki)
     auto skan = std::make_shared<Skan>();
     skan->pokolenie = ++pokolenieSkanu;
     skan->pliki = std::move(pliki);
+    zegarOdswiezania.stop();
+    biezacy.reset();
     if (skan->pliki.isEmpty()) {
         ustawPostep(std::nullopt);
-        poWynikach({});
+        poWynikach(NoweFakty{true, {}});
         return;
     }
+    biezacy = skan;
+    skan->gotowe.resize(static_cast<std::size_t>(skan->pliki.size()));
+    skan->doPrzekazania.odNowa = true;
+    skan->odPrzekazania.start();
     ustawPostep(PostepSkanu{0, static_cast<int>(skan->pliki.size()), skan->pliki.first().nazwa});
-    czytajNastepny(skan);
+    rozdajOdczyty(skan);
+    // Results are applied from the event loop, as they were when every file waited for its
+    // worker: opening returns with the scan under way.
+    skan->czekaNaPetle = true;
+    QTimer::singleShot(0, this, [this, skan] {
+        skan->czekaNaPetle = false;
+        przyjmijGotowe(skan);
+    });
 }
 
 const SkanPdf::WpisPamieci *SkanPdf::zPamieci(const QString &sciezka, qint64 rozmiar,
@@ -101,63 +136,96 @@ InfoPdf SkanPdf::czytajTeraz(const QString &sciezka)
     return odczyt.info;
 }
 
-// Reads the scan's next file: from the cache on the spot, otherwise parsed by a worker so that
-// even a file of hundreds of megabytes never stalls the window. Results are applied here, on
-// the UI thread, strictly in tree order.
-void SkanPdf::czytajNastepny(const std::shared_ptr<Skan> &skan)
+// Hands the next files out: from the cache on the spot, otherwise to a worker, so that even a
+// file of hundreds of megabytes never stalls the window. Reading runs a few files ahead of the
+// file applied next, on as many workers as there are cores to spare; results are applied
+// strictly in tree order (przyjmijGotowe).
+void SkanPdf::rozdajOdczyty(const std::shared_ptr<Skan> &skan)
 {
     if (skan->pokolenie != pokolenieSkanu)
         return;
-    const PozycjaListy &wiersz = skan->pliki[skan->indeks];
-    const QFileInfo status(wiersz.sciezka);
-    const qint64 rozmiar = status.size();
-    const QDateTime zmieniony = status.lastModified();
-    if (const WpisPamieci *wpis = zPamieci(wiersz.sciezka, rozmiar, zmieniony, status.exists())) {
-        przyjmijWynik(skan, wpis->info);
-        return;
+    const qsizetype naprzod = 4 * rownoleglychOdczytow;
+    while (skan->wyslane < skan->pliki.size() && skan->wyslane - skan->indeks < naprzod &&
+           skan->wToku < rownoleglychOdczytow) {
+        const qsizetype i = skan->wyslane++;
+        const QString &sciezka = skan->pliki.at(i).sciezka;
+        const QFileInfo status(sciezka);
+        const qint64 rozmiar = status.size();
+        const QDateTime zmieniony = status.lastModified();
+        if (const WpisPamieci *wpis = zPamieci(sciezka, rozmiar, zmieniony, status.exists())) {
+            skan->gotowe[static_cast<std::size_t>(i)] = wpis->info;
+            continue;
+        }
+        ++skan->wToku;
+        auto *obserwator = new QFutureWatcher<OdczytPliku>(this);
+        connect(obserwator, &QFutureWatcherBase::finished, this,
+                [this, obserwator, skan, i, sciezka, rozmiar, zmieniony] {
+                    OdczytPliku odczyt = obserwator->result();
+                    obserwator->deleteLater();
+                    ++odczytane;
+                    --skan->wToku;
+                    if (skan->pokolenie != pokolenieSkanu)
+                        return;
+                    if (odczyt.doPamieci)
+                        pamiec.insert(sciezka, {rozmiar, zmieniony, odczyt.info});
+                    skan->gotowe[static_cast<std::size_t>(i)] = std::move(odczyt.info);
+                    rozdajOdczyty(skan);
+                    przyjmijGotowe(skan);
+                });
+        obserwator->setFuture(QtConcurrent::run(czytajPlik, sciezka));
     }
-
-    auto *obserwator = new QFutureWatcher<OdczytPliku>(this);
-    const QString sciezka = wiersz.sciezka;
-    connect(obserwator, &QFutureWatcherBase::finished, this,
-            [this, obserwator, skan, sciezka, rozmiar, zmieniony] {
-                const OdczytPliku odczyt = obserwator->result();
-                obserwator->deleteLater();
-                ++odczytane;
-                if (skan->pokolenie != pokolenieSkanu)
-                    return;
-                if (odczyt.doPamieci)
-                    pamiec.insert(sciezka, {rozmiar, zmieniony, odczyt.info});
-                przyjmijWynik(skan, odczyt.info);
-            });
-    obserwator->setFuture(QtConcurrent::run(czytajPlik, sciezka));
 }
 
-void SkanPdf::przyjmijWynik(const std::shared_ptr<Skan> &skan, const InfoPdf &info)
+// Applies the results that are ready, in tree order: the progress after every file, the
+// facts to the screen at most every odstepOdswiezaniaMs and at the end.
+void SkanPdf::przyjmijGotowe(const std::shared_ptr<Skan> &skan)
 {
-    if (skan->pokolenie != pokolenieSkanu)
+    if (skan->pokolenie != pokolenieSkanu || skan->czekaNaPetle)
         return;
-    const PozycjaListy &wiersz = skan->pliki[skan->indeks];
-    skan->wyniki.insert(wiersz.sciezka, info);
-    ++skan->indeks;
-
-    const int gotowe = static_cast<int>(skan->wyniki.size());
-    const int wszystkie = static_cast<int>(skan->pliki.size());
-    const bool ostatni = skan->indeks >= skan->pliki.size();
-    ustawPostep(PostepSkanu{gotowe, wszystkie, ostatni ? wiersz.nazwa : skan->pliki[skan->indeks].nazwa});
-
-    if (gotowe % 4 == 0 || gotowe == wszystkie)
-        poWynikach(skan->wyniki);
-    if (ostatni) {
-        ustawPostep(std::nullopt);
-        return;
+    const qsizetype wszystkie = skan->pliki.size();
+    QElapsedTimer porcja;
+    porcja.start();
+    while (skan->indeks < wszystkie && skan->gotowe[static_cast<std::size_t>(skan->indeks)]) {
+        std::optional<InfoPdf> &gotowy = skan->gotowe[static_cast<std::size_t>(skan->indeks)];
+        const PozycjaListy &wiersz = skan->pliki.at(skan->indeks);
+        skan->doPrzekazania.fakty.emplace_back(wiersz.sciezka, std::move(*gotowy));
+        gotowy.reset();
+        ++skan->indeks;
+        if (skan->indeks >= wszystkie) {
+            ustawPostep(PostepSkanu{static_cast<int>(wszystkie), static_cast<int>(wszystkie), wiersz.nazwa});
+            zegarOdswiezania.stop();
+            biezacy.reset();
+            przekazWyniki(*skan);
+            if (skan->pokolenie == pokolenieSkanu)
+                ustawPostep(std::nullopt);
+            return;
+        }
+        ustawPostep(PostepSkanu{static_cast<int>(skan->indeks), static_cast<int>(wszystkie),
+                                skan->pliki.at(skan->indeks).nazwa});
+        rozdajOdczyty(skan);
+        if (porcja.elapsed() >= porcjaPrzyjmowaniaMs) {
+            skan->czekaNaPetle = true;
+            QTimer::singleShot(0, this, [this, skan] {
+                skan->czekaNaPetle = false;
+                przyjmijGotowe(skan);
+            });
+            break;
+        }
     }
-    // A zero-length pause between files lets input and drawing go on.
-    QPointer<SkanPdf> ja(this);
-    QTimer::singleShot(0, this, [ja, skan] {
-        if (ja)
-            ja->czytajNastepny(skan);
-    });
+    if (tylkoNaKoniec || skan->doPrzekazania.fakty.empty())
+        return;
+    const qint64 minelo = skan->odPrzekazania.elapsed();
+    if (minelo >= odstepOdswiezaniaMs)
+        przekazWyniki(*skan);
+    else if (!zegarOdswiezania.isActive())
+        zegarOdswiezania.start(static_cast<int>(odstepOdswiezaniaMs - minelo));
+}
+
+void SkanPdf::przekazWyniki(Skan &skan)
+{
+    NoweFakty nowe = std::exchange(skan.doPrzekazania, NoweFakty{});
+    skan.odPrzekazania.restart();
+    poWynikach(std::move(nowe));
 }
 
 } // namespace tkm::stan

@@ -9,10 +9,13 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tkm::stan {
 
@@ -26,22 +29,40 @@ struct PostepSkanu
     bool operator==(const PostepSkanu &) const = default;
 };
 
+// Facts handed over to the screen: those read since the last hand-over, in tree order.
+// `odNowa` marks the first hand-over of a scan: the facts of an earlier scan are dropped.
+struct NoweFakty
+{
+    bool odNowa = false;
+    std::vector<std::pair<QString, pdf_info::InfoPdf>> fakty;
+};
+
 // Reading the facts of the open folder's PDFs: one scan at a time (a newer one supersedes
 // the older by its generation), its progress, the cache that spares a refresh from reading
-// unchanged files, and the worker that reads the rest off the UI thread.
+// unchanged files, and the workers that read the rest off the UI thread.
 class SkanPdf : public QObject
 {
     Q_OBJECT
 public:
-    // Called on the UI thread, in tree order, with all the facts read so far (every fourth
-    // file and at the end), and with none when a scan has nothing to read.
-    using PoWynikach = std::function<void(const numeracja::FaktyPdf &)>;
+    // Called on the UI thread with the facts read since the previous call, in tree order:
+    // at most every `odstepOdswiezaniaMs` while a scan runs and at its end (only at its end
+    // when `tylkoNaKoniec` is set), and with none when a scan has nothing to read.
+    using PoWynikach = std::function<void(NoweFakty &&nowe)>;
+
+    // A hand-over renumbers the whole tree, so doing it for every few files made a scan
+    // quadratic; about five times a second is enough to watch the table fill in.
+    static constexpr int odstepOdswiezaniaMs = 200;
+    // Files read at once: one is read while the previous is applied, and both cores read.
+    static constexpr int rownoleglychOdczytow = 2;
 
     explicit SkanPdf(PoWynikach poWynikach, QObject *rodzic = nullptr);
     ~SkanPdf() override;
 
     // Starts a scan of `pliki` (in tree order); whatever scan still runs is dropped.
     void skanuj(QList<drzewo::PozycjaListy> pliki);
+    // Without a screen nobody watches the table fill in: the facts are handed over once, at
+    // the end of a scan.
+    void ustawTylkoNaKoniec(bool tylko) { tylkoNaKoniec = tylko; }
     // Drops the running scan, if any, and its progress.
     void przerwij();
     // The facts of one file right away: from the cache, or read on the spot.
@@ -67,14 +88,18 @@ private:
     const WpisPamieci *zPamieci(const QString &sciezka, qint64 rozmiar, const QDateTime &zmieniony,
                                 bool istnieje) const;
     void ustawPostep(std::optional<PostepSkanu> postep);
-    void czytajNastepny(const std::shared_ptr<Skan> &skan);
-    void przyjmijWynik(const std::shared_ptr<Skan> &skan, const pdf_info::InfoPdf &info);
+    void rozdajOdczyty(const std::shared_ptr<Skan> &skan);
+    void przyjmijGotowe(const std::shared_ptr<Skan> &skan);
+    void przekazWyniki(Skan &skan);
 
     PoWynikach poWynikach;
+    bool tylkoNaKoniec = false;
     int pokolenieSkanu = 0;
     std::optional<PostepSkanu> postepSkanu;
     QHash<QString, WpisPamieci> pamiec;
     int odczytane = 0;
+    std::shared_ptr<Skan> biezacy; // the running scan, for the refresh timer
+    QTimer zegarOdswiezania;
 };
 
 } // namespace tkm::stan

@@ -17,7 +17,7 @@ const QString wPrzygotowaniu = QStringLiteral("Funkcja w przygotowaniu");
 TkmShellState::TkmShellState(Rozmowa &rozmowa, QObject *rodzic)
     : QObject(rodzic)
     , rozmowa(rozmowa)
-    , skan([this](const numeracja::FaktyPdf &fakty) { _przyjmijFakty(fakty); })
+    , skan([this](NoweFakty &&nowe) { _przyjmijFakty(std::move(nowe)); })
 {
     connect(&skan, &SkanPdf::zmienionoPostep, this, &TkmShellState::zmienionoPostep);
     connect(&wsad, &ObrobkaWsadowa::zmienionoPostep, this, &TkmShellState::zmienionoObrobke);

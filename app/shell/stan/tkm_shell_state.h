@@ -112,6 +112,9 @@ public:
     // How many files had their content read by scans (the cache keeps this low); for the
     // benchmarks and tests that prove a refresh reads nothing it need not.
     int odczytanePliki() const { return skan.odczytanePliki(); }
+    // Without a screen nobody watches the table fill in: the scan hands its facts over once,
+    // at its end, and the numbering is computed once.
+    void skanujBezEkranu() { skan.ustawTylkoNaKoniec(true); }
     bool sprawdzamWersje() const { return wersje.sprawdzam(); }
     // The newer release the last update check found; where updates come from.
     const std::optional<aktualizacja::Wydanie> &noweWydanie() const { return wersje.noweWydanie(); }
@@ -346,7 +349,8 @@ Q_SIGNALS:
 
 private:
     // The facts a scan has read so far, and the numbering and totals that follow from them.
-    void _przyjmijFakty(const numeracja::FaktyPdf &fakty);
+    void _przyjmijFakty(NoweFakty &&nowe);
+    void _przeliczNumeracje();
     bool _pozycjaPdf(const drzewo::PozycjaListy &wiersz) const;
     void _wpiszTekst(RodzajWpisu rodzaj, const wpisy::OknoWpisu &okno, const QString &nazwa,
                      const QList<drzewo::PozycjaListy> &cele);

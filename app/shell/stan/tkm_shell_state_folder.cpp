@@ -81,23 +81,35 @@ void TkmShellState::_odswiez()
 void TkmShellState::_skanujPdf()
 {
     QList<PozycjaListy> pliki;
+    drzewo::PomijanePdf pomijane(dane());
     for (const PozycjaListy &wiersz : pozycje())
-        if (toPdf(wiersz) && !_pomijanyPdf(wiersz))
+        if (toPdf(wiersz) && !pomijane(wiersz))
             pliki.append(wiersz);
     skan.skanuj(std::move(pliki));
 }
 
-void TkmShellState::_przyjmijFakty(const numeracja::FaktyPdf &fakty)
+// The scan hands over only what it read since the last time, so the facts are never copied
+// whole; the numbering is computed once per hand-over.
+void TkmShellState::_przyjmijFakty(NoweFakty &&nowe)
 {
-    faktyPdf = fakty;
-    if (fakty.isEmpty()) {
+    if (nowe.odNowa)
+        faktyPdf = numeracja::FaktyPdf();
+    for (auto &[sciezka, info] : nowe.fakty)
+        faktyPdf.insert(std::move(sciezka), std::move(info));
+    if (faktyPdf.isEmpty()) {
         numeracjaPdf.clear();
         sumyPdf.clear();
     } else {
-        numeracjaPdf = _numerujPdf(pozycje(), faktyPdf);
-        sumyPdf = _policzSumy(pozycje(), faktyPdf);
+        _przeliczNumeracje();
     }
     Q_EMIT zmieniono();
+}
+
+void TkmShellState::_przeliczNumeracje()
+{
+    numeracja::NumeracjaISumy wynik = numeracja::numerujISumuj(pozycje(), {dane(), faktyPdf});
+    numeracjaPdf = std::move(wynik.numeracja);
+    sumyPdf = std::move(wynik.sumy);
 }
 
 InfoPdf TkmShellState::_czytajInfoPdf(const PozycjaListy &wiersz)
@@ -120,8 +132,7 @@ void TkmShellState::_edytujDaneProjektu()
     QString kopiaUszkodzonych;
     const bool zapisano = dane_projektu::zapiszDaneProjektu(*folder(), *wynik, &kopiaUszkodzonych);
     otwarty.ustawDane(*wynik, zapisano);
-    numeracjaPdf = _numerujPdf(pozycje(), faktyPdf);
-    sumyPdf = _policzSumy(pozycje(), faktyPdf);
+    _przeliczNumeracje();
     Q_EMIT zmieniono();
 
     if (zapisano) {
