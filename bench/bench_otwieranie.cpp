@@ -12,9 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -65,9 +65,19 @@ QString duzyPdf(const QString &folder, int megabajtow)
     return sciezka;
 }
 
+// Runs the event loop as the application does until the scan ends. QTest::qWaitFor would sleep
+// 10 ms between its rounds of events and so measure its own naps, not the scan.
 bool czekaj(TkmShellState &stan)
 {
-    return QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 600000);
+    if (!stan.postepSkanu())
+        return true;
+    QEventLoop petla;
+    QObject::connect(&stan, &TkmShellState::zmienionoPostep, &petla, [&] {
+        if (!stan.postepSkanu())
+            petla.quit();
+    });
+    QTimer::singleShot(600000, &petla, [&] { petla.exit(1); });
+    return petla.exec() == 0;
 }
 
 // The longest gap between two turns of the event loop while it runs, sampled by a 5 ms timer.
