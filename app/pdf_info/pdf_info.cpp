@@ -378,7 +378,8 @@ InfoPdf infoZBledem(const QString &blad, RodzajOdczytu rodzaj)
 
 const InfoPdf &nieJestPdf()
 {
-    static const InfoPdf info = infoZBledem(QStringLiteral("nie jest plikiem PDF"), RodzajOdczytu::nieJestPdf);
+    static const InfoPdf info =
+        infoZBledem(QStringLiteral("nie jest plikiem PDF"), RodzajOdczytu::nieJestPdf);
     return info;
 }
 
@@ -481,7 +482,9 @@ InfoPdf czytajPlikPdf(const QString &sciezka)
     };
     try {
         QFile plik(sciezka);
-        if (!plik.open(QIODevice::ReadOnly))
+        // Unbuffered: the source reads straight into its own buffer, and QFile's would only
+        // add a copy and be thrown away at every seek.
+        if (!plik.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return nieMozna(plik.errorString());
         ZrodloPlik zrodlo(plik);
         const std::optional<InfoPdf> info = czytajZeZrodla(zrodlo);

@@ -38,10 +38,10 @@ struct Bufor
     }
 };
 
-Bufor &buforWatku()
+Bufor &buforWatku(int okno)
 {
-    thread_local Bufor bufor;
-    return bufor;
+    thread_local Bufor bufory[ZrodloPlik::liczbaOkien];
+    return bufory[okno];
 }
 
 } // namespace
@@ -61,7 +61,8 @@ ZrodloPlik::ZrodloPlik(QFile &plik)
 
 ZrodloPlik::~ZrodloPlik()
 {
-    buforWatku().oddajNadmiar();
+    for (int i = 0; i < liczbaOkien; ++i)
+        buforWatku(i).oddajNadmiar();
 }
 
 std::string_view ZrodloPlik::zakres(std::uint64_t od, std::size_t ile)
@@ -70,19 +71,30 @@ std::string_view ZrodloPlik::zakres(std::uint64_t od, std::size_t ile)
         return {};
     const std::uint64_t zostalo = dlugosc - od;
     const std::size_t chce = static_cast<std::size_t>(std::min<std::uint64_t>(ile, zostalo));
-    Bufor &bufor = buforWatku();
-    if (od >= oknoOd && od - oknoOd + chce <= oknoDlugosc)
-        return {bufor.dane.get() + (od - oknoOd), oknoDlugosc - static_cast<std::size_t>(od - oknoOd)};
-
-    std::uint64_t start = od;
-    std::size_t czytaj = std::max(chce, minimalnyOdczyt);
-    if (dlugosc <= progCalosci) {
-        start = 0;
-        czytaj = static_cast<std::size_t>(dlugosc);
+    ++zegar;
+    int najdawniej = 0;
+    for (int i = 0; i < liczbaOkien; ++i) {
+        Okno &o = okna[i];
+        if (o.dlugosc > 0 && od >= o.od && od - o.od + chce <= o.dlugosc) {
+            o.uzyte = zegar;
+            return {buforWatku(i).dane.get() + (od - o.od), o.dlugosc - static_cast<std::size_t>(od - o.od)};
+        }
+        if (o.uzyte < okna[najdawniej].uzyte)
+            najdawniej = i;
     }
-    czytaj = static_cast<std::size_t>(std::min<std::uint64_t>(czytaj, dlugosc - start));
-    char *cel = bufor.na(czytaj);
-    oknoDlugosc = 0; // a failed read leaves no stale window behind
+    if (dlugosc <= progCalosci || calyPlik)
+        return czytajDoOkna(0, 0, static_cast<std::size_t>(dlugosc), od);
+    const std::size_t czytaj =
+        static_cast<std::size_t>(std::min<std::uint64_t>(std::max(chce, minimalnyOdczyt), dlugosc - od));
+    return czytajDoOkna(najdawniej, od, czytaj, od);
+}
+
+std::string_view ZrodloPlik::czytajDoOkna(int ktore, std::uint64_t start, std::size_t czytaj,
+                                          std::uint64_t od)
+{
+    Okno &okno = okna[ktore];
+    char *cel = buforWatku(ktore).na(czytaj);
+    okno.dlugosc = 0; // a failed read leaves no stale window behind
     if (!plik.seek(static_cast<qint64>(start)))
         throw std::runtime_error(plik.errorString().toStdString());
     std::size_t mam = 0;
@@ -94,15 +106,22 @@ std::string_view ZrodloPlik::zakres(std::uint64_t od, std::size_t ile)
             break; // the file shrank meanwhile: what is there is what the reader sees
         mam += static_cast<std::size_t>(n);
     }
-    oknoOd = start;
-    oknoDlugosc = mam;
-    if (od - oknoOd >= oknoDlugosc)
+    okno.od = start;
+    okno.dlugosc = mam;
+    okno.uzyte = zegar;
+    if (od - start >= mam)
         return {};
-    return {cel + (od - oknoOd), oknoDlugosc - static_cast<std::size_t>(od - oknoOd)};
+    return {cel + (od - start), mam - static_cast<std::size_t>(od - start)};
 }
 
+// The whole file goes to window 0 and stays there: its view must hold as long as the source.
 std::string_view ZrodloPlik::calosc()
 {
+    if (!calyPlik) {
+        for (Okno &o : okna)
+            o = Okno{};
+        calyPlik = true;
+    }
     return zakres(0, static_cast<std::size_t>(dlugosc));
 }
 

@@ -42,11 +42,13 @@ private:
     std::string_view bajty;
 };
 
-// Reads an open file by ranges into one buffer of the calling thread, kept from file to file:
-// the scan reads thousands of files, and a fresh whole-file buffer each time cost as much as
-// the parsing (half of it the first touch of new memory). The file is read, not mapped: a
-// mapping kills the process when the file is truncated meanwhile or a network share drops
-// while a page is read in; a read reports either as an error.
+// Reads an open file by ranges into a few windows, whose buffers belong to the calling thread
+// and are kept from file to file: the scan reads thousands of files, and a fresh whole-file
+// buffer each time cost as much as the parsing (half of it the first touch of new memory).
+// Several windows, because a document read through its index goes back and forth between its
+// beginning (catalog, page tree) and its end (pages written after the images, the index). The
+// file is read, not mapped: a mapping kills the process when the file is truncated meanwhile
+// or a network share drops while a page is read in; a read reports either as an error.
 class ZrodloPlik final : public Zrodlo
 {
 public:
@@ -58,15 +60,26 @@ public:
 
     // Files up to this size are read whole at the first request: one read is cheaper than
     // several, and most project files are this small.
-    static constexpr std::size_t progCalosci = std::size_t(2) << 20;
+    static constexpr std::size_t progCalosci = std::size_t(128) << 10;
     // The least read at once when the file is larger: an object and its neighbours.
     static constexpr std::size_t minimalnyOdczyt = std::size_t(16) << 10;
+    static constexpr int liczbaOkien = 4;
 
 private:
+    struct Okno
+    {
+        std::uint64_t od = 0;
+        std::size_t dlugosc = 0;
+        std::uint64_t uzyte = 0; // when last used, for giving the least used one back
+    };
+
+    std::string_view czytajDoOkna(int ktore, std::uint64_t start, std::size_t czytaj, std::uint64_t od);
+
     QFile &plik;
     std::uint64_t dlugosc;
-    std::uint64_t oknoOd = 0;
-    std::size_t oknoDlugosc = 0;
+    Okno okna[liczbaOkien];
+    std::uint64_t zegar = 0;
+    bool calyPlik = false; // window 0 holds the whole file and no other is needed
 };
 
 } // namespace tkm::pdf_info::detail
