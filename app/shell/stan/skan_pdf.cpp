@@ -2,8 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QMetaObject>
+
+#include <atomic>
+#include <mutex>
 
 namespace tkm::stan {
 
@@ -12,50 +14,53 @@ using pdf_info::InfoPdf;
 
 namespace {
 
-// Facts of one file, read off the UI thread. A read that failed is not cached, so the file is
-// tried again at the next scan; a file that is not a PDF is cached like a real one.
+// Facts of one file as a reader found them: from the cache when the file is unchanged, else
+// read. A read that failed is not cached, so the file is tried again at the next scan; a file
+// that is not a PDF is cached like a real one.
 struct OdczytPliku
 {
     InfoPdf info;
+    qint64 rozmiar = 0;
+    QDateTime zmieniony;
+    bool przeczytany = false; // read now, not taken from the cache
     bool doPamieci = false;
 };
 
-OdczytPliku czytajPlik(const QString &sciezka)
-{
-    InfoPdf info = pdf_info::czytajPlikPdf(sciezka);
-    const bool doPamieci = info.rodzaj != pdf_info::RodzajOdczytu::nieudany;
-    return {std::move(info), doPamieci};
-}
-
-// Applying results that are ready (a refresh of an unchanged folder answers from the cache)
-// goes on for at most this long before input and drawing get their turn.
-constexpr qint64 porcjaPrzyjmowaniaMs = 20;
-
 } // namespace
 
-// One running scan: its generation, the files in tree order, the results read ahead that wait
-// for their turn, and the facts applied since the last hand-over.
+// One running scan, shared by the UI thread and its readers. The readers take the files in
+// tree order from `nastepny` and leave what they found in `gotowe`; the UI thread applies the
+// results strictly in tree order from `indeks` on. A reader wakes the UI thread only when it
+// is not already woken, so a thousand small files cost a few dozen wake-ups, not a thousand.
 struct SkanPdf::Skan
 {
     int pokolenie = 0;
     QList<PozycjaListy> pliki;
-    qsizetype indeks = 0;  // the next file to apply, in tree order
-    qsizetype wyslane = 0; // the next file to read or take from the cache
-    int wToku = 0;         // files being read by workers
-    std::vector<std::optional<InfoPdf>> gotowe;
+    // The cache as the scan started: readers look unchanged files up in this copy, which the
+    // UI thread's later insertions never touch.
+    Pamiec pamiec;
+    std::atomic<qsizetype> nastepny{0};
+    std::atomic<bool> porzucony{false};
+
+    std::mutex blokada;
+    std::vector<std::optional<OdczytPliku>> gotowe; // under `blokada`
+    bool obudzony = false;                          // under `blokada`: a wake-up is on its way
+
+    // The UI thread's own.
+    qsizetype indeks = 0; // the next file to apply, in tree order
     NoweFakty doPrzekazania;
     QElapsedTimer odPrzekazania;
-    bool czekaNaPetle = false; // a turn of the event loop is already asked for
 };
 
 SkanPdf::SkanPdf(PoWynikach poWynikach, QObject *rodzic)
     : QObject(rodzic)
     , poWynikach(std::move(poWynikach))
 {
+    czytelnicy.setMaxThreadCount(rownoleglychOdczytow);
     zegarOdswiezania.setSingleShot(true);
     zegarOdswiezania.setTimerType(Qt::PreciseTimer);
     connect(&zegarOdswiezania, &QTimer::timeout, this, [this] {
-        if (!biezacy || biezacy->pokolenie != pokolenieSkanu || biezacy->doPrzekazania.fakty.empty())
+        if (!biezacy || biezacy->doPrzekazania.fakty.empty())
             return;
         const qint64 zostalo = odstepOdswiezaniaMs - biezacy->odPrzekazania.elapsed();
         if (zostalo > 0)
@@ -65,18 +70,25 @@ SkanPdf::SkanPdf(PoWynikach poWynikach, QObject *rodzic)
     });
 }
 
-// Raising the generation on the way out makes every worker still reading drop its result
-// instead of touching a screen that is gone.
+// The readers stop after the file in hand; the pool, destroyed first, waits for them.
 SkanPdf::~SkanPdf()
 {
     ++pokolenieSkanu;
+    porzucBiezacy();
+}
+
+void SkanPdf::porzucBiezacy()
+{
+    if (biezacy)
+        biezacy->porzucony = true;
+    biezacy.reset();
+    zegarOdswiezania.stop();
 }
 
 void SkanPdf::przerwij()
 {
     ++pokolenieSkanu;
-    biezacy.reset();
-    zegarOdswiezania.stop();
+    porzucBiezacy();
     ustawPostep(std::nullopt);
 }
 
@@ -93,30 +105,27 @@ void SkanPdf::skanuj(QList<PozycjaListy> pliki)
     auto skan = std::make_shared<Skan>();
     skan->pokolenie = ++pokolenieSkanu;
     skan->pliki = std::move(pliki);
-    zegarOdswiezania.stop();
-    biezacy.reset();
+    porzucBiezacy();
     if (skan->pliki.isEmpty()) {
         ustawPostep(std::nullopt);
         poWynikach(NoweFakty{true, {}});
         return;
     }
     biezacy = skan;
+    skan->pamiec = pamiec;
     skan->gotowe.resize(static_cast<std::size_t>(skan->pliki.size()));
     skan->doPrzekazania.odNowa = true;
     skan->odPrzekazania.start();
-    ustawPostep(PostepSkanu{0, static_cast<int>(skan->pliki.size()), skan->pliki.first().nazwa});
-    rozdajOdczyty(skan);
-    // Results are applied from the event loop, as they were when every file waited for its
-    // worker: opening returns with the scan under way.
-    skan->czekaNaPetle = true;
-    QTimer::singleShot(0, this, [this, skan] {
-        skan->czekaNaPetle = false;
-        przyjmijGotowe(skan);
-    });
+    ustawPostep(PostepSkanu{0, static_cast<int>(skan->pliki.size()), skan->pliki.constFirst().nazwa});
+    // Results are applied from the event loop: opening returns with the scan under way, and
+    // even a file of hundreds of megabytes never stalls the window.
+    const int czytelnikow = static_cast<int>(std::min<qsizetype>(rownoleglychOdczytow, skan->pliki.size()));
+    for (int i = 0; i < czytelnikow; ++i)
+        czytelnicy.start([skan, this] { czytaj(skan, this); });
 }
 
-const SkanPdf::WpisPamieci *SkanPdf::zPamieci(const QString &sciezka, qint64 rozmiar,
-                                              const QDateTime &zmieniony, bool istnieje) const
+const SkanPdf::WpisPamieci *SkanPdf::zPamieci(const Pamiec &pamiec, const QString &sciezka, qint64 rozmiar,
+                                              const QDateTime &zmieniony, bool istnieje)
 {
     const auto it = pamiec.constFind(sciezka);
     if (it != pamiec.cend() && istnieje && it->rozmiar == rozmiar && it->zmieniony == zmieniony)
@@ -127,90 +136,96 @@ const SkanPdf::WpisPamieci *SkanPdf::zPamieci(const QString &sciezka, qint64 roz
 InfoPdf SkanPdf::czytajTeraz(const QString &sciezka)
 {
     const QFileInfo status(sciezka);
-    if (const WpisPamieci *wpis = zPamieci(sciezka, status.size(), status.lastModified(), status.exists()))
+    if (const WpisPamieci *wpis =
+            zPamieci(pamiec, sciezka, status.size(), status.lastModified(), status.exists()))
         return wpis->info;
-    const OdczytPliku odczyt = czytajPlik(sciezka);
+    InfoPdf info = pdf_info::czytajPlikPdf(sciezka);
     ++odczytane;
-    if (odczyt.doPamieci)
-        pamiec.insert(sciezka, {status.size(), status.lastModified(), odczyt.info});
-    return odczyt.info;
+    if (info.rodzaj != pdf_info::RodzajOdczytu::nieudany)
+        pamiec.insert(sciezka, {status.size(), status.lastModified(), info});
+    return info;
 }
 
-// Hands the next files out: from the cache on the spot, otherwise to a worker, so that even a
-// file of hundreds of megabytes never stalls the window. Reading runs a few files ahead of the
-// file applied next, on as many workers as there are cores to spare; results are applied
-// strictly in tree order (przyjmijGotowe).
-void SkanPdf::rozdajOdczyty(const std::shared_ptr<Skan> &skan)
+// One reader's loop, off the UI thread. `odbiorca` is only posted to: its pool waits for this
+// loop before the object goes.
+void SkanPdf::czytaj(const std::shared_ptr<Skan> &skan, SkanPdf *odbiorca)
 {
-    if (skan->pokolenie != pokolenieSkanu)
-        return;
-    const qsizetype naprzod = 4 * rownoleglychOdczytow;
-    while (skan->wyslane < skan->pliki.size() && skan->wyslane - skan->indeks < naprzod &&
-           skan->wToku < rownoleglychOdczytow) {
-        const qsizetype i = skan->wyslane++;
+    const qsizetype wszystkie = skan->pliki.size();
+    for (;;) {
+        if (skan->porzucony)
+            return;
+        const qsizetype i = skan->nastepny++;
+        if (i >= wszystkie)
+            return;
         const QString &sciezka = skan->pliki.at(i).sciezka;
         const QFileInfo status(sciezka);
-        const qint64 rozmiar = status.size();
-        const QDateTime zmieniony = status.lastModified();
-        if (const WpisPamieci *wpis = zPamieci(sciezka, rozmiar, zmieniony, status.exists())) {
-            skan->gotowe[static_cast<std::size_t>(i)] = wpis->info;
-            continue;
+        OdczytPliku odczyt;
+        odczyt.rozmiar = status.size();
+        odczyt.zmieniony = status.lastModified();
+        if (const WpisPamieci *wpis =
+                zPamieci(skan->pamiec, sciezka, odczyt.rozmiar, odczyt.zmieniony, status.exists())) {
+            odczyt.info = wpis->info;
+        } else {
+            odczyt.info = pdf_info::czytajPlikPdf(sciezka);
+            odczyt.przeczytany = true;
+            odczyt.doPamieci = odczyt.info.rodzaj != pdf_info::RodzajOdczytu::nieudany;
         }
-        ++skan->wToku;
-        auto *obserwator = new QFutureWatcher<OdczytPliku>(this);
-        connect(obserwator, &QFutureWatcherBase::finished, this,
-                [this, obserwator, skan, i, sciezka, rozmiar, zmieniony] {
-                    OdczytPliku odczyt = obserwator->result();
-                    obserwator->deleteLater();
-                    ++odczytane;
-                    --skan->wToku;
-                    if (skan->pokolenie != pokolenieSkanu)
-                        return;
-                    if (odczyt.doPamieci)
-                        pamiec.insert(sciezka, {rozmiar, zmieniony, odczyt.info});
-                    skan->gotowe[static_cast<std::size_t>(i)] = std::move(odczyt.info);
-                    rozdajOdczyty(skan);
-                    przyjmijGotowe(skan);
-                });
-        obserwator->setFuture(QtConcurrent::run(czytajPlik, sciezka));
+        bool obudz = false;
+        {
+            const std::lock_guard zamek(skan->blokada);
+            skan->gotowe[static_cast<std::size_t>(i)] = std::move(odczyt);
+            obudz = !std::exchange(skan->obudzony, true);
+        }
+        if (obudz)
+            QMetaObject::invokeMethod(
+                odbiorca, [odbiorca, skan] { odbiorca->przyjmijGotowe(skan); }, Qt::QueuedConnection);
     }
 }
 
-// Applies the results that are ready, in tree order: the progress after every file, the
-// facts to the screen at most every odstepOdswiezaniaMs and at the end.
+// Applies the results that are ready, in tree order: the progress, and the facts to the
+// screen at most every odstepOdswiezaniaMs and at the end.
 void SkanPdf::przyjmijGotowe(const std::shared_ptr<Skan> &skan)
 {
-    if (skan->pokolenie != pokolenieSkanu || skan->czekaNaPetle)
+    if (skan->pokolenie != pokolenieSkanu)
         return;
     const qsizetype wszystkie = skan->pliki.size();
-    QElapsedTimer porcja;
-    porcja.start();
-    while (skan->indeks < wszystkie && skan->gotowe[static_cast<std::size_t>(skan->indeks)]) {
-        std::optional<InfoPdf> &gotowy = skan->gotowe[static_cast<std::size_t>(skan->indeks)];
-        const PozycjaListy &wiersz = skan->pliki.at(skan->indeks);
-        skan->doPrzekazania.fakty.emplace_back(wiersz.sciezka, std::move(*gotowy));
-        gotowy.reset();
+    std::vector<OdczytPliku> nowe;
+    {
+        const std::lock_guard zamek(skan->blokada);
+        skan->obudzony = false;
+        for (qsizetype i = skan->indeks; i < wszystkie && skan->gotowe[static_cast<std::size_t>(i)]; ++i) {
+            std::optional<OdczytPliku> &gotowy = skan->gotowe[static_cast<std::size_t>(i)];
+            nowe.push_back(std::move(*gotowy));
+            gotowy.reset();
+        }
+    }
+    if (nowe.empty())
+        return;
+    for (OdczytPliku &odczyt : nowe) {
+        const QString &sciezka = skan->pliki.at(skan->indeks).sciezka;
+        if (odczyt.przeczytany) {
+            ++odczytane;
+            if (odczyt.doPamieci)
+                pamiec.insert(sciezka, {odczyt.rozmiar, odczyt.zmieniony, odczyt.info});
+        }
+        skan->doPrzekazania.fakty.emplace_back(sciezka, std::move(odczyt.info));
         ++skan->indeks;
-        if (skan->indeks >= wszystkie) {
-            ustawPostep(PostepSkanu{static_cast<int>(wszystkie), static_cast<int>(wszystkie), wiersz.nazwa});
-            zegarOdswiezania.stop();
-            biezacy.reset();
-            przekazWyniki(*skan);
-            if (skan->pokolenie == pokolenieSkanu)
-                ustawPostep(std::nullopt);
-            return;
-        }
-        ustawPostep(PostepSkanu{static_cast<int>(skan->indeks), static_cast<int>(wszystkie),
-                                skan->pliki.at(skan->indeks).nazwa});
-        rozdajOdczyty(skan);
-        if (porcja.elapsed() >= porcjaPrzyjmowaniaMs) {
-            skan->czekaNaPetle = true;
-            QTimer::singleShot(0, this, [this, skan] {
-                skan->czekaNaPetle = false;
-                przyjmijGotowe(skan);
-            });
-            break;
-        }
+        // The progress counts every file, as the status line always did.
+        if (skan->indeks < wszystkie)
+            ustawPostep(PostepSkanu{static_cast<int>(skan->indeks), static_cast<int>(wszystkie),
+                                    skan->pliki.at(skan->indeks).nazwa});
+        if (skan->pokolenie != pokolenieSkanu)
+            return; // a listener started another scan
+    }
+    if (skan->indeks >= wszystkie) {
+        ustawPostep(PostepSkanu{static_cast<int>(wszystkie), static_cast<int>(wszystkie),
+                                skan->pliki.constLast().nazwa});
+        zegarOdswiezania.stop();
+        biezacy.reset();
+        przekazWyniki(*skan);
+        if (skan->pokolenie == pokolenieSkanu)
+            ustawPostep(std::nullopt);
+        return;
     }
     if (tylkoNaKoniec || skan->doPrzekazania.fakty.empty())
         return;

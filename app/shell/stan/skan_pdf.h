@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -52,7 +53,7 @@ public:
     // A hand-over renumbers the whole tree, so doing it for every few files made a scan
     // quadratic; about five times a second is enough to watch the table fill in.
     static constexpr int odstepOdswiezaniaMs = 200;
-    // Files read at once: one is read while the previous is applied, and both cores read.
+    // Readers of one scan: both cores read while the UI thread applies what is ready.
     static constexpr int rownoleglychOdczytow = 2;
 
     explicit SkanPdf(PoWynikach poWynikach, QObject *rodzic = nullptr);
@@ -84,22 +85,27 @@ private:
         QDateTime zmieniony;
         pdf_info::InfoPdf info;
     };
+    using Pamiec = QHash<QString, WpisPamieci>;
 
-    const WpisPamieci *zPamieci(const QString &sciezka, qint64 rozmiar, const QDateTime &zmieniony,
-                                bool istnieje) const;
+    static const WpisPamieci *zPamieci(const Pamiec &pamiec, const QString &sciezka, qint64 rozmiar,
+                                       const QDateTime &zmieniony, bool istnieje);
+    static void czytaj(const std::shared_ptr<Skan> &skan, SkanPdf *odbiorca);
     void ustawPostep(std::optional<PostepSkanu> postep);
-    void rozdajOdczyty(const std::shared_ptr<Skan> &skan);
     void przyjmijGotowe(const std::shared_ptr<Skan> &skan);
     void przekazWyniki(Skan &skan);
+    void porzucBiezacy();
 
     PoWynikach poWynikach;
     bool tylkoNaKoniec = false;
     int pokolenieSkanu = 0;
     std::optional<PostepSkanu> postepSkanu;
-    QHash<QString, WpisPamieci> pamiec;
+    Pamiec pamiec;
     int odczytane = 0;
-    std::shared_ptr<Skan> biezacy; // the running scan, for the refresh timer
+    std::shared_ptr<Skan> biezacy; // the running scan
     QTimer zegarOdswiezania;
+    // Last, so that it goes first: its destruction waits for the readers, which by then only
+    // finish the file in hand, before anything they report to is gone.
+    QThreadPool czytelnicy;
 };
 
 } // namespace tkm::stan
