@@ -3,10 +3,10 @@
 # over its seeds, then the writers' (the footer command and the fitting) over the shared
 # korpus of real-world PDFs when it is there (TKM_KORPUS, default ../shared/korpus beside the
 # repository), else over the committed seeds. Exits non-zero when a fuzzer finds a crash, a
-# leak, undefined behaviour or a time-out (30 s for one input: sanitizers slow the code
-# tenfold and CI machines are shared); the input that did it is left in the build folder
-# (crash-*, timeout-*). Needs clang and libclang-rt-14-dev (tools/debian-packages.txt);
-# installs nothing itself.
+# leak, undefined behaviour or a time-out (30 s for one input to the reader, 60 s to the
+# writers: sanitizers slow the code tenfold and CI machines are shared); the input that did
+# it is left in the build folder (crash-*, timeout-*). Needs clang and libclang-rt-14-dev
+# (tools/debian-packages.txt); installs nothing itself.
 set -euo pipefail
 sekundy="${1:-60}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -26,19 +26,7 @@ fi
 cmake -S "$root/fuzz" -B "$bud" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "${launcher[@]}" >/dev/null
 cmake --build "$bud" --target fuzz_pdf_info
-
-# The writers' target includes qpdf's headers, which clang up to 16 rejects in C++20 with the
-# qpdf 11.3 of Debian 12 (its JSON class holds a std::vector of itself while incomplete). A
-# one-line probe tells; without it the writers' fuzzing is skipped, saying so in the log.
-pisarze=1
-if ! echo '#include <qpdf/QPDF.hh>' | clang++ -std=c++20 -DPOINTERHOLDER_TRANSITION=4 -x c++ -fsyntax-only - \
-    2>/dev/null; then
-    pisarze=0
-    echo "fuzz/run.sh: fuzz_pisarze POMINIĘTY — ten clang nie kompiluje nagłówków qpdf w C++20" >&2
-fi
-if ((pisarze)); then
-    cmake --build "$bud" --target fuzz_pisarze
-fi
+cmake --build "$bud" --target fuzz_pisarze
 
 # The working corpora grow in the build folder; the seeds stay as they are.
 mkdir -p "$bud/korpus" "$bud/korpus-pisarze"
@@ -46,12 +34,11 @@ cd "$bud"
 ./fuzz_pdf_info -max_total_time="$sekundy" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$bud/" "$bud/korpus" "$root/fuzz/seeds"
 
-if ((!pisarze)); then
-    exit 0
-fi
 ziarna=("$root/fuzz/seeds")
 if [[ -d "$korpus" ]]; then
     ziarna=("$korpus")
 fi
-./fuzz_pisarze -max_total_time="$sekundy" -max_len=65536 -timeout=30 -rss_limit_mb=2560 \
+# A minute per input for the writers: under the sanitizers a 2 MB object stream that the
+# program writes in a second takes 14 s, and CI machines are slower still.
+./fuzz_pisarze -max_total_time="$sekundy" -max_len=65536 -timeout=60 -rss_limit_mb=2560 \
     -print_final_stats=1 -artifact_prefix="$bud/pisarze-" "$bud/korpus-pisarze" "${ziarna[@]}"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 namespace tkm::pdf {
 
@@ -139,7 +138,8 @@ void GrafikaPdf::przesun(double dx, double dy)
 void GrafikaPdf::obroc(double stopnie)
 {
     // In a y-down space the usual rotation matrix turns clockwise on the page.
-    const double r = stopnie * std::numbers::pi / 180.0;
+    constexpr double pi = 3.14159265358979323846; // not std::numbers: the fuzz build compiles this as C++17
+    const double r = stopnie * pi / 180.0;
     const double c = std::cos(r);
     const double s = std::sin(r);
     tresc += liczba(c) + " " + liczba(s) + " " + liczba(-s) + " " + liczba(c) + " 0 0 cm\n";

@@ -7,6 +7,7 @@
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFFormFieldObjectHelper.hh>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -560,9 +561,12 @@ void FormularzPdf::usun(const std::vector<PoleFormularza> &pola)
         bezUsunietych(tablica, obiekty);
     for (const QPDFObjGen &w : widgety)
         stronyAdnotacji.erase(w);
-    std::erase_if(lista, [&](const PoleFormularza &p) {
-        return p.obiekt.isIndirect() && obiekty.count(QPDFObjectHandle(p.obiekt).getObjGen());
-    });
+    lista.erase(std::remove_if(lista.begin(), lista.end(),
+                               [&](const PoleFormularza &p) {
+                                   return p.obiekt.isIndirect() &&
+                                          obiekty.count(QPDFObjectHandle(p.obiekt).getObjGen());
+                               }),
+                lista.end());
     indeks.clear();
     for (int i = static_cast<int>(lista.size()) - 1; i >= 0; --i)
         indeks.insert(lista[static_cast<std::size_t>(i)].nazwa.toLower(), i);

@@ -199,7 +199,9 @@ public:
         QPDF &q = dokument.qpdf();
         while (dokument.liczbaStron() > stron)
             q.removePage(dokument.stronaObiekt(dokument.liczbaStron() - 1));
-        std::erase_if(pusteTyly, [stron](const PustyTyl &t) { return t.strona > stron; });
+        pusteTyly.erase(std::remove_if(pusteTyly.begin(), pusteTyly.end(),
+                                       [stron](const PustyTyl &t) { return t.strona > stron; }),
+                        pusteTyly.end());
     }
 
     QByteArray zapisz(const std::vector<pdf::Zakladka> &zakladki)

@@ -17,6 +17,7 @@ template <class... F> struct Wizytator : F...
 {
     using F::operator()...;
 };
+template <class... F> Wizytator(F...) -> Wizytator<F...>;
 
 QString nazwaArkusza(ArkuszDocelowy arkusz)
 {
