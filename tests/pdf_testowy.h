@@ -3,10 +3,12 @@
 // Small, valid PDFs built in code for tests: a page tree with pages of given sizes in points,
 // each page showing one line of text, with a correct cross-reference table.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -75,6 +77,20 @@ inline bool zapiszPlik(const QString &sciezka, const QByteArray &bajty)
 {
     QFile plik(sciezka);
     return plik.open(QIODevice::WriteOnly) && plik.write(bajty) == bajty.size();
+}
+
+// A project folder `nazwa` in `dir` with `ile` A4 PDFs "1.001 Opis.pdf"… in "1 Dokumentacja";
+// file i has `stron(i)` pages.
+inline QString projektOpisow(
+    const QTemporaryDir &dir, int ile, const QString &nazwa = QStringLiteral("2026-EL-Szpital"),
+    int (*stron)(int i) = [](int) { return 1; })
+{
+    const QString folder = dir.filePath(nazwa);
+    QDir().mkpath(folder + QStringLiteral("/1 Dokumentacja"));
+    for (int i = 1; i <= ile; ++i)
+        zapiszPlik(folder + QStringLiteral("/1 Dokumentacja/1.%1 Opis.pdf").arg(i, 3, 10, QLatin1Char('0')),
+                   pdfA4(stron(i)));
+    return folder;
 }
 
 } // namespace testy

@@ -46,17 +46,6 @@ using namespace tkm::widzety;
 
 namespace {
 
-QString projekt(const QTemporaryDir &dir, int ile, const QString &nazwa = QStringLiteral("2026-EL-Szpital"))
-{
-    const QString folder = dir.filePath(nazwa);
-    QDir().mkpath(folder + QStringLiteral("/1 Dokumentacja"));
-    for (int i = 1; i <= ile; ++i)
-        testy::zapiszPlik(folder +
-                              QStringLiteral("/1 Dokumentacja/1.%1 Opis.pdf").arg(i, 3, 10, QLatin1Char('0')),
-                          testy::pdfA4(1));
-    return folder;
-}
-
 // A copy of the demo project (the scan and the tests may write into it); empty when missing.
 QString kopiaDemo(const QTemporaryDir &dir)
 {
@@ -137,7 +126,7 @@ private Q_SLOTS:
     void overlaysNeverCoverTheLastRow()
     {
         QTemporaryDir dir;
-        const QString folder = projekt(dir, 60);
+        const QString folder = testy::projektOpisow(dir, 60);
         TkmShell okno;
         okno.resize(1280, 720);
         okno.show();
@@ -242,8 +231,8 @@ private Q_SLOTS:
     void aNewProjectOpensScrolledToTheTop()
     {
         QTemporaryDir dir;
-        const QString a = projekt(dir, 60, QStringLiteral("A"));
-        const QString b = projekt(dir, 60, QStringLiteral("B"));
+        const QString a = testy::projektOpisow(dir, 60, QStringLiteral("A"));
+        const QString b = testy::projektOpisow(dir, 60, QStringLiteral("B"));
         TkmShell okno;
         okno.resize(1280, 720);
         okno.show();
@@ -264,7 +253,7 @@ private Q_SLOTS:
     void everyKeyDrivesTheTable()
     {
         QTemporaryDir dir;
-        const QString folder = projekt(dir, 6);
+        const QString folder = testy::projektOpisow(dir, 6);
         testy::ProgramyZastepcze zastepcze; // "open" reaches a stand-in, never a real program
         QVERIFY(zastepcze.program(QStringLiteral("xdg-open")));
         TkmShell okno;
@@ -437,7 +426,7 @@ private Q_SLOTS:
     void previewPaneShowsTheSelectedPdfWithItsFields()
     {
         QTemporaryDir dir;
-        const QString folder = projekt(dir, 2);
+        const QString folder = testy::projektOpisow(dir, 2);
         const QString plik = folder + QStringLiteral("/1 Dokumentacja/1.002 Opis.pdf");
         QVERIFY(testy::zapiszPlik(plik, testy::pdfPolowaCzerwona(595.28, 841.89)));
         {

@@ -19,16 +19,10 @@ using namespace tkm::widzety;
 
 namespace {
 
-// A project folder with `ile` one-page PDFs in one group folder.
+// A project folder with `ile` PDFs of one to three pages in one group folder.
 QString projekt(const QTemporaryDir &dir, int ile, const QString &nazwa = QStringLiteral("2026-EL-Szpital"))
 {
-    const QString folder = dir.filePath(nazwa);
-    QDir().mkpath(folder + QStringLiteral("/1 Dokumentacja"));
-    for (int i = 1; i <= ile; ++i)
-        testy::zapiszPlik(folder +
-                              QStringLiteral("/1 Dokumentacja/1.%1 Opis.pdf").arg(i, 3, 10, QLatin1Char('0')),
-                          testy::pdfA4(i % 3 + 1));
-    return folder;
+    return testy::projektOpisow(dir, ile, nazwa, [](int i) { return i % 3 + 1; });
 }
 
 bool czekajNaKoniecSkanu(TkmShellState &stan)

@@ -10,6 +10,7 @@
 #include "app/shell/widzety/tkm_shell.h"
 
 #include "pdf_testowy.h"
+#include "shell/praca_testowa.h"
 #include "shell/stan_testowy.h"
 
 #include <QAbstractButton>
@@ -17,13 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
-#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -286,25 +284,14 @@ TEST(WsadWOknie, ProgressLineAndPrzerwijAfterTheSecondFile)
     ASSERT_TRUE(QTest::qWaitFor([&] { return okno.stan().folder() && !okno.stan().skanujeSie(); }, 30000));
 
     // The worker is held before the third file until the test has pressed "Przerwij".
-    std::atomic_bool czeka{false};
-    QSemaphore dalej;
-    okno.stan().obrobkaWsadowa().przedPlikiem = [&](int i) {
-        if (i == 2) {
-            czeka = true;
-            dalej.acquire();
-        }
-    };
+    testy::ZatrzymanaPraca zatrzymana;
+    okno.stan().obrobkaWsadowa().przedPlikiem = zatrzymana.hak(2);
     Odpowiadacz odpowiadacz;
     okno.stan().wybierzZMenu(QStringLiteral("wsad-stopka"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return czeka.load(); }, 30000));
-    QTest::qWait(250); // the progress line catches up
-    auto *tekst = okno.findChild<QLabel *>(QStringLiteral("tekst-obrobki"));
+    EXPECT_EQ(zatrzymana.przerwijWToku(okno),
+              QStringLiteral("Wpisz stopkę i numer strony: 2/4 — 1.003 Rzut.pdf"));
     auto *przerwij = okno.findChild<QToolButton *>(QStringLiteral("przerwij-obrobke"));
-    ASSERT_TRUE(tekst && przerwij);
-    EXPECT_EQ(tekst->text(), QStringLiteral("Wpisz stopkę i numer strony: 2/4 — 1.003 Rzut.pdf"));
-    EXPECT_TRUE(przerwij->isVisible());
-    QTest::mouseClick(przerwij, Qt::LeftButton);
-    dalej.release();
+    ASSERT_NE(przerwij, nullptr);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !okno.stan().obrobkaPdf() && odpowiadacz.teksty.size() >= 2; }, 30000));
 

@@ -10,6 +10,7 @@
 #include "app/shell/widzety/tkm_shell.h"
 
 #include "pdf_testowy.h"
+#include "shell/praca_testowa.h"
 #include "shell/stan_testowy.h"
 
 #include <QAbstractButton>
@@ -23,13 +24,10 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
-#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -359,25 +357,13 @@ TEST(EksportPdfWOknie, PrzerwijLeavesNothingBehind)
     ASSERT_TRUE(QTest::qWaitFor([&] { return okno.stan().folder() && !okno.stan().skanujeSie(); }, 30000));
 
     // The worker is held before the third document until the test has pressed "Przerwij".
-    std::atomic_bool czeka{false};
-    QSemaphore dalej;
-    okno.stan().wydrukTomu().przedDokumentem = [&](int i) {
-        if (i == 3) {
-            czeka = true;
-            dalej.acquire();
-        }
-    };
+    testy::ZatrzymanaPraca zatrzymana;
+    okno.stan().wydrukTomu().przedDokumentem = zatrzymana.hak(3);
     Odpowiadacz odpowiadacz;
     akcjaMenu(okno, QStringLiteral("pdf"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return czeka.load(); }, 30000));
-    QTest::qWait(250); // the progress line catches up
-    auto *tekst = okno.findChild<QLabel *>(QStringLiteral("tekst-obrobki"));
+    EXPECT_EQ(zatrzymana.przerwijWToku(okno), QStringLiteral("2/6 — 01.001 Schemat.pdf"));
     auto *przerwij = okno.findChild<QToolButton *>(QStringLiteral("przerwij-obrobke"));
-    ASSERT_TRUE(tekst && przerwij);
-    EXPECT_EQ(tekst->text(), QStringLiteral("2/6 — 01.001 Schemat.pdf"));
-    EXPECT_TRUE(przerwij->isVisible());
-    QTest::mouseClick(przerwij, Qt::LeftButton);
-    dalej.release();
+    ASSERT_NE(przerwij, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !okno.stan().obrobkaPdf(); }, 30000));
 
     auto *wiadomosc = okno.findChild<QLabel *>(QStringLiteral("komunikat"));

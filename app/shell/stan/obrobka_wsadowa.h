@@ -1,28 +1,24 @@
 #pragma once
 
+#include "app/shell/stan/praca_w_tle.h"
 #include "app/shell/stan/wsad_pdf.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 
 namespace tkm::stan {
 
-// Runs one batch of PDF files away from the screen: the window stays responsive, the progress
-// line follows the file being worked on, and "Przerwij" stops the batch between two files
-// (the files done stay done). One batch at a time.
+// Runs one batch of PDF files away from the screen: the progress line follows the file being
+// worked on, and "Przerwij" stops the batch between two files. The files done stay done; the
+// file being written when the screen goes is finished whole (each write is atomic).
 class ObrobkaWsadowa : public QObject
 {
     Q_OBJECT
 public:
     explicit ObrobkaWsadowa(QObject *rodzic = nullptr);
-    ~ObrobkaWsadowa() override;
 
     struct Postep
     {
@@ -36,8 +32,8 @@ public:
         bool operator==(const Postep &) const = default;
     };
 
-    bool trwa() const { return postepBatcha.has_value(); }
-    const std::optional<Postep> &postep() const { return postepBatcha; }
+    bool trwa() const { return praca.trwa(); }
+    const std::optional<Postep> &postep() const { return praca.postep(); }
 
     // Starts the plan; `koniec` runs on this object's thread with the outcome, unless this
     // object is gone by then.
@@ -55,18 +51,7 @@ Q_SIGNALS:
     void zmienionoPostep();
 
 private:
-    // What the worker tells the screen; read by a timer on the screen's thread.
-    struct Wspolne
-    {
-        std::atomic_bool stop{false};
-        std::mutex blokada;
-        Postep postep;
-    };
-    void _odczytajPostep();
-
-    std::shared_ptr<Wspolne> wspolne;
-    std::optional<Postep> postepBatcha;
-    QTimer zegar;
+    PracaWTle<Postep, wsad_pdf::WynikWsadu> praca;
 };
 
 } // namespace tkm::stan

@@ -7,9 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -191,75 +189,31 @@ QString tytulRaportuWydruku(const wydruk_pdf::ZapisTomu &zapis)
 
 WydrukTomu::WydrukTomu(QObject *rodzic)
     : QObject(rodzic)
+    , praca(this, [this] { Q_EMIT zmienionoPostep(); })
 {
-    // The worker only writes a shared record; the screen looks at it a few times a second.
-    zegar.setInterval(100);
-    connect(&zegar, &QTimer::timeout, this, &WydrukTomu::_odczytajPostep);
-}
-
-WydrukTomu::~WydrukTomu()
-{
-    // A volume still running when the screen goes stops before its next document and writes
-    // nothing.
-    przerwij();
-}
-
-void WydrukTomu::_odczytajPostep()
-{
-    if (!wspolne)
-        return;
-    QString tekst;
-    {
-        const std::lock_guard<std::mutex> zamek(wspolne->blokada);
-        tekst = wspolne->postep;
-    }
-    if (!tekst.isEmpty() && postepTomu != tekst) {
-        postepTomu = tekst;
-        Q_EMIT zmienionoPostep();
-    }
 }
 
 void WydrukTomu::uruchom(PlanWydruku plan, std::function<void(const wydruk_pdf::ZapisTomu &)> koniec)
 {
-    if (trwa())
-        return;
-    auto w = std::make_shared<Wspolne>();
-    wspolne = w;
-    postepTomu.reset();
-    zegar.start();
-    Q_EMIT zmienionoPostep();
-
-    auto *obserwator = new QFutureWatcher<wydruk_pdf::ZapisTomu>(this);
-    connect(obserwator, &QFutureWatcher<wydruk_pdf::ZapisTomu>::finished, this, [this, obserwator, koniec] {
-        obserwator->deleteLater();
-        zegar.stop();
-        wspolne.reset();
-        postepTomu.reset();
-        Q_EMIT zmienionoPostep();
-        if (koniec)
-            koniec(obserwator->result());
-    });
-    obserwator->setFuture(QtConcurrent::run([w, plan = std::move(plan), przed = przedDokumentem] {
-        // The footer font is read from disk here, away from the screen.
-        wydruk_pdf::OpisTomu opis = plan.opis;
-        opis.czcionka = formowanie_pdf::stopkaZCzcionka({}).czcionka;
-        return wydruk_pdf::zapiszTomWFolderze(
-            opis, plan.folderWydruku, plan.baza, [&](int i, int n, const QString &plik) {
-                if (przed)
-                    przed(i);
-                if (w->stop)
-                    return false;
-                const std::lock_guard<std::mutex> zamek(w->blokada);
-                w->postep = QStringLiteral("%1/%2 — %3").arg(i).arg(n).arg(plik);
-                return true;
-            });
-    }));
+    praca.uruchom(
+        std::nullopt,
+        [plan = std::move(plan), przed = przedDokumentem](const auto &zglos) {
+            // The footer font is read from disk here, away from the screen.
+            wydruk_pdf::OpisTomu opis = plan.opis;
+            opis.czcionka = formowanie_pdf::stopkaZCzcionka({}).czcionka;
+            return wydruk_pdf::zapiszTomWFolderze(
+                opis, plan.folderWydruku, plan.baza, [&](int i, int n, const QString &plik) {
+                    if (przed)
+                        przed(i);
+                    return zglos(QStringLiteral("%1/%2 — %3").arg(i).arg(n).arg(plik));
+                });
+        },
+        std::move(koniec));
 }
 
 void WydrukTomu::przerwij()
 {
-    if (wspolne)
-        wspolne->stop = true;
+    praca.przerwij();
 }
 
 } // namespace tkm::stan

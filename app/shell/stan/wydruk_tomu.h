@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pdf_forming/wydruk_pdf.h"
+#include "app/shell/stan/praca_w_tle.h"
 #include "app/shell/stan/przeglad_wydruku.h"
 
 #include <QDateTime>
@@ -8,12 +9,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 
 // The print volume of the open project ("Eksport PDF", `tkm wydruk`): what goes into it, in
@@ -58,11 +55,10 @@ class WydrukTomu : public QObject
     Q_OBJECT
 public:
     explicit WydrukTomu(QObject *rodzic = nullptr);
-    ~WydrukTomu() override;
 
-    bool trwa() const { return wspolne != nullptr; }
+    bool trwa() const { return praca.trwa(); }
     // "{i}/{n} — {plik}" of the document being joined; none before the first one.
-    const std::optional<QString> &postep() const { return postepTomu; }
+    const std::optional<QString> &postep() const { return praca.postep(); }
 
     // Writes the plan's volume into its print folder; `koniec` runs on this object's thread
     // with the outcome, unless this object is gone by then.
@@ -79,18 +75,8 @@ Q_SIGNALS:
     void zmienionoPostep();
 
 private:
-    // What the worker tells the screen; read by a timer on the screen's thread.
-    struct Wspolne
-    {
-        std::atomic_bool stop{false};
-        std::mutex blokada;
-        QString postep;
-    };
-    void _odczytajPostep();
-
-    std::shared_ptr<Wspolne> wspolne;
-    std::optional<QString> postepTomu;
-    QTimer zegar;
+    // A volume stopped, or still running when the screen goes, writes nothing.
+    PracaWTle<QString, wydruk_pdf::ZapisTomu> praca;
 };
 
 } // namespace tkm::stan

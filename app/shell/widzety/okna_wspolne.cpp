@@ -117,4 +117,20 @@ QPushButton *przycisk(const QString &tekst, const QString &identyfikator, QWidge
     return p;
 }
 
+QPushButton *anulujIWykonaj(QDialog *okno, QBoxLayout *uklad, const QString &tekst,
+                            const QString &identyfikatorAnuluj, const QString &identyfikatorWykonaj)
+{
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    QPushButton *anuluj = przycisk(QStringLiteral("Anuluj"), identyfikatorAnuluj, okno);
+    QPushButton *wykonaj = przycisk(tekst, identyfikatorWykonaj, okno);
+    wykonaj->setDefault(true);
+    przyciski->addWidget(anuluj);
+    przyciski->addWidget(wykonaj);
+    uklad->addSpacing(8);
+    uklad->addLayout(przyciski);
+    QObject::connect(anuluj, &QPushButton::clicked, okno, &QDialog::reject);
+    return wykonaj;
+}
+
 } // namespace tkm::okna

@@ -8,7 +8,8 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// Building blocks shared by the small dialogs of renaming, project data and manual entries.
+// Building blocks shared by the small dialogs: renaming, project data, manual entries, the
+// overwrite question and the print volume's confirmation.
 namespace tkm::okna {
 
 // The dialog's heading: an optional icon in the primary colour, 12 pixels, the title (cut
@@ -27,5 +28,9 @@ QLabel *etykietaPola(const QString &tekst, QWidget *rodzic);
 
 // A button of the dialog's button row. Enter in a field never presses it by itself.
 QPushButton *przycisk(const QString &tekst, const QString &identyfikator, QWidget *rodzic);
+// The closing row of a yes/no dialog, 8 pixels below `uklad`'s content and to the right:
+// "Anuluj", which rejects, and the default `tekst` button, returned for the caller to connect.
+QPushButton *anulujIWykonaj(QDialog *okno, QBoxLayout *uklad, const QString &tekst,
+                            const QString &identyfikatorAnuluj, const QString &identyfikatorWykonaj);
 
 } // namespace tkm::okna

@@ -70,6 +70,17 @@ void dopasujWysokosc(QPlainTextEdit *edytor, int minWierszy, int maxWierszy)
     edytor->setFixedHeight(wysokosc);
 }
 
+// One of the dialog's two columns of fields, tightly spaced.
+QWidget *kolumnaPol(const QString &identyfikator, QWidget *rodzic)
+{
+    auto *kolumna = new QWidget(rodzic);
+    kolumna->setObjectName(identyfikator);
+    auto *uklad = new QVBoxLayout(kolumna);
+    uklad->setContentsMargins(0, 0, 0, 0);
+    uklad->setSpacing(2);
+    return kolumna;
+}
+
 QPushButton *chip(const QString &tekst, const QString &identyfikator, QWidget *rodzic)
 {
     QPushButton *p = okna::przycisk(tekst, identyfikator, rodzic);
@@ -212,11 +223,8 @@ QCheckBox *OknoDanychProjektu::_pole(QWidget *kolumna, const QString &tekst, con
 QWidget *OknoDanychProjektu::_polaTytulowe()
 {
     const fd::Pola start = fd::polaStartowe(daneStartowe);
-    auto *kolumna = new QWidget(this);
-    kolumna->setObjectName(QStringLiteral("kolumna-tytulowa"));
-    auto *uklad = new QVBoxLayout(kolumna);
-    uklad->setContentsMargins(0, 0, 0, 0);
-    uklad->setSpacing(2);
+    auto *kolumna = kolumnaPol(QStringLiteral("kolumna-tytulowa"), this);
+    auto *uklad = static_cast<QVBoxLayout *>(kolumna->layout());
 
     QLineEdit *numer = _pole(kolumna, QStringLiteral("NUMER PROJEKTU"), fd::pole::numer, start.numer,
                              QStringLiteral("np. 2026/11"));
@@ -249,11 +257,8 @@ QWidget *OknoDanychProjektu::_polaTytulowe()
 QWidget *OknoDanychProjektu::_polaUstawien()
 {
     const fd::Pola start = fd::polaStartowe(daneStartowe);
-    auto *kolumna = new QWidget(this);
-    kolumna->setObjectName(QStringLiteral("kolumna-ustawien"));
-    auto *uklad = new QVBoxLayout(kolumna);
-    uklad->setContentsMargins(0, 0, 0, 0);
-    uklad->setSpacing(2);
+    auto *kolumna = kolumnaPol(QStringLiteral("kolumna-ustawien"), this);
+    auto *uklad = static_cast<QVBoxLayout *>(kolumna->layout());
 
     QLineEdit *limit = _pole(kolumna, QStringLiteral("MAX DŁ. PLIKU"), fd::pole::maxDlugosc, QString(),
                              QStringLiteral("znaków w nowej nazwie (domyślnie 95)"));

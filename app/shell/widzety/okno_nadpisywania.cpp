@@ -52,18 +52,9 @@ OknoNadpisywania::OknoNadpisywania(const QString &tekst, const QString &przyrost
     connect(nadpisz, &QCheckBox::toggled, this, &OknoNadpisywania::_odswiezPodtytul);
     _odswiezPodtytul();
 
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    QPushButton *anuluj =
-        okna::przycisk(QStringLiteral("Anuluj"), kluczPrzycisku(klucz, QStringLiteral("-anuluj")), this);
-    QPushButton *wykonaj =
-        okna::przycisk(QStringLiteral("Wykonaj"), kluczPrzycisku(klucz, QStringLiteral("-wykonaj")), this);
-    wykonaj->setDefault(true);
-    przyciski->addWidget(anuluj);
-    przyciski->addWidget(wykonaj);
-    uklad->addSpacing(8);
-    uklad->addLayout(przyciski);
-    connect(anuluj, &QPushButton::clicked, this, &QDialog::reject);
+    QPushButton *wykonaj = okna::anulujIWykonaj(this, uklad, QStringLiteral("Wykonaj"),
+                                                kluczPrzycisku(klucz, QStringLiteral("-anuluj")),
+                                                kluczPrzycisku(klucz, QStringLiteral("-wykonaj")));
     connect(wykonaj, &QPushButton::clicked, this, [this] {
         wynikOkna = nadpisz->isChecked();
         accept();

@@ -41,17 +41,9 @@ OknoWydruku::OknoWydruku(const QString &tekst, QWidget *rodzic)
     podtytul->setContentsMargins(24, 0, 0, 0);
     uklad->addWidget(podtytul);
 
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    QPushButton *anuluj = okna::przycisk(QStringLiteral("Anuluj"), QStringLiteral("wydruk-anuluj"), this);
     QPushButton *wykonaj =
-        okna::przycisk(QStringLiteral("Utwórz wydruk"), QStringLiteral("wydruk-wykonaj"), this);
-    wykonaj->setDefault(true);
-    przyciski->addWidget(anuluj);
-    przyciski->addWidget(wykonaj);
-    uklad->addSpacing(8);
-    uklad->addLayout(przyciski);
-    connect(anuluj, &QPushButton::clicked, this, &QDialog::reject);
+        okna::anulujIWykonaj(this, uklad, QStringLiteral("Utwórz wydruk"), QStringLiteral("wydruk-anuluj"),
+                             QStringLiteral("wydruk-wykonaj"));
     connect(wykonaj, &QPushButton::clicked, this, [this] {
         wynikOkna = a4->isChecked();
         accept();
