@@ -5,6 +5,8 @@
 #include "app/pdf_forming/formowanie_pdf.h"
 #include "bench/strony_a4.h"
 
+#include "bench/pomiary.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -20,29 +22,11 @@ using namespace tkm;
 
 namespace {
 
+using pomiary::mediana;
+using pomiary::procesor;
+using pomiary::zapisz;
+
 constexpr int stron = 1000;
-
-void zapisz(const QString &sciezka, const QByteArray &bajty)
-{
-    QFile f(sciezka);
-    f.open(QIODevice::WriteOnly);
-    f.write(bajty);
-}
-
-// CPU time (user + system) in ms of this process or of its finished children: unlike the
-// wall clock it does not depend on how busy the machine is.
-double procesor(int kto)
-{
-    rusage r{};
-    getrusage(kto, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

@@ -13,6 +13,8 @@
 
 #include "pdf_testowy.h"
 
+#include "bench/pomiary.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +30,8 @@ using namespace tkm;
 using namespace tkm::widzety;
 
 namespace {
+
+using pomiary::mediana;
 
 // 30 group folders of 99 files each (two thirds PDFs, some with remarks in their names).
 QString projektNa3000(const QTemporaryDir &dir)
@@ -56,12 +60,6 @@ QString projektNa3000(const QTemporaryDir &dir)
 double ms(qint64 ns)
 {
     return static_cast<double>(ns) / 1e6;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "app/shell/stan/projekt_bez_ekranu.h"
 #include "app/shell/stan/wsad_pdf.h"
 
+#include "bench/pomiary.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +26,9 @@
 using namespace tkm;
 
 namespace {
+
+using pomiary::procesor;
+using pomiary::zapisz;
 
 constexpr int folderow = 10;
 constexpr int plikowWFolderze = 30;
@@ -66,13 +71,6 @@ QByteArray stempel()
     return d.zapisz();
 }
 
-void zapisz(const QString &sciezka, const QByteArray &bajty)
-{
-    QFile f(sciezka);
-    f.open(QIODevice::WriteOnly);
-    f.write(bajty);
-}
-
 // Builds the project and returns its files in table order.
 QStringList projekt(const QString &folder, const QByteArray &pdf)
 {
@@ -90,13 +88,6 @@ QStringList projekt(const QString &folder, const QByteArray &pdf)
         }
     }
     return pliki;
-}
-
-double procesor(int kto)
-{
-    rusage r{};
-    getrusage(kto, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
 }
 
 struct Pomiar

@@ -6,6 +6,8 @@
 #include "app/pdf_forming/grafika_pdf.h"
 #include "app/pdf_forming/wydruk_pdf.h"
 
+#include "bench/pomiary.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -22,6 +24,11 @@
 using namespace tkm;
 
 namespace {
+
+using pomiary::mediana;
+using pomiary::procesor;
+using pomiary::szczytPamieciKb;
+using pomiary::zapisz;
 
 constexpr int plikow = 300;
 constexpr int stronNaPlik = 10;
@@ -51,33 +58,6 @@ QByteArray dokument(int wariant)
         g.zakoncz();
     }
     return d.zapisz();
-}
-
-void zapisz(const QString &sciezka, const QByteArray &bajty)
-{
-    QFile f(sciezka);
-    f.open(QIODevice::WriteOnly);
-    f.write(bajty);
-}
-
-double procesor(int kto)
-{
-    rusage r{};
-    getrusage(kto, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
-
-long szczytPamieciKb(int kto)
-{
-    rusage r{};
-    getrusage(kto, &r);
-    return r.ru_maxrss;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Bytes of the embedded font programs in a file (their stored streams).
