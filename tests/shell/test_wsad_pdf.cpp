@@ -10,7 +10,7 @@
 #include "app/shell/widzety/tkm_shell.h"
 
 #include "pdf_testowy.h"
-#include "shell/praca_testowa.h"
+#include "shell/okno_testowe.h"
 #include "shell/stan_testowy.h"
 
 #include <QAbstractButton>
@@ -279,9 +279,7 @@ TEST(WsadWOknie, ProgressLineAndPrzerwijAfterTheSecondFile)
 {
     Projekt p;
     widzety::TkmShell okno({p.folder});
-    okno.resize(1400, 800);
-    okno.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return okno.stan().folder() && !okno.stan().skanujeSie(); }, 30000));
+    ASSERT_TRUE(testy::pokazPoSkanie(okno));
 
     // The worker is held before the third file until the test has pressed "Przerwij".
     testy::ZatrzymanaPraca zatrzymana;

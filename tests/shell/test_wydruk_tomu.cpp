@@ -10,7 +10,7 @@
 #include "app/shell/widzety/tkm_shell.h"
 
 #include "pdf_testowy.h"
-#include "shell/praca_testowa.h"
+#include "shell/okno_testowe.h"
 #include "shell/stan_testowy.h"
 
 #include <QAbstractButton>
@@ -312,9 +312,7 @@ TEST(EksportPdfWOknie, MenuItemConfirmationVolume)
 {
     Projekt p;
     widzety::TkmShell okno({p.folder});
-    okno.resize(1400, 800);
-    okno.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return okno.stan().folder() && !okno.stan().skanujeSie(); }, 30000));
+    ASSERT_TRUE(testy::pokazPoSkanie(okno));
     const QList<stan::PozycjaMenu> pozycje = okno.stan().pozycjeMenu();
     const auto pdf = std::find_if(pozycje.begin(), pozycje.end(),
                                   [](const stan::PozycjaMenu &m) { return m.klucz == QLatin1String("pdf"); });
@@ -352,9 +350,7 @@ TEST(EksportPdfWOknie, PrzerwijLeavesNothingBehind)
 {
     Projekt p;
     widzety::TkmShell okno({p.folder});
-    okno.resize(1400, 800);
-    okno.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return okno.stan().folder() && !okno.stan().skanujeSie(); }, 30000));
+    ASSERT_TRUE(testy::pokazPoSkanie(okno));
 
     // The worker is held before the third document until the test has pressed "Przerwij".
     testy::ZatrzymanaPraca zatrzymana;

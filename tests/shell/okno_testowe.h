@@ -1,8 +1,9 @@
 #pragma once
 
-// A long job of the window (a batch, a print volume) stopped half-way in a test: its worker
-// is held before a chosen step, the test reads the progress line, presses "Przerwij", and lets
-// the worker go on to find the stop.
+// The main window in tests: shown and scanned, and a long job of it (a batch, a print volume)
+// stopped half-way.
+#include "app/shell/widzety/tkm_shell.h"
+
 #include <QLabel>
 #include <QSemaphore>
 #include <QTest>
@@ -15,6 +16,16 @@
 
 namespace testy {
 
+// Shows the window at the tests' size and waits until its project is read and scanned.
+inline bool pokazPoSkanie(tkm::widzety::TkmShell &okno)
+{
+    okno.resize(1400, 800);
+    okno.show();
+    return QTest::qWaitFor([&] { return okno.stan().folder() && !okno.stan().skanujeSie(); }, 30000);
+}
+
+// A job's worker held before a chosen step: the test reads the progress line, presses
+// "Przerwij", and lets the worker go on to find the stop.
 class ZatrzymanaPraca
 {
 public:
