@@ -55,4 +55,10 @@ inline bool otworz(tkm::TkmShellState &stan, const QString &folder)
     return QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000);
 }
 
+// Waits until the running PDF job and the folder's re-reading after it have both ended.
+inline bool czekajNaKoniecObrobki(const tkm::TkmShellState &stan)
+{
+    return QTest::qWaitFor([&] { return !stan.obrobkaPdf() && !stan.skanujeSie(); }, 60000);
+}
+
 } // namespace testy

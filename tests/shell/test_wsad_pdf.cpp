@@ -75,11 +75,6 @@ struct Projekt
     QString plik(const QString &nazwa) const { return opis + u'/' + nazwa; }
 };
 
-bool czekajNaKoniec(const TkmShellState &stan)
-{
-    return QTest::qWaitFor([&] { return !stan.obrobkaPdf() && !stan.skanujeSie(); }, 60000);
-}
-
 } // namespace
 
 TEST(WsadPdf, StampsTheWholeProjectWithTheNumberingShownAtConfirmation)
@@ -90,7 +85,7 @@ TEST(WsadPdf, StampsTheWholeProjectWithTheNumberingShownAtConfirmation)
     ASSERT_TRUE(testy::otworz(stan, p.folder));
     rozmowa.wyborWOknie = 1; // "Wykonaj"
     stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
-    ASSERT_TRUE(czekajNaKoniec(stan));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
 
     ASSERT_EQ(rozmowa.okna.size(), 2);
     const testy::RozmowaNagrywana::Okno &pytanie = rozmowa.okna[0];
@@ -141,7 +136,7 @@ TEST(WsadPdf, TheSelectionWithOneQuestionAndAFailingFileInTheMiddle)
 
     rozmowa.nadpisz = false;
     stan.wybierzZMenu(QStringLiteral("wsad-wodny"));
-    ASSERT_TRUE(czekajNaKoniec(stan));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
     ASSERT_EQ(rozmowa.pytania.size(), 1);
     EXPECT_TRUE(rozmowa.pytania[0].startsWith(QStringLiteral("Usuń znak wodny/pieczątki: 3 pliki.")));
     EXPECT_TRUE(QFileInfo::exists(p.plik(QStringLiteral("1.001 Opis techniczny_CZYSTE.pdf"))));
@@ -193,7 +188,7 @@ TEST(WsadPdf, CellMenuOverSeveralRowsAndTheSingleRowMessage)
     rozmowa.wyborMenu = QStringLiteral("wsad-numer");
     rozmowa.wyborWOknie = 1; // "Wykonaj"
     stan.menuKomorki(testy::wiersz(stan, pomiary), kolumny::strona, QPoint());
-    ASSERT_TRUE(czekajNaKoniec(stan));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
     QStringList wpisy;
     for (const Rozmowa::WpisMenu &w : rozmowa.menu)
         wpisy << w.klucz + u'=' + w.tytul;
@@ -211,7 +206,7 @@ TEST(WsadPdf, CellMenuOverSeveralRowsAndTheSingleRowMessage)
 
     const QString opis = p.plik(QStringLiteral("1.001 Opis techniczny.pdf"));
     stan._wpiszStopke(testy::wiersz(stan, opis));
-    ASSERT_TRUE(czekajNaKoniec(stan));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
     EXPECT_TRUE(rozmowa.komunikaty.contains(
         QStringLiteral("Wpisano stopkę: 1.001 Opis techniczny.pdf, strony 002–003")))
         << rozmowa.komunikaty.join(u'\n').toStdString();

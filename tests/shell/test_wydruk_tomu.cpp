@@ -112,11 +112,6 @@ public:
     std::optional<QString> wpisNr(const wpisy::OknoNr &) override { return nr; }
 };
 
-bool czekajNaKoniec(const TkmShellState &stan)
-{
-    return QTest::qWaitFor([&] { return !stan.obrobkaPdf() && !stan.skanujeSie(); }, 60000);
-}
-
 } // namespace
 
 // The plan follows the table: its order, its numbers (a range typed by hand included), the
@@ -170,7 +165,7 @@ TEST(PlanWydruku, FollowsTheTableAndSaysWhatStaysOut)
     p.zapisz(QStringLiteral("01 Rozdzielnice/01.003 Mieszany.pdf"),
              testy::pdfZeStronami({testy::a4Pion, testy::a3Poziom}));
     stan._odswiez();
-    ASSERT_TRUE(czekajNaKoniec(stan));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
     stan._przelaczFolder(wiersz(stan, p.sciezka(QStringLiteral("02 Pomiary"))));
     const stan::PlanWydruku zwiniety = stan::zaplanujWydruk(stan, teraz);
     EXPECT_EQ(zwiniety.zwinieteFoldery, QStringList{QStringLiteral("02 Pomiary")});
@@ -214,7 +209,7 @@ TEST(EksportPdf, ConfirmedWritesTheVolumeCancelledWritesNothing)
 
         rozmowa.odpowiedz = false;
         stan.wybierzZMenu(QStringLiteral("pdf"));
-        ASSERT_TRUE(czekajNaKoniec(stan));
+        ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
         ASSERT_EQ(rozmowa.okna.size(), 1);
         EXPECT_EQ(rozmowa.okna[0].tytul, QStringLiteral("Eksport PDF — gotowe"));
         EXPECT_TRUE(rozmowa.okna[0].tekst.startsWith(QStringLiteral("Plik: ") + p.nazwaTomu()))
