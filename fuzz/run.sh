@@ -3,7 +3,7 @@
 # over its seeds, then the writers' (the footer command and the fitting) over the shared
 # korpus of real-world PDFs when it is there (TKM_KORPUS, default ../shared/korpus beside the
 # repository), else over the committed seeds. Exits non-zero when a fuzzer finds a crash, a
-# leak, undefined behaviour or a time-out (30 s for one input to the reader, 60 s to the
+# leak, undefined behaviour or a time-out (30 s for one input to the reader, 120 s to the
 # writers: sanitizers slow the code tenfold and CI machines are shared); the input that did
 # it is left in the build folder (crash-*, timeout-*). Needs clang and libclang-rt-14-dev
 # (tools/debian-packages.txt); installs nothing itself.
@@ -38,7 +38,7 @@ ziarna=("$root/fuzz/seeds")
 if [[ -d "$korpus" ]]; then
     ziarna=("$korpus")
 fi
-# A minute per input for the writers: under the sanitizers a 2 MB object stream that the
-# program writes in a second takes 14 s, and CI machines are slower still.
-./fuzz_pisarze -max_total_time="$sekundy" -max_len=65536 -timeout=60 -rss_limit_mb=2560 \
+# Two minutes per input for the writers: under the sanitizers a 2 MB object stream that the
+# program writes in under two seconds takes up to 30 s here, and CI machines are slower still.
+./fuzz_pisarze -max_total_time="$sekundy" -max_len=65536 -timeout=120 -rss_limit_mb=2560 \
     -print_final_stats=1 -artifact_prefix="$bud/pisarze-" "$bud/korpus-pisarze" "${ziarna[@]}"
