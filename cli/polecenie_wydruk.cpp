@@ -16,6 +16,7 @@ int _wydruk(const QStringList &argumenty)
     QString podany;
     QString wyjscie;
     bool a4 = false;
+    bool pominBledne = false;
     for (qsizetype i = 0; i < argumenty.size(); ++i) {
         const QString &a = argumenty[i];
         const bool opcja = a.startsWith(QLatin1String("--")) && !zwyklyArgument(i);
@@ -23,6 +24,8 @@ int _wydruk(const QStringList &argumenty)
             wyjscie = wartoscOpcji(argumenty, i);
         else if (opcja && a == QLatin1String("--a4"))
             a4 = true;
+        else if (opcja && a == QLatin1String("--pomin-bledne"))
+            pominBledne = true;
         else if (opcja || !podany.isEmpty())
             throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
         else
@@ -48,6 +51,17 @@ int _wydruk(const QStringList &argumenty)
             wypiszBlad(QStringLiteral("  %1 — %2").arg(jednaLinia(p.nazwa), p.powod));
         return porazka;
     }
+    if (!plan.opis.pominiete.empty() && !pominBledne) {
+        // Numbers with gaps on paper only when the user asks for them.
+        wypiszBlad(
+            QStringLiteral("Eksport PDF — pliki, które nie mogą wejść do wydruku: %1 (numery stron miałyby "
+                           "luki; --pomin-bledne pomija je mimo to)")
+                .arg(plan.opis.pominiete.size()));
+        for (const wydruk_pdf::Pominiety &p : plan.opis.pominiete)
+            wypiszBlad(QStringLiteral("  %1 — %2").arg(jednaLinia(p.nazwa), p.powod));
+        return porazka;
+    }
+    plan.opis.pomijajBledne = pominBledne;
     if (!wyjscie.isEmpty()) {
         // An explicit output is replaced as a whole, but never when it is one of the volume's
         // own documents: that document would be lost.
@@ -75,10 +89,12 @@ int _wydruk(const QStringList &argumenty)
 }
 
 const Rejestracja rejestracja{
-    {"wydruk", "wydruk FOLDER [--wyjscie PLIK] [--a4]",
+    {"wydruk", "wydruk FOLDER [--wyjscie PLIK] [--a4] [--pomin-bledne]",
      "Wydruk do podpisu: jeden PDF całej dokumentacji w kolejności tabeli, ze stopkami i "
      "numerami stron, zakładkami i pustymi tyłami przy druku dwustronnym (bez --wyjscie: "
-     "nowy plik w folderze „PDF wydruk”; --a4: większe strony dopasowane do A4).",
+     "nowy plik w folderze „PDF wydruk”; --a4: większe strony dopasowane do A4). Plik PDF, "
+     "którego wydruk nie może objąć, zatrzymuje wydruk (kod 1) — chyba że podano "
+     "--pomin-bledne: wtedy zostaje pominięty, a numery stron mają luki.",
      _wydruk}};
 
 } // namespace

@@ -53,10 +53,13 @@ bool pustyProstokat(const QPDFObjectHandle::Rectangle &r)
            !std::isfinite(r.lly) || !std::isfinite(r.urx) || !std::isfinite(r.ury);
 }
 
+// Reads a file into `q`, with a password when one is given.
+using Wczytaj = std::function<void(QPDF &q, const char *haslo)>;
+
 // Whether only the embedded files are enciphered (the document's strings and streams are
 // not): the file opens without a password in every viewer, yet qpdf asks for the one that
 // opens the attachments. Written back without it, the attachments would be destroyed.
-bool tylkoZalacznikiZaszyfrowane(const QByteArray &bajty)
+bool tylkoZalacznikiZaszyfrowane(const Wczytaj &wczytaj)
 {
     try {
         QPDF q;
@@ -64,8 +67,7 @@ bool tylkoZalacznikiZaszyfrowane(const QByteArray &bajty)
         // A key taken as given is never checked against the file: its strings and streams
         // are not read here, only what the encryption dictionary says of them.
         q.setPasswordIsHexKey(true);
-        q.processMemoryFile("PDF", bajty.constData(), static_cast<size_t>(bajty.size()),
-                            std::string(64, '0').c_str());
+        wczytaj(q, std::string(64, '0').c_str());
         int r = 0;
         int p = 0;
         int v = 0;
@@ -76,6 +78,37 @@ bool tylkoZalacznikiZaszyfrowane(const QByteArray &bajty)
                napisy == QPDF::e_none && pliki != QPDF::e_none;
     } catch (const std::exception &) {
         return false;
+    }
+}
+
+// Opens a file for the writers as far as they need it before they change anything: the
+// cross-reference and trailer (repairing what qpdf repairs), the page tree within its bounds,
+// and, with `strumienie`, every stream decoded within its bounds. Every failure is a BladPdf
+// with the Polish reason.
+void otworzDlaPisarzy(QPDF &q, const Wczytaj &wczytaj, std::size_t rozmiar, bool strumienie)
+{
+    try {
+        wczytaj(q, nullptr);
+        // Before the library walks the pages or decodes anything for the writers.
+        sprawdzDrzewoStron(q);
+        if (strumienie)
+            sprawdzStrumienie(q, rozmiar, qpdf_dl_generalized, false, false);
+        (void)q.getAllPages();
+    } catch (const BladPdf &) {
+        throw;
+    } catch (const QPDFExc &e) {
+        if (e.getErrorCode() == qpdf_e_password) {
+            if (tylkoZalacznikiZaszyfrowane(wczytaj))
+                throw BladPdf(QStringLiteral("Załączniki tego pliku są zaszyfrowane hasłem — bez hasła nie "
+                                             "można go zmienić, nie niszcząc ich."));
+            throw BladPdf(QStringLiteral("Plik jest zaszyfrowany i otwiera się tylko po podaniu hasła — "
+                                         "bez hasła nie można go zmienić."));
+        }
+        throw BladPdf(QStringLiteral("Plik nie jest poprawnym PDF-em albo jest zbyt uszkodzony (%1).")
+                          .arg(QString::fromStdString(e.getMessageDetail())));
+    } catch (const std::exception &e) {
+        throw BladPdf(QStringLiteral("Plik nie jest poprawnym PDF-em albo jest zbyt uszkodzony (%1).")
+                          .arg(opisBledu(e)));
     }
 }
 
@@ -101,29 +134,34 @@ DokumentPdf DokumentPdf::zBajtow(const QByteArray &bajty)
     // The reader and the writers hold one view of what a PDF is.
     if (!pdf_info::wygladaNaPdf(std::string_view(bajty.constData(), static_cast<size_t>(bajty.size()))))
         throw BladPdf(QStringLiteral("To nie jest plik PDF (brak nagłówka „%PDF-” na początku pliku)."));
-    try {
-        q.processMemoryFile("PDF", dok.stan->bajty.constData(), static_cast<size_t>(dok.stan->bajty.size()));
-        // Before the library walks the pages or decodes anything for the writers.
-        sprawdzDrzewoStron(q);
-        sprawdzStrumienie(q, static_cast<std::size_t>(bajty.size()), qpdf_dl_generalized, false, false);
-        (void)q.getAllPages();
-    } catch (const BladPdf &) {
-        throw;
-    } catch (const QPDFExc &e) {
-        if (e.getErrorCode() == qpdf_e_password) {
-            if (tylkoZalacznikiZaszyfrowane(bajty))
-                throw BladPdf(QStringLiteral("Załączniki tego pliku są zaszyfrowane hasłem — bez hasła nie "
-                                             "można go zmienić, nie niszcząc ich."));
-            throw BladPdf(QStringLiteral("Plik jest zaszyfrowany i otwiera się tylko po podaniu hasła — "
-                                         "bez hasła nie można go zmienić."));
-        }
-        throw BladPdf(QStringLiteral("Plik nie jest poprawnym PDF-em albo jest zbyt uszkodzony (%1).")
-                          .arg(QString::fromStdString(e.getMessageDetail())));
-    } catch (const std::exception &e) {
-        throw BladPdf(QStringLiteral("Plik nie jest poprawnym PDF-em albo jest zbyt uszkodzony (%1).")
-                          .arg(opisBledu(e)));
-    }
+    const QByteArray &dane = dok.stan->bajty;
+    otworzDlaPisarzy(
+        q,
+        [&dane](QPDF &cel, const char *haslo) {
+            cel.processMemoryFile("PDF", dane.constData(), static_cast<size_t>(dane.size()), haslo);
+        },
+        static_cast<std::size_t>(bajty.size()), true);
     return dok;
+}
+
+std::optional<QString> problemOtwarcia(const QString &sciezka)
+{
+    // qpdf takes file names in UTF-8 on every system.
+    const QByteArray nazwa = sciezka.toUtf8();
+    try {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        otworzDlaPisarzy(
+            q, [&nazwa](QPDF &cel, const char *haslo) { cel.processFile(nazwa.constData(), haslo); }, 0,
+            false);
+        if (q.getAllPages().empty())
+            return QStringLiteral("program nie widzi w nim żadnej strony");
+    } catch (const BladPdf &e) {
+        return e.tekst();
+    } catch (const std::exception &e) {
+        return opisBledu(e);
+    }
+    return std::nullopt;
 }
 
 DokumentPdf DokumentPdf::pusty()
@@ -220,7 +258,7 @@ SzablonStrony DokumentPdf::szablonZeStrumienia(int strona, QPDFObjectHandle stru
     slownik.replaceKey("/Resources", zasoby.isDictionary() ? zasoby : QPDFObjectHandle::newDictionary());
     if (QPDFObjectHandle grupa = s.getObjectHandle().getKey("/Group"); grupa.isDictionary())
         slownik.replaceKey("/Group", grupa);
-    return SzablonStrony{strumien, stan->qpdf.get(), {pole.urx - pole.llx, pole.ury - pole.lly}};
+    return SzablonStrony{strumien, stan->qpdf->getUniqueId(), {pole.urx - pole.llx, pole.ury - pole.lly}};
 }
 
 std::optional<SzablonStrony> DokumentPdf::szablonPozyczony(int strona, std::set<QPDFObjGen> &uzyte)
@@ -401,9 +439,9 @@ std::string DokumentPdf::zasobStrony(int strona, const char *rodzaj, QPDFObjectH
 
 QPDFObjectHandle DokumentPdf::formaSzablonu(const SzablonStrony &szablon)
 {
-    if (szablon.zrodlo == stan->qpdf.get())
+    if (szablon.zrodloId == stan->qpdf->getUniqueId())
         return szablon.forma;
-    const auto klucz = std::make_pair(szablon.zrodlo, szablon.forma.getObjGen());
+    const auto klucz = std::make_pair(szablon.zrodloId, szablon.forma.getObjGen());
     if (auto it = stan->kopieSzablonow.find(klucz); it != stan->kopieSzablonow.end())
         return it->second;
     QPDFObjectHandle kopia = stan->qpdf->copyForeignObject(szablon.forma);
@@ -413,12 +451,12 @@ QPDFObjectHandle DokumentPdf::formaSzablonu(const SzablonStrony &szablon)
 
 QByteArray DokumentPdf::zapisz()
 {
-    return zapiszTrybem(qpdf_o_preserve);
+    return zapiszTrybem(qpdf_o_preserve, {});
 }
 
-QByteArray DokumentPdf::zapiszZwarcie()
+QByteArray DokumentPdf::zapiszZwarcie(const PostepZapisu &postep)
 {
-    return zapiszTrybem(qpdf_o_generate);
+    return zapiszTrybem(qpdf_o_generate, postep);
 }
 
 void DokumentPdf::osadzajTylkoUzyteZnaki()
@@ -426,18 +464,61 @@ void DokumentPdf::osadzajTylkoUzyteZnaki()
     stan->tylkoUzyteZnaki = true;
 }
 
-QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty)
+namespace {
+
+// The file being written, in memory; the writer's output passes the progress callback on its
+// way, so that a long save shows how far it got and can be stopped.
+class PotokZapisu : public Pipeline
+{
+public:
+    explicit PotokZapisu(const PostepZapisu &postep)
+        : Pipeline("zapis", nullptr)
+        , postep(postep)
+    {
+    }
+    void write(unsigned char const *dane, size_t ile) override
+    {
+        bajty.append(reinterpret_cast<const char *>(dane), static_cast<qsizetype>(ile));
+        if (bajty.size() >= nastepny) {
+            nastepny = bajty.size() + krok;
+            if (!postep(bajty.size()))
+                throw PrzerwanyZapis();
+        }
+    }
+    void finish() override {}
+
+    QByteArray bajty;
+
+private:
+    static constexpr qsizetype krok = qsizetype(1) << 20;
+    const PostepZapisu &postep;
+    qsizetype nastepny = krok;
+};
+
+} // namespace
+
+QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty, const PostepZapisu &postep)
 {
     try {
         osadzCzcionki();
         QPDFWriter pisarz(*stan->qpdf);
-        pisarz.setOutputMemory();
+        std::optional<PotokZapisu> potok;
+        if (postep) {
+            potok.emplace(postep);
+            pisarz.setOutputPipeline(&*potok);
+        } else {
+            pisarz.setOutputMemory();
+        }
         pisarz.setObjectStreamMode(obiekty);
         pisarz.write();
+        if (potok)
+            return std::move(potok->bajty);
         std::unique_ptr<Buffer> bufor(pisarz.getBuffer());
         return QByteArray(reinterpret_cast<const char *>(bufor->getBuffer()),
                           static_cast<qsizetype>(bufor->getSize()));
     } catch (const BladPdf &) {
+        throw;
+    } catch (const PrzerwanyZapis &) {
         throw;
     } catch (const std::exception &e) {
         throw BladPdf(QStringLiteral("Nie udało się zapisać dokumentu PDF (%1).").arg(opisBledu(e)));

@@ -6,6 +6,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,16 @@ struct BladPdf : std::runtime_error
     explicit BladPdf(const QString &tekst);
     QString tekst() const;
 };
+
+// A save that its progress callback stopped: nothing was written.
+struct PrzerwanyZapis : std::exception
+{
+    const char *what() const noexcept override { return "przerwany zapis"; }
+};
+
+// Bytes of the file written so far, reported every megabyte or so during a long save;
+// returning false stops the save with PrzerwanyZapis.
+using PostepZapisu = std::function<bool(qint64 bajty)>;
 
 struct Rozmiar
 {
@@ -64,7 +75,9 @@ enum class WyrownaniePionowe { doGory, doSrodka, doDolu };
 struct SzablonStrony
 {
     QPDFObjectHandle forma;
-    const QPDF *zrodlo = nullptr;
+    // The source document's identity for the life of the process: an address may be taken
+    // again by the next document once this one is gone, this number never is.
+    unsigned long long zrodloId = 0;
     Rozmiar rozmiar;
 };
 
@@ -114,7 +127,7 @@ public:
     QByteArray zapisz();
     // The same, with the small objects (pages, dictionaries, bookmarks) packed into compressed
     // object streams: for outputs of many small pages around one large drawing.
-    QByteArray zapiszZwarcie();
+    QByteArray zapiszZwarcie(const PostepZapisu &postep = {});
     // Fonts are embedded with only the characters the document's text shows, without the
     // ranges kept for typing into its fields: for documents that have no fields.
     void osadzajTylkoUzyteZnaki();
@@ -147,9 +160,14 @@ public:
 private:
     DokumentPdf();
     void osadzCzcionki();
-    QByteArray zapiszTrybem(qpdf_object_stream_e obiekty);
+    QByteArray zapiszTrybem(qpdf_object_stream_e obiekty, const PostepZapisu &postep);
     std::unique_ptr<Stan> stan;
 };
+
+// Why the program's writers (and the print volume) cannot open the PDF file at the path, in
+// Polish; none when they can. It looks only as far as opening goes (cross-reference, password,
+// page tree, at least one page), without decoding the streams, so a scan can afford it.
+std::optional<QString> problemOtwarcia(const QString &sciezka);
 
 // The first problem the checks of `qpdf --check` would report for these bytes (structure,
 // every stream decoded, every page's content parsed); none when there is none.

@@ -39,7 +39,9 @@ struct DokumentPdf::Stan
     };
     std::map<std::pair<QPDFObjGen, std::string>, Zasoby> zasoby;
     std::vector<OsadzonaCzcionka> czcionki;
-    std::map<std::pair<const QPDF *, QPDFObjGen>, QPDFObjectHandle> kopieSzablonow;
+    // Templates copied from other documents, by the source's unique id and the template's
+    // object: drawing one template twice copies it once.
+    std::map<std::pair<unsigned long long, QPDFObjGen>, QPDFObjectHandle> kopieSzablonow;
     bool tylkoUzyteZnaki = false;
 };
 

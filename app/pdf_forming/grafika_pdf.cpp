@@ -211,16 +211,17 @@ void GrafikaPdf::tekst(const CzcionkaPdf &czcionka, const QString &tekst, const 
              liczba(x) + " " + liczba(linia) + " Tm\n" + ciagSzesnastkowy(kody) + " Tj\nET\n";
 }
 
-void GrafikaPdf::rysujSzablon(const SzablonStrony &szablon, double x, double y, double w, double h)
+std::string GrafikaPdf::rysujSzablon(const SzablonStrony &szablon, double x, double y, double w, double h)
 {
     if (szablon.rozmiar.szerokosc <= 0 || szablon.rozmiar.wysokosc <= 0)
-        return;
+        return {};
     const std::string nazwa = zasob("/XObject", dokument->formaSzablonu(szablon));
     const double sx = w / szablon.rozmiar.szerokosc;
     const double sy = h / szablon.rozmiar.wysokosc;
     // The template is y-up: its lower-left corner goes to the rectangle's bottom-left.
     tresc += "q\n" + liczba(sx) + " 0 0 " + liczba(-sy) + " " + liczba(x) + " " + liczba(y + h) + " cm\n" +
              nazwa + " Do\nQ\n";
+    return nazwa.substr(1);
 }
 
 } // namespace tkm::pdf

@@ -48,7 +48,9 @@ public:
                Wyrownanie poziomo = Wyrownanie::doLewej,
                WyrownaniePionowe pionowo = WyrownaniePionowe::doGory);
     // The template's content scaled into the rectangle at (x, y) of size w x h.
-    void rysujSzablon(const SzablonStrony &szablon, double x, double y, double w, double h);
+    // Returns the name of the template among the page's XObject resources ("" when nothing
+    // was drawn).
+    std::string rysujSzablon(const SzablonStrony &szablon, double x, double y, double w, double h);
 
     // The resource name ("/Name") of the font on this page, for content drawn with `dopisz`.
     std::string zasobCzcionki(const CzcionkaPdf &czcionka);

@@ -5,15 +5,16 @@
 #include "app/pdf_forming/grafika_pdf.h"
 #include "app/pdf_forming/pola_pdf.h"
 #include "app/pdf_forming/pola_stopki.h"
+#include "app/pdf_forming/skrot_pdf.h"
 #include "app/pdf_forming/zakladki_pdf.h"
 #include "app/platforma/wolna_nazwa.h"
 #include "app/project/drzewo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <qpdf/Constants.h>
-#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -67,8 +68,9 @@ QString splaszcz(pdf::DokumentPdf &dokument)
     QString blad;
     QPDF &q = dokument.qpdf();
     try {
-        QPDFAcroFormDocumentHelper formularz(q);
-        formularz.generateAppearancesIfNeeded();
+        // Values drawn into appearances the copy keeps: qpdf's own generation draws them only
+        // when the stream is read, which a copy into the volume does not do.
+        pdf::FormularzPdf(dokument).przygotujWyglady({});
         QPDFPageDocumentHelper(q).flattenAnnotations(an_print);
     } catch (const std::exception &e) {
         blad = tekstBledu(e);
@@ -99,8 +101,9 @@ Umieszczenie umiesc(pdf::Rozmiar widoczna, bool dopasuj)
     return {a4, obrocona, std::min(a4.szerokosc / b, a4.wysokosc / c)};
 }
 
-void rysujZrodlo(pdf::GrafikaPdf &g, const pdf::SzablonStrony &s, int obrot, pdf::Rozmiar zrodlo,
-                 pdf::Rozmiar widoczna, const Umieszczenie &u)
+// Returns the template's resource name on the page.
+std::string rysujZrodlo(pdf::GrafikaPdf &g, const pdf::SzablonStrony &s, int obrot, pdf::Rozmiar zrodlo,
+                        pdf::Rozmiar widoczna, const Umieszczenie &u)
 {
     const double b = (u.obrocona ? widoczna.wysokosc : widoczna.szerokosc) * u.skala;
     const double c = (u.obrocona ? widoczna.szerokosc : widoczna.wysokosc) * u.skala;
@@ -122,8 +125,19 @@ void rysujZrodlo(pdf::GrafikaPdf &g, const pdf::SzablonStrony &s, int obrot, pdf
         g.przesun(0, zrodlo.szerokosc);
         g.obroc(270);
     }
-    g.rysujSzablon(s, 0, 0, zrodlo.szerokosc, zrodlo.wysokosc);
+    return g.rysujSzablon(s, 0, 0, zrodlo.szerokosc, zrodlo.wysokosc);
 }
+
+// A page of the volume that shows a source page: where it is, and the digest of what it
+// must show.
+struct KopiaStrony
+{
+    int strona = 0; // in the volume, from 0
+    std::string zasob;
+    QByteArray skrot;
+    QString plik;
+    int stronaZrodla = 0; // from 1
+};
 
 // The volume being joined: the output document and what the report needs.
 class Tom
@@ -153,6 +167,7 @@ public:
                   QStringLiteral("pól i adnotacji nie udało się spłaszczyć (%1) — pominięte").arg(blad));
 
         std::set<QPDFObjGen> uzyte;
+        pdf::SkrotyObiektow skroty;
         QStringList uwagiPol;
         for (int i = 0; i < n; ++i) {
             const std::optional<pdf::SzablonStrony> s = zrodlo.szablonPozyczony(i, uzyte);
@@ -167,9 +182,14 @@ public:
             const int strona = dokument.nowaStrona(u.rozmiar);
             pdf::GrafikaPdf g = dokument.grafika(strona);
             if (s) {
+                // Taken from the source before the copy, so that the check after writing
+                // compares the volume with the source and not with itself.
+                const QByteArray skrot = skroty.skrot(s->forma);
                 g.zapiszStan();
-                rysujZrodlo(g, *s, obrot, r, widoczna, u);
+                const std::string zasob = rysujZrodlo(g, *s, obrot, r, widoczna, u);
                 g.przywrocStan();
+                if (!zasob.empty())
+                    kopie.push_back({strona, zasob, skrot, d.nazwa, i + 1});
             }
             if (!przekladka)
                 stopka(g, u.rozmiar, i + 1, n, d.stopka, uwagiPol);
@@ -202,9 +222,12 @@ public:
         pusteTyly.erase(std::remove_if(pusteTyly.begin(), pusteTyly.end(),
                                        [stron](const PustyTyl &t) { return t.strona > stron; }),
                         pusteTyly.end());
+        kopie.erase(std::remove_if(kopie.begin(), kopie.end(),
+                                   [stron](const KopiaStrony &k) { return k.strona >= stron; }),
+                    kopie.end());
     }
 
-    QByteArray zapisz(const std::vector<pdf::Zakladka> &zakladki)
+    QByteArray zapisz(const std::vector<pdf::Zakladka> &zakladki, const Postep &postep)
     {
         pdf::ustawZakladki(dokument, zakladki);
         QPDFObjectHandle katalog = dokument.qpdf().getRoot();
@@ -232,9 +255,58 @@ public:
         info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Teczkomat"));
         dokument.qpdf().getTrailer().replaceKey("/Info", dokument.qpdf().makeIndirectObject(info));
 
+        if (postep && !postep({KrokTomu::Etap::zapis, 0, 0, {}, 0}))
+            throw pdf::PrzerwanyZapis();
         // The volume has no fields: its font keeps only the characters its footers show.
         dokument.osadzajTylkoUzyteZnaki();
-        return dokument.zapiszZwarcie();
+        return dokument.zapiszZwarcie([&postep](qint64 bajty) {
+            return !postep || postep({KrokTomu::Etap::zapis, 0, 0, {}, bajty});
+        });
+    }
+
+    // Reads the written volume back: it has the pages joined, and each page that shows a
+    // source page shows exactly that page's content and resources. Throws BladPdf otherwise.
+    void sprawdz(const QByteArray &bajty, const Postep &postep) const
+    {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        std::vector<QPDFObjectHandle> strony;
+        try {
+            q.processMemoryFile("wydruk", bajty.constData(), static_cast<size_t>(bajty.size()));
+            strony = q.getAllPages();
+        } catch (const std::exception &e) {
+            throw pdf::BladPdf(
+                QStringLiteral("Zapisanego wydruku nie da się odczytać (%1) — nic nie zapisano.")
+                    .arg(tekstBledu(e)));
+        }
+        const int n = dokument.liczbaStron();
+        if (static_cast<int>(strony.size()) != n)
+            throw pdf::BladPdf(QStringLiteral("Zapisany wydruk ma %1 stron zamiast %2 — nic nie zapisano.")
+                                   .arg(strony.size())
+                                   .arg(n));
+        pdf::SkrotyObiektow skroty;
+        for (const KopiaStrony &k : kopie) {
+            if (postep && !postep({KrokTomu::Etap::kontrola, k.strona + 1, n, k.plik, bajty.size()}))
+                throw pdf::PrzerwanyZapis();
+            QByteArray skrot;
+            try {
+                QPDFObjectHandle forma = strony[static_cast<std::size_t>(k.strona)]
+                                             .getKey("/Resources")
+                                             .getKey("/XObject")
+                                             .getKey("/" + k.zasob);
+                if (forma.isStream())
+                    skrot = skroty.skrot(forma);
+            } catch (const std::exception &) {
+                // Compared as missing below.
+            }
+            if (skrot != k.skrot)
+                throw pdf::BladPdf(
+                    QStringLiteral("Strona %1 wydruku nie pokazuje strony %2 pliku %3 — wydruk "
+                                   "nie przeszedł kontroli i nie został zapisany.")
+                        .arg(k.strona + 1)
+                        .arg(k.stronaZrodla)
+                        .arg(k.plik));
+        }
     }
 
     QStringList uwagi;
@@ -242,6 +314,8 @@ public:
     int stronWiekszychA4 = 0;
 
 private:
+    std::vector<KopiaStrony> kopie;
+
     void uwaga(const QString &nazwa, const QString &tekst)
     {
         uwagi << QStringLiteral("%1: %2").arg(nazwa, tekst);
@@ -308,6 +382,20 @@ private:
     pdf::DokumentPdf dokument;
 };
 
+// Why the volume was not made: the files it would have had to leave out, each with its reason.
+QString tekstPominietych(const std::vector<Pominiety> &pominiete)
+{
+    QStringList linie;
+    linie << (pominiete.size() == 1
+                  ? QStringLiteral("Plik nie może wejść do wydruku — wydruk nie został zapisany:")
+                  : QStringLiteral(
+                        "Pliki, które nie mogą wejść do wydruku (%1) — wydruk nie został zapisany:")
+                        .arg(pominiete.size()));
+    for (const Pominiety &p : pominiete)
+        linie << QStringLiteral("  %1 — %2").arg(p.nazwa, p.powod);
+    return linie.join(QLatin1Char('\n'));
+}
+
 QString tytulZakladki(const DokumentTomu &d)
 {
     const QString nazwa = drzewo::nazwaBezRozszerzenia(d.nazwa);
@@ -320,6 +408,8 @@ WynikTomu zlozTom(const OpisTomu &opis, const Postep &postep)
 {
     WynikTomu wynik;
     wynik.pominiete = opis.pominiete;
+    if (!opis.pomijajBledne && !opis.pominiete.empty())
+        throw pdf::BladPdf(tekstPominietych(opis.pominiete));
     Tom tom(opis);
     std::vector<pdf::Zakladka> zakladki;
     const int n = static_cast<int>(opis.dokumenty.size());
@@ -327,7 +417,7 @@ WynikTomu zlozTom(const OpisTomu &opis, const Postep &postep)
     QString poprzedni;
     for (int i = 0; i < n; ++i) {
         const DokumentTomu &d = opis.dokumenty[static_cast<std::size_t>(i)];
-        if (postep && !postep(i + 1, n, d.nazwa)) {
+        if (postep && !postep({KrokTomu::Etap::dokument, i + 1, n, d.nazwa, 0})) {
             wynik.przerwano = true;
             return wynik;
         }
@@ -341,6 +431,8 @@ WynikTomu zlozTom(const OpisTomu &opis, const Postep &postep)
                 tom.pustyTyl(poprzedni);
             dodane = tom.dolacz(d);
         } catch (const std::exception &e) {
+            if (!opis.pomijajBledne)
+                throw pdf::BladPdf(tekstPominietych({{d.nazwa, tekstBledu(e)}}));
             // Nothing of a document that could not be joined stays, not even its blank back:
             // the next one still needs it.
             tom.cofnijDo(przed);
@@ -356,7 +448,16 @@ WynikTomu zlozTom(const OpisTomu &opis, const Postep &postep)
             zakladki.push_back({d.grupa, pierwsza, 0, 0, std::nullopt, {}});
         zakladki.back().dzieci.push_back(dziecko);
     }
-    wynik.bajty = tom.liczbaStron() > 0 ? tom.zapisz(zakladki) : QByteArray();
+    if (tom.liczbaStron() > 0) {
+        try {
+            wynik.bajty = tom.zapisz(zakladki, postep);
+            tom.sprawdz(wynik.bajty, postep);
+        } catch (const pdf::PrzerwanyZapis &) {
+            wynik.bajty.clear();
+            wynik.przerwano = true;
+            return wynik;
+        }
+    }
     wynik.strony = tom.liczbaStron();
     wynik.kartki = opis.dwustronnie ? (wynik.strony + 1) / 2 : wynik.strony;
     wynik.stronWiekszychA4 = tom.stronWiekszychA4;
@@ -392,6 +493,21 @@ ZapisTomu zlozDoZapisu(const OpisTomu &opis, const Postep &postep)
     return zapis;
 }
 
+// The last look at "Przerwij" before the volume is in place, or right after it got there.
+bool zatrzymany(const Postep &postep, const ZapisTomu &zapis)
+{
+    return postep && !postep({KrokTomu::Etap::zapis, 0, 0, {}, zapis.tom.bajty.size()});
+}
+
+ZapisTomu przerwany(ZapisTomu zapis)
+{
+    zapis.tom.bajty.clear();
+    zapis.tom.przerwano = true;
+    zapis.sciezka.clear();
+    zapis.nazwa.clear();
+    return zapis;
+}
+
 } // namespace
 
 ZapisTomu zapiszTomWFolderze(const OpisTomu &opis, const QString &folder, const QString &baza,
@@ -415,6 +531,13 @@ ZapisTomu zapiszTomWFolderze(const OpisTomu &opis, const QString &folder, const 
             QDir().rmdir(folder);
         return zapis;
     }
+    if (zatrzymany(postep, zapis)) {
+        // Stopped while the file was being written: it goes, and the folder if it was made.
+        QFile::remove(plik.sciezka);
+        if (!byl)
+            QDir().rmdir(folder);
+        return przerwany(std::move(zapis));
+    }
     zapis.sciezka = plik.sciezka;
     zapis.nazwa = plik.nazwa;
     return zapis;
@@ -425,6 +548,9 @@ ZapisTomu zapiszTomJako(const OpisTomu &opis, const QString &sciezka, const Post
     ZapisTomu zapis = zlozDoZapisu(opis, postep);
     if (zapis.tom.przerwano || !zapis.blad.isEmpty())
         return zapis;
+    // Replacing a file cannot be taken back, so the stop is looked at before.
+    if (zatrzymany(postep, zapis))
+        return przerwany(std::move(zapis));
     try {
         formowanie_pdf::zapiszWynikJako(sciezka, zapis.tom.bajty);
     } catch (const std::exception &e) {

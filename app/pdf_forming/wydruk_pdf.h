@@ -50,6 +50,9 @@ struct OpisTomu
     QString tytul;                       // the project title line, for the document information
     QDateTime data;                      // when the volume is made
     std::optional<QByteArray> czcionka;  // the footer font, embedded once; none: Helvetica
+    // Files the volume cannot take are left out, their numbers left as gaps. Without it such a
+    // file (known before or met while joining) stops the volume with nothing written.
+    bool pomijajBledne = false;
 };
 
 // A blank page inserted so that the next document starts on a right-hand page.
@@ -72,13 +75,27 @@ struct WynikTomu
     bool przerwano = false;
 };
 
-// Called before each document with its position (from 1), the count and the file name;
-// returning false stops the volume before that document. May be called from a worker thread.
-using Postep = std::function<bool(int i, int n, const QString &plik)>;
+// Where the volume is: joining a document, writing the file, or reading it back to check it.
+struct KrokTomu
+{
+    enum class Etap { dokument, zapis, kontrola };
+    Etap etap = Etap::dokument;
+    int i = 0;        // the document (from 1) being joined, or the page being checked
+    int n = 0;        // documents, or pages
+    QString plik;     // the document's file name
+    qint64 bajty = 0; // of the volume written so far
+};
 
-// Joins the volume in memory. Never throws for a source file: one that cannot be read or
-// joined is left out with its reason. Throws pdf::BladPdf when the volume itself cannot be
-// saved.
+// Called before each document, about every megabyte while the volume is written and before
+// each page is checked; returning false stops the volume there, with nothing written. May be
+// called from a worker thread.
+using Postep = std::function<bool(const KrokTomu &krok)>;
+
+// Joins the volume in memory and reads it back: every page must show the content of the source
+// page its footer names. Never throws for a source file: one that cannot be read or joined is
+// left out with its reason when `pomijajBledne` allows it. Throws pdf::BladPdf when the
+// volume cannot be made (a source that may not be left out, a save that failed, a page that
+// is not the copy of its source).
 WynikTomu zlozTom(const OpisTomu &opis, const Postep &postep = {});
 
 // "{numer projektu} {projekt} wydruk {RRRR-MM-DD}", empty parts left out, "/" in the project

@@ -35,6 +35,10 @@ struct InfoPdf
     std::optional<QString> poleRezerwowe; // first field named PoleRezerwowe*
     bool zaszyfrowany = false;
     std::optional<QString> blad; // set: every other field holds its empty value
+    // Set when the program's writers, and so the print volume, cannot open the file although
+    // its facts were read (the reason, in Polish). The folder scan asks them; this reader
+    // alone cannot tell, being more forgiving than they are.
+    std::optional<QString> bladZapisu;
     RodzajOdczytu rodzaj = RodzajOdczytu::odczytany;
 
     // Page-format label of the first sized page, "!" appended when the pages differ.

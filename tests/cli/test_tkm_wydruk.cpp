@@ -178,7 +178,15 @@ TEST(TkmWydruk, TheVolumeMatchesTheTablePageByPage)
         const std::optional<ordered_json> tabela = p.tabela();
         ASSERT_TRUE(tabela);
 
-        const WynikTkm w = uruchomTkm({QStringLiteral("wydruk"), p.folder});
+        // The password file cannot go in: without leave to skip it nothing is written.
+        const WynikTkm odmowa = uruchomTkm({QStringLiteral("wydruk"), p.folder});
+        EXPECT_EQ(odmowa.kod, 1);
+        EXPECT_TRUE(odmowa.bledy.contains(QStringLiteral("  01.004 Tajny.pdf — ")))
+            << odmowa.bledy.toStdString();
+        EXPECT_TRUE(odmowa.wyjscie.isEmpty()) << odmowa.wyjscie.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(p.sciezka(QStringLiteral("PDF wydruk"))));
+
+        const WynikTkm w = uruchomTkm({QStringLiteral("wydruk"), p.folder, QStringLiteral("--pomin-bledne")});
         ASSERT_EQ(w.kod, 0) << w.bledy.toStdString();
         // The preflight's findings are on stderr; the report alone on stdout.
         EXPECT_TRUE(w.bledy.contains(QStringLiteral("Uwaga: 01.004 Tajny.pdf — "))) << w.bledy.toStdString();
@@ -189,7 +197,8 @@ TEST(TkmWydruk, TheVolumeMatchesTheTablePageByPage)
         const QStringList linie = w.wyjscie.split(QLatin1Char('\n'));
         ASSERT_GE(linie.size(), 3);
         EXPECT_EQ(linie.mid(0, 3),
-                  (QStringList{QStringLiteral("Eksport PDF — gotowe"), QStringLiteral("Plik: ") + nazwa,
+                  (QStringList{QStringLiteral("Eksport PDF — zapisano z pominięciem plików: 1"),
+                               QStringLiteral("Plik: ") + nazwa,
                                QStringLiteral("Folder: ") +
                                    QDir::toNativeSeparators(p.sciezka(QStringLiteral("PDF wydruk")))}));
         EXPECT_TRUE(w.wyjscie.contains(QStringLiteral("Pominięte pliki: 1\n  01.004 Tajny.pdf — ")))
@@ -294,7 +303,8 @@ TEST(TkmWydruk, TheVolumeMatchesTheTablePageByPage)
 
         // A second volume the same day never replaces the first.
         const QByteArray pierwszy = testy::czytajPlik(tom);
-        const WynikTkm drugi = uruchomTkm({QStringLiteral("wydruk"), p.folder});
+        const WynikTkm drugi =
+            uruchomTkm({QStringLiteral("wydruk"), p.folder, QStringLiteral("--pomin-bledne")});
         EXPECT_EQ(drugi.kod, 0);
         EXPECT_TRUE(drugi.wyjscie.contains(QStringLiteral("Plik: ") + QFileInfo(nazwa).completeBaseName() +
                                            QStringLiteral(" (2).pdf")))
@@ -309,8 +319,8 @@ TEST(TkmWydruk, A4AndAnExplicitOutput)
 {
     Projekt p(false);
     const QString wyjscie = p.dir.filePath(QStringLiteral("tom.pdf"));
-    const WynikTkm w = uruchomTkm(
-        {QStringLiteral("wydruk"), p.folder, QStringLiteral("--wyjscie"), wyjscie, QStringLiteral("--a4")});
+    const WynikTkm w = uruchomTkm({QStringLiteral("wydruk"), p.folder, QStringLiteral("--wyjscie"), wyjscie,
+                                   QStringLiteral("--a4"), QStringLiteral("--pomin-bledne")});
     ASSERT_EQ(w.kod, 0) << w.bledy.toStdString();
     EXPECT_FALSE(QFileInfo::exists(p.sciezka(QStringLiteral("PDF wydruk"))));
     const QStringList rozmiary = rozmiaryStron(wyjscie);
@@ -320,8 +330,8 @@ TEST(TkmWydruk, A4AndAnExplicitOutput)
 
     const QString zrodlo = p.sciezka(QStringLiteral("01 Rozdzielnice/01.001 Schemat.pdf"));
     const QByteArray przed = testy::czytajPlik(zrodlo);
-    const WynikTkm naZrodlo =
-        uruchomTkm({QStringLiteral("wydruk"), p.folder, QStringLiteral("--wyjscie"), zrodlo});
+    const WynikTkm naZrodlo = uruchomTkm({QStringLiteral("wydruk"), p.folder, QStringLiteral("--wyjscie"),
+                                          zrodlo, QStringLiteral("--pomin-bledne")});
     EXPECT_EQ(naZrodlo.kod, 1);
     EXPECT_TRUE(naZrodlo.bledy.contains(QStringLiteral("jest dokumentem tego wydruku")))
         << naZrodlo.bledy.toStdString();
@@ -343,6 +353,50 @@ TEST(TkmWydruk, ExitCodes)
         << pusty.bledy.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("PDF wydruk"))));
     EXPECT_EQ(uruchomTkm({QStringLiteral("wydruk"), dir.filePath(QStringLiteral("nie-ma"))}).kod, 1);
-    EXPECT_TRUE(uruchomTkm({QStringLiteral("--help")})
-                    .wyjscie.contains(QStringLiteral("tkm wydruk FOLDER [--wyjscie PLIK] [--a4]")));
+    EXPECT_TRUE(
+        uruchomTkm({QStringLiteral("--help")})
+            .wyjscie.contains(QStringLiteral("tkm wydruk FOLDER [--wyjscie PLIK] [--a4] [--pomin-bledne]")));
+}
+
+// A file cut short: the table reads its pages, the PDF writer cannot open it. The preflight,
+// `tkm wydruk` and its exit code say the same of it.
+TEST(TkmWydruk, PreflightAndVolumeAgreeOnAFileCutShort)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("2026-EL Hala"));
+    QDir().mkpath(folder + QStringLiteral("/01 Grupa"));
+    ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/01 Grupa/01.001 Dobry.pdf"), testy::pdfA4(2)));
+    const QByteArray caly = testy::pdfA4(3);
+    const QString uciety = folder + QStringLiteral("/01 Grupa/01.002 Ucięty.pdf");
+    ASSERT_TRUE(testy::zapiszPlik(uciety, caly.left(caly.indexOf("xref"))));
+    ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/01 Grupa/01.003 Ostatni.pdf"), testy::pdfA4(1)));
+
+    const WynikTkm tabela = uruchomTkm({QStringLiteral("tabela"), folder});
+    ASSERT_EQ(tabela.kod, 0);
+    bool stronyOdczytane = false;
+    const ordered_json wiersze = ordered_json::parse(tabela.wyjscie.toStdString())["wiersze"];
+    for (const ordered_json &w : wiersze)
+        if (w.value("nazwa", "") == "01.002 Ucięty.pdf")
+            stronyOdczytane = w["zakres"] == ordered_json::array({3, 5});
+    EXPECT_TRUE(stronyOdczytane) << tabela.wyjscie.toStdString();
+
+    const WynikTkm sprawdz = uruchomTkm({QStringLiteral("sprawdz"), folder});
+    EXPECT_EQ(sprawdz.kod, 1);
+    EXPECT_TRUE(sprawdz.wyjscie.contains(QStringLiteral("PDF nieczytelny dla wydruku")))
+        << sprawdz.wyjscie.toStdString();
+    EXPECT_TRUE(sprawdz.wyjscie.contains(QStringLiteral("01.002 Ucięty.pdf")));
+
+    const WynikTkm odmowa = uruchomTkm({QStringLiteral("wydruk"), folder});
+    EXPECT_EQ(odmowa.kod, 1);
+    EXPECT_TRUE(odmowa.bledy.contains(QStringLiteral("  01.002 Ucięty.pdf — PDF nieczytelny dla wydruku")))
+        << odmowa.bledy.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/PDF wydruk")));
+
+    const WynikTkm zLuka = uruchomTkm({QStringLiteral("wydruk"), folder, QStringLiteral("--pomin-bledne")});
+    ASSERT_EQ(zLuka.kod, 0) << zLuka.bledy.toStdString();
+    EXPECT_TRUE(zLuka.wyjscie.startsWith(QStringLiteral("Eksport PDF — zapisano z pominięciem plików: 1\n")))
+        << zLuka.wyjscie.toStdString();
+    EXPECT_TRUE(zLuka.wyjscie.contains(QStringLiteral("Pominięte pliki: 1\n  01.002 Ucięty.pdf — ")))
+        << zLuka.wyjscie.toStdString();
+    EXPECT_TRUE(zLuka.wyjscie.contains(QStringLiteral("Stron: 3\n"))) << zLuka.wyjscie.toStdString();
 }

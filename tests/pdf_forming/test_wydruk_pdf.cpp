@@ -1,17 +1,25 @@
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/pdf_forming/czcionki_pdf.h"
+#include "app/pdf_forming/dokument_pdf.h"
 #include "app/pdf_forming/formowanie_pdf.h"
+#include "app/pdf_forming/skrot_pdf.h"
 #include "app/pdf_forming/wydruk_pdf.h"
 #include "wzorce_pdf.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -137,7 +145,9 @@ TEST(WydrukPdf, TomMaStronyStopkiINumeryZTabeli)
         SCOPED_TRACE(dwustronnie ? "dwustronnie" : "jednostronnie");
         QTemporaryDir katalog;
         const std::vector<Plik> zrodla = pliki();
-        const OpisTomu opis = opisTomu(katalog, zrodla, dwustronnie);
+        OpisTomu opis = opisTomu(katalog, zrodla, dwustronnie);
+        // The file with a password stays out, as the user agreed.
+        opis.pomijajBledne = true;
         const wydruk_pdf::WynikTomu tom = wydruk_pdf::zlozTom(opis);
         ASSERT_FALSE(tom.bajty.isEmpty());
         EXPECT_EQ(wzorce::qpdfCheck(katalog, tom.bajty), 0);
@@ -370,9 +380,9 @@ TEST(WydrukPdf, ZapisWFolderzeWydrukuIPrzerwanie)
 
     QStringList postep;
     const wydruk_pdf::ZapisTomu przerwany =
-        wydruk_pdf::zapiszTomWFolderze(opis, folder, baza, [&](int i, int n, const QString &plik) {
-            postep << QStringLiteral("%1/%2 — %3").arg(i).arg(n).arg(plik);
-            return i < 2;
+        wydruk_pdf::zapiszTomWFolderze(opis, folder, baza, [&](const wydruk_pdf::KrokTomu &k) {
+            postep << QStringLiteral("%1/%2 — %3").arg(k.i).arg(k.n).arg(k.plik);
+            return k.i < 2;
         });
     EXPECT_TRUE(przerwany.tom.przerwano);
     EXPECT_TRUE(przerwany.sciezka.isEmpty());
@@ -422,6 +432,7 @@ TEST(WydrukPdf, NieczytelnePlikiPominieteZPowodem)
         opis.dokumenty.push_back(d);
     }
     opis.dwustronnie = true;
+    opis.pomijajBledne = true;
     const wydruk_pdf::ZapisTomu pusty = wydruk_pdf::zapiszTomWFolderze(
         opis, katalog.filePath(QStringLiteral("PDF wydruk")), QStringLiteral("x"));
     EXPECT_FALSE(pusty.blad.isEmpty());
@@ -445,4 +456,301 @@ TEST(WydrukPdf, NieczytelnePlikiPominieteZPowodem)
     ASSERT_EQ(tom.pusteTyly.size(), 1u);
     EXPECT_EQ(tom.pusteTyly[0].strona, 2);
     EXPECT_EQ(wzorce::qpdfCheck(katalog, tom.bajty), 0);
+
+    // Not allowed to leave files out, the volume is not made, and says which file stopped it;
+    // the same for a file the table already knows it cannot take.
+    opis.pomijajBledne = false;
+    const wydruk_pdf::ZapisTomu odmowa = wydruk_pdf::zapiszTomWFolderze(
+        opis, katalog.filePath(QStringLiteral("PDF wydruk")), QStringLiteral("x"));
+    EXPECT_TRUE(odmowa.sciezka.isEmpty());
+    EXPECT_TRUE(odmowa.blad.contains(QStringLiteral("uszkodzony.pdf"))) << odmowa.blad.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(katalog.filePath(QStringLiteral("PDF wydruk"))));
+    OpisTomu znane;
+    znane.dokumenty = {dobry};
+    znane.pominiete = {{QStringLiteral("ucięty.pdf"), QStringLiteral("PDF nieczytelny dla wydruku: …")}};
+    const wydruk_pdf::ZapisTomu odmowaZnanych = wydruk_pdf::zapiszTomWFolderze(
+        znane, katalog.filePath(QStringLiteral("PDF wydruk")), QStringLiteral("x"));
+    EXPECT_TRUE(odmowaZnanych.sciezka.isEmpty());
+    EXPECT_TRUE(odmowaZnanych.blad.contains(QStringLiteral("ucięty.pdf")))
+        << odmowaZnanych.blad.toStdString();
+    znane.pomijajBledne = true;
+    const wydruk_pdf::ZapisTomu zLuka = wydruk_pdf::zapiszTomWFolderze(
+        znane, katalog.filePath(QStringLiteral("PDF wydruk")), QStringLiteral("x"));
+    EXPECT_FALSE(zLuka.sciezka.isEmpty()) << zLuka.blad.toStdString();
+    EXPECT_TRUE(zLuka.raport().contains(QStringLiteral("Pominięte pliki: 1")));
+}
+
+namespace {
+
+// Document `k` of a larger project: `n` pages of mixed sizes, each showing its own token
+// ("D07S2": document 7, page 2) in a font and a logo that all its pages share, and, every
+// third document, a form field whose printed value names it too.
+QByteArray dokumentZZetonami(int k, int n)
+{
+    static const QList<QSizeF> rozmiary{testy::a4Pion, testy::a4Poziom, testy::a3Poziom, QSizeF(612, 792)};
+    const bool zPolem = k % 3 == 0;
+    const QByteArray nr = QByteArray::number(k).rightJustified(2, '0');
+    std::vector<QByteArray> obiekty;
+    // 1 catalog, 2 pages, 3 font, 4 logo, then per page: page, content; then field, appearance.
+    const int pierwszaStrona = 5;
+    const int pole = pierwszaStrona + 2 * n;
+    QByteArray kidy;
+    for (int i = 0; i < n; ++i)
+        kidy += QByteArray::number(pierwszaStrona + 2 * i) + " 0 R ";
+    obiekty.push_back(
+        "<< /Type /Catalog /Pages 2 0 R" +
+        (zPolem ? " /AcroForm << /Fields [" + QByteArray::number(pole) + " 0 R] >>" : QByteArray()) + " >>");
+    obiekty.push_back("<< /Type /Pages /Kids [" + kidy + "] /Count " + QByteArray::number(n) + " >>");
+    obiekty.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    const QByteArray logo = "0 0 1 rg 0 0 30 12 re f BT /F1 7 Tf 0 16 Td (LOGO" + nr + ") Tj ET";
+    obiekty.push_back(
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 80 30] /Resources << /Font << /F1 3 0 R >> >> "
+        "/Length " +
+        QByteArray::number(logo.size()) + " >>\nstream\n" + logo + "\nendstream");
+    for (int i = 0; i < n; ++i) {
+        const QSizeF r = rozmiary[(k + i) % rozmiary.size()];
+        const QByteArray tresc = "BT /F1 16 Tf 72 300 Td (D" + nr + "S" + QByteArray::number(i + 1) +
+                                 " tekst dokumentu) Tj ET q 1 0 0 1 72 200 cm /Logo Do Q";
+        QByteArray strona = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                            QByteArray::number(r.width(), 'f', 2) + " " +
+                            QByteArray::number(r.height(), 'f', 2) +
+                            "] /Resources << /Font << /F1 3 0 R >> /XObject << /Logo 4 0 R >> >> /Contents " +
+                            QByteArray::number(pierwszaStrona + 2 * i + 1) + " 0 R";
+        if (zPolem && i == 0)
+            strona += " /Annots [" + QByteArray::number(pole) + " 0 R]";
+        obiekty.push_back(strona + " >>");
+        obiekty.push_back("<< /Length " + QByteArray::number(tresc.size()) + " >>\nstream\n" + tresc +
+                          "\nendstream");
+    }
+    if (zPolem) {
+        const QByteArray wyglad = "/Tx BMC BT /F1 10 Tf 2 6 Td (POLE" + nr + ") Tj ET EMC";
+        obiekty.push_back("<< /Type /Annot /Subtype /Widget /FT /Tx /T (Uwagi) /V (POLE" + nr +
+                          ") /Rect [72 400 272 420] /F 4 /P " + QByteArray::number(pierwszaStrona) +
+                          " 0 R /DA (/F1 10 Tf 0 g) /AP << /N " + QByteArray::number(pole + 1) +
+                          " 0 R >> >>");
+        obiekty.push_back(
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font << /F1 3 0 R >> "
+            ">> /Length " +
+            QByteArray::number(wyglad.size()) + " >>\nstream\n" + wyglad + "\nendstream");
+    }
+    return testy::pdfZObiektow(obiekty);
+}
+
+// The tokens a page's text shows ("D07S2", "LOGO07", "POLE07"), in order.
+QStringList zetony(const QString &tekst)
+{
+    static const QRegularExpression wzor(QStringLiteral(R"(\b(?:D\d\dS\d|LOGO\d\d|POLE\d\d)\b)"));
+    QStringList wynik;
+    for (auto it = wzor.globalMatch(tekst); it.hasNext();)
+        wynik << it.next().captured();
+    return wynik;
+}
+
+} // namespace
+
+// Thirty-three documents of one to four pages, each file built alike (so their objects have the
+// same numbers), joined several times: every page of every volume shows its own source page
+// and nothing of another document, and the runs give the same pages.
+TEST(WydrukPdf, KazdaStronaZeSwojegoZrodla)
+{
+    QTemporaryDir katalog;
+    constexpr int dokumentow = 33;
+    OpisTomu opis;
+    opis.data = QDateTime(QDate(2026, 12, 15), QTime(10, 0));
+    opis.czcionka = czcionki_pdf::czcionkaPolTtf();
+    std::vector<QStringList> oczekiwane; // per page of a one-sided volume
+    int numer = 1;
+    for (int k = 1; k <= dokumentow; ++k) {
+        const int n = 1 + k % 4;
+        DokumentTomu d;
+        d.nazwa = QStringLiteral("%1.%2 Dokument.pdf").arg(k / 10 + 1).arg(k, 3, 10, QLatin1Char('0'));
+        d.sciezka = wzorce::doPliku(katalog, d.nazwa, dokumentZZetonami(k, n));
+        d.grupa = QStringLiteral("%1 Grupa").arg(k / 10 + 1);
+        d.zakres = trzyCyfry(numer);
+        d.stopka.pierwszyNumer = numer;
+        d.stopka.opisStopki = {typ, d.nazwa, {}};
+        opis.dokumenty.push_back(d);
+        const QString nr = QString::number(k).rightJustified(2, QLatin1Char('0'));
+        for (int i = 1; i <= n; ++i) {
+            QStringList z{QStringLiteral("D%1S%2").arg(nr).arg(i), QStringLiteral("LOGO%1").arg(nr)};
+            if (k % 3 == 0 && i == 1)
+                z.prepend(QStringLiteral("POLE%1").arg(nr));
+            oczekiwane.push_back(z);
+        }
+        numer += n;
+    }
+
+    std::vector<QStringList> poprzednie;
+    for (int przebieg = 1; przebieg <= 3; ++przebieg) {
+        SCOPED_TRACE(przebieg);
+        opis.dwustronnie = przebieg == 3;
+        const wydruk_pdf::WynikTomu tom = wydruk_pdf::zlozTom(opis);
+        ASSERT_FALSE(tom.bajty.isEmpty());
+        EXPECT_TRUE(tom.pominiete.empty());
+        EXPECT_EQ(wzorce::qpdfCheck(katalog, tom.bajty), 0);
+        // pdftotext ends every page with a form feed.
+        QStringList strony = wzorce::pdfToText(katalog, tom.bajty).split(QLatin1Char('\f'));
+        strony.removeLast();
+        ASSERT_EQ(strony.size(), tom.strony);
+
+        std::size_t zrodlowa = 0;
+        std::set<int> tyly;
+        for (const wydruk_pdf::PustyTyl &t : tom.pusteTyly)
+            tyly.insert(t.strona);
+        for (int s = 1; s <= tom.strony; ++s) {
+            SCOPED_TRACE(s);
+            QStringList z = zetony(strony[s - 1]);
+            std::sort(z.begin(), z.end());
+            if (tyly.count(s)) {
+                EXPECT_TRUE(z.isEmpty()) << z.join(' ').toStdString();
+                continue;
+            }
+            ASSERT_LT(zrodlowa, oczekiwane.size());
+            QStringList o = oczekiwane[zrodlowa++];
+            std::sort(o.begin(), o.end());
+            EXPECT_EQ(z, o);
+        }
+        EXPECT_EQ(zrodlowa, oczekiwane.size());
+        if (przebieg == 2) {
+            std::vector<QStringList> teraz;
+            for (const QString &s : strony)
+                teraz.push_back({s});
+            EXPECT_EQ(teraz, poprzednie) << "the same project gave other pages";
+        }
+        if (przebieg == 1)
+            for (const QString &s : strony)
+                poprzednie.push_back({s});
+    }
+}
+
+// A page with an image of `bajtow` random bytes: a volume of it writes for more than a megabyte.
+QByteArray dokumentZObrazem(qsizetype bajtow)
+{
+    QByteArray dane(bajtow, Qt::Uninitialized);
+    quint32 x = 12345;
+    for (char &c : dane) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    const int bok = static_cast<int>(std::sqrt(static_cast<double>(bajtow / 3)));
+    const QByteArray tresc = "q 200 0 0 200 72 400 cm /Im Do Q";
+    return testy::pdfZObiektow(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /XObject << /Im 4 0 R >> "
+         ">> "
+         "/Contents 5 0 R >>",
+         "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(bok) + " /Height " +
+             QByteArray::number(bok) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " +
+             QByteArray::number(3 * bok * bok) + " >>\nstream\n" + dane.left(3 * bok * bok) + "\nendstream",
+         "<< /Length " + QByteArray::number(tresc.size()) + " >>\nstream\n" + tresc + "\nendstream"});
+}
+
+// "Przerwij" is heard until the volume is in place: a stop at any step of writing the file,
+// checking it or right after it was created leaves nothing, not even the folder.
+TEST(WydrukPdf, PrzerwanieZapisuIKontroli)
+{
+    QTemporaryDir katalog;
+    OpisTomu opis;
+    for (int i = 1; i <= 3; ++i) {
+        DokumentTomu d;
+        d.nazwa = QStringLiteral("plik%1.pdf").arg(i);
+        d.sciezka =
+            wzorce::doPliku(katalog, d.nazwa, i == 2 ? dokumentZObrazem(3 << 20) : dokumentZZetonami(i, 2));
+        d.grupa = QStringLiteral("01");
+        d.stopka.pierwszyNumer = 2 * i - 1;
+        opis.dokumenty.push_back(d);
+    }
+    const QString folder = katalog.filePath(QStringLiteral("PDF wydruk"));
+    using Etap = wydruk_pdf::KrokTomu::Etap;
+
+    // Unstopped, the steps come in order: documents, writing, checking, the file in place.
+    QList<Etap> kroki;
+    const wydruk_pdf::ZapisTomu caly = wydruk_pdf::zapiszTomWFolderze(opis, folder, QStringLiteral("tom"),
+                                                                      [&](const wydruk_pdf::KrokTomu &k) {
+                                                                          kroki << k.etap;
+                                                                          return true;
+                                                                      });
+    ASSERT_FALSE(caly.sciezka.isEmpty()) << caly.blad.toStdString();
+    QList<Etap> etapy;
+    for (Etap e : kroki)
+        if (etapy.isEmpty() || etapy.back() != e)
+            etapy << e;
+    EXPECT_EQ(etapy, (QList<Etap>{Etap::dokument, Etap::zapis, Etap::kontrola, Etap::zapis}));
+    EXPECT_GE(kroki.count(Etap::zapis), 3) << "a volume over 3 MB reports its writing on the way";
+    ASSERT_TRUE(QFile::remove(caly.sciezka));
+    ASSERT_TRUE(QDir().rmdir(folder));
+
+    for (qsizetype stop = kroki.indexOf(Etap::zapis); stop < kroki.size(); ++stop) {
+        SCOPED_TRACE(stop);
+        qsizetype krok = 0;
+        const wydruk_pdf::ZapisTomu zapis = wydruk_pdf::zapiszTomWFolderze(
+            opis, folder, QStringLiteral("tom"), [&](const wydruk_pdf::KrokTomu &) { return krok++ < stop; });
+        EXPECT_TRUE(zapis.tom.przerwano);
+        EXPECT_TRUE(zapis.sciezka.isEmpty());
+        EXPECT_TRUE(zapis.blad.isEmpty()) << zapis.blad.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+}
+
+// The digest that checks the volume: the same for a page's template whatever qpdf does to the
+// file (object streams, streams decompressed or recompressed, renumbering), different for
+// another page, another document or a changed resource; cycles end, deep nesting is refused.
+TEST(SkrotyObiektow, TheSameContentTheSameDigestWhateverTheStorage)
+{
+    QTemporaryDir katalog;
+    auto skrotyStron = [](const QByteArray &pdf) {
+        pdf::DokumentPdf d = pdf::DokumentPdf::zBajtow(pdf);
+        pdf::SkrotyObiektow skroty;
+        QList<QByteArray> wynik;
+        for (int i = 0; i < d.liczbaStron(); ++i)
+            wynik << skroty.skrot(d.szablonStrony(i)->forma);
+        return wynik;
+    };
+    auto przezQpdf = [&](const QByteArray &pdf, const QStringList &opcje) {
+        const QString we = wzorce::doPliku(katalog, QStringLiteral("we.pdf"), pdf);
+        const QString wy = katalog.filePath(QStringLiteral("wy.pdf"));
+        wzorce::uruchom(QStringLiteral("qpdf"), opcje + QStringList{we, wy});
+        return testy::czytajPlik(wy);
+    };
+    const QByteArray piaty = dokumentZZetonami(5, 3);
+    const QList<QByteArray> oryginal = skrotyStron(piaty);
+    ASSERT_EQ(oryginal.size(), 3);
+    for (const QStringList &opcje :
+         {QStringList{QStringLiteral("--object-streams=generate"), QStringLiteral("--recompress-flate")},
+          QStringList{QStringLiteral("--stream-data=uncompress"), QStringLiteral("--qdf")},
+          QStringList{QStringLiteral("--compress-streams=y"), QStringLiteral("--linearize")}}) {
+        SCOPED_TRACE(opcje.join(' ').toStdString());
+        const QByteArray inny = przezQpdf(piaty, opcje);
+        ASSERT_NE(inny, piaty);
+        EXPECT_EQ(skrotyStron(inny), oryginal);
+    }
+    EXPECT_NE(oryginal[0], oryginal[1]);
+    EXPECT_NE(skrotyStron(dokumentZZetonami(6, 3))[1], oryginal[1]);
+    QByteArray innyLogo = piaty;
+    innyLogo.replace("(LOGO05)", "(LOGO50)");
+    const QList<QByteArray> zInnymLogo = skrotyStron(innyLogo);
+    EXPECT_NE(zInnymLogo[2], oryginal[2]);
+
+    // A form that draws itself through its resources, and a chain of 500 arrays in a page's
+    // resources.
+    const QByteArray rysuj = "q /Ja Do Q";
+    const QByteArray cykl = testy::pdfZObiektow(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Ja 4 0 R >> >> "
+         "/Contents 5 0 R >>",
+         "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /Ja 4 0 R >> >> "
+         "/Length " +
+             QByteArray::number(rysuj.size()) + " >>\nstream\n" + rysuj + "\nendstream",
+         "<< /Length " + QByteArray::number(rysuj.size()) + " >>\nstream\n" + rysuj + "\nendstream"});
+    EXPECT_EQ(skrotyStron(cykl), skrotyStron(przezQpdf(cykl, {QStringLiteral("--object-streams=generate")})));
+    std::vector<QByteArray> obiekty{
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Gleboko 5 0 R >> /Contents 4 0 "
+        "R >>",
+        "<< /Length " + QByteArray::number(rysuj.size()) + " >>\nstream\n" + rysuj + "\nendstream"};
+    for (int i = 5; i < 505; ++i)
+        obiekty.push_back("[" + QByteArray::number(i + 1) + " 0 R]");
+    obiekty.push_back("[]");
+    const QByteArray gleboki = testy::pdfZObiektow(obiekty);
+    EXPECT_THROW(skrotyStron(gleboki), pdf::BladPdf);
 }

@@ -4,6 +4,7 @@
 // through the confirmation to the volume written, and to "Przerwij" leaving nothing behind.
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/project/dane_projektu.h"
+#include "app/shell/stan/przeglad_wydruku.h"
 #include "app/shell/stan/tkm_shell_state.h"
 #include "app/shell/stan/wydruk_tomu.h"
 #include "app/shell/widzety/menu_glowne.h"
@@ -339,29 +340,87 @@ TEST(EksportPdfWOknie, MenuItemConfirmationVolume)
     EXPECT_FALSE(okno.findChild<QToolButton *>(QStringLiteral("przerwij-obrobke"))->isVisible());
 }
 
-// "Przerwij" while the volume runs: the progress line shows "{i}/{n} — {plik}", and after the
-// stop nothing is left behind, not even the print folder.
+// "Przerwij" while the volume runs, at a document or after the last one while the file is
+// written: the progress line shows where it is, and after the stop nothing is left behind,
+// not even the print folder.
 TEST(EksportPdfWOknie, PrzerwijLeavesNothingBehind)
 {
+    struct Przypadek
+    {
+        int krok; // held before this step: documents 1–6, then writing the file
+        const char *linia;
+    };
+    for (const Przypadek &przypadek :
+         {Przypadek{3, "2/6 — 01.001 Schemat.pdf"}, Przypadek{7, "6/6 — 02.002 Protokół.pdf"}}) {
+        SCOPED_TRACE(przypadek.krok);
+        Projekt p;
+        widzety::TkmShell okno({p.folder});
+        ASSERT_TRUE(testy::pokazPoSkanie(okno));
+
+        // The worker is held before the step until the test has pressed "Przerwij".
+        testy::ZatrzymanaPraca zatrzymana;
+        okno.stan().wydrukTomu().przedDokumentem = zatrzymana.hak(przypadek.krok);
+        Odpowiadacz odpowiadacz;
+        akcjaMenu(okno, QStringLiteral("pdf"))->trigger();
+        EXPECT_EQ(zatrzymana.przerwijWToku(okno), QString::fromUtf8(przypadek.linia));
+        auto *przerwij = okno.findChild<QToolButton *>(QStringLiteral("przerwij-obrobke"));
+        ASSERT_NE(przerwij, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !okno.stan().obrobkaPdf(); }, 30000));
+
+        auto *wiadomosc = okno.findChild<QLabel *>(QStringLiteral("komunikat"));
+        EXPECT_EQ(wiadomosc->text(), QStringLiteral("Eksport PDF — przerwano, nic nie zapisano"));
+        EXPECT_TRUE(odpowiadacz.raporty.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(p.sciezka(QStringLiteral("PDF wydruk"))));
+        EXPECT_FALSE(przerwij->isVisible());
+    }
+}
+
+// A file cut short that the table reads: the preflight names it, "Eksport PDF" asks before it
+// leaves it out ("Anuluj" writes nothing), and the volume written without it reports a
+// warning, not success.
+TEST(EksportPdf, AFileTheVolumeCannotTakeIsAskedAboutAndWarned)
+{
     Projekt p;
-    widzety::TkmShell okno({p.folder});
-    ASSERT_TRUE(testy::pokazPoSkanie(okno));
+    const QByteArray caly = testy::pdfA4(2);
+    const QString uciety = p.sciezka(QStringLiteral("02 Pomiary/02.003 Ucięty.pdf"));
+    p.zapisz(QStringLiteral("02 Pomiary/02.003 Ucięty.pdf"), caly.left(caly.indexOf("xref")));
+    RozmowaWydruku rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(otworz(stan, p.folder));
 
-    // The worker is held before the third document until the test has pressed "Przerwij".
-    testy::ZatrzymanaPraca zatrzymana;
-    okno.stan().wydrukTomu().przedDokumentem = zatrzymana.hak(3);
-    Odpowiadacz odpowiadacz;
-    akcjaMenu(okno, QStringLiteral("pdf"))->trigger();
-    EXPECT_EQ(zatrzymana.przerwijWToku(okno), QStringLiteral("2/6 — 01.001 Schemat.pdf"));
-    auto *przerwij = okno.findChild<QToolButton *>(QStringLiteral("przerwij-obrobke"));
-    ASSERT_NE(przerwij, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !okno.stan().obrobkaPdf(); }, 30000));
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan);
+    const auto problem =
+        std::find_if(przeglad.problemy.begin(), przeglad.problemy.end(),
+                     [&](const przeglad_wydruku::Problem &pr) { return pr.sciezka == uciety; });
+    ASSERT_NE(problem, przeglad.problemy.end());
+    EXPECT_EQ(problem->rodzaj, przeglad_wydruku::RodzajProblemu::nieczytelny);
+    EXPECT_TRUE(problem->opis.startsWith(QStringLiteral("PDF nieczytelny dla wydruku: ")))
+        << problem->opis.toStdString();
 
-    auto *wiadomosc = okno.findChild<QLabel *>(QStringLiteral("komunikat"));
-    EXPECT_EQ(wiadomosc->text(), QStringLiteral("Eksport PDF — przerwano, nic nie zapisano"));
-    EXPECT_TRUE(odpowiadacz.raporty.isEmpty());
+    rozmowa.wyborWOknie = 0; // "Anuluj"
+    stan.wybierzZMenu(QStringLiteral("pdf"));
+    ASSERT_EQ(rozmowa.okna.size(), 1);
+    EXPECT_EQ(rozmowa.okna[0].akcje, (QStringList{QStringLiteral("Anuluj"), QStringLiteral("Pomiń")}));
+    EXPECT_EQ(rozmowa.okna[0].ikona, ikona_info::ostrzezenie);
+    EXPECT_TRUE(
+        rozmowa.okna[0].tekst.startsWith(QStringLiteral("Pominąć 1 plik? Numery stron będą miały luki")))
+        << rozmowa.okna[0].tekst.toStdString();
+    EXPECT_TRUE(
+        rozmowa.okna[0].tekst.contains(QStringLiteral("02.003 Ucięty.pdf — PDF nieczytelny dla wydruku")));
+    EXPECT_TRUE(rozmowa.potwierdzenia.isEmpty());
+    EXPECT_FALSE(stan.obrobkaPdf());
     EXPECT_FALSE(QFileInfo::exists(p.sciezka(QStringLiteral("PDF wydruk"))));
-    EXPECT_FALSE(przerwij->isVisible());
+
+    rozmowa.wyborWOknie = 1; // "Pomiń"
+    stan.wybierzZMenu(QStringLiteral("pdf"));
+    ASSERT_EQ(rozmowa.potwierdzenia.size(), 1);
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
+    ASSERT_EQ(rozmowa.okna.size(), 3);
+    EXPECT_EQ(rozmowa.okna[2].tytul, QStringLiteral("Eksport PDF — zapisano z pominięciem plików: 1"));
+    EXPECT_EQ(rozmowa.okna[2].ikona, ikona_info::ostrzezenie);
+    EXPECT_TRUE(rozmowa.okna[2].tekst.contains(QStringLiteral("Pominięte pliki: 1\n  02.003 Ucięty.pdf — ")))
+        << rozmowa.okna[2].tekst.toStdString();
+    EXPECT_EQ(liczbaStron(p.sciezka(QStringLiteral("PDF wydruk/") + p.nazwaTomu())), 10);
 }
 
 int main(int argc, char **argv)

@@ -59,22 +59,18 @@ void sprawdzPdf(const komorki::Wiersz &w, QList<Problem> &problemy)
     auto dodaj = [&](RodzajProblemu rodzaj, const QString &opis) {
         problemy.append({rodzaj, p.sciezka, p.nazwa, opis});
     };
+    // A reserve file stands for its reserved numbers whatever its PDF holds: the volume
+    // prints them as blank pages.
+    const bool rezerwa = numeracja::stronyRezerwy(p).has_value();
     const pdf_info::InfoPdf *f = w.fakty;
-    if (!f) {
-        dodaj(RodzajProblemu::nieczytelny, QStringLiteral("PDF jeszcze nie sprawdzony — poczekaj na koniec "
-                                                          "sprawdzania plików."));
-        return;
+    if (!rezerwa) {
+        if (const std::optional<Niedrukowalny> n = niedrukowalny(f)) {
+            dodaj(n->rodzaj, n->opis);
+            return;
+        }
     }
-    // The reader reports a document without pages as an error; here it keeps its own kind.
-    const bool bezStron = f->strony < 1 && (!f->blad || f->blad->startsWith(QLatin1String("brak stron")));
-    if (f->blad && !bezStron) {
-        dodaj(RodzajProblemu::nieczytelny, QStringLiteral("PDF nieczytelny: %1").arg(*f->blad));
+    if (!f || f->blad)
         return;
-    }
-    if (bezStron) {
-        dodaj(RodzajProblemu::bezStron, QStringLiteral("PDF bez stron (0 stron)."));
-        return;
-    }
     const QString format = f->format();
     if (format.startsWith(QLatin1String("A4 POZ")) || format.startsWith(QLatin1String("A3 PION")))
         dodaj(RodzajProblemu::obroc,
@@ -99,6 +95,27 @@ void sprawdzPdf(const komorki::Wiersz &w, QList<Problem> &problemy)
 }
 
 } // namespace
+
+std::optional<Niedrukowalny> niedrukowalny(const pdf_info::InfoPdf *f)
+{
+    if (!f)
+        return Niedrukowalny{
+            RodzajProblemu::nieczytelny, QStringLiteral("plik jeszcze nie sprawdzony"),
+            QStringLiteral("PDF jeszcze nie sprawdzony — poczekaj na koniec sprawdzania plików.")};
+    // The reader reports a document without pages as an error; here it keeps its own kind.
+    const bool bezStron = f->strony < 1 && (!f->blad || f->blad->startsWith(QLatin1String("brak stron")));
+    if (f->blad && !bezStron)
+        return Niedrukowalny{RodzajProblemu::nieczytelny, QStringLiteral("PDF nieczytelny: %1").arg(*f->blad),
+                             QStringLiteral("PDF nieczytelny: %1").arg(*f->blad)};
+    if (bezStron)
+        return Niedrukowalny{RodzajProblemu::bezStron, QStringLiteral("plik nie ma stron"),
+                             QStringLiteral("PDF bez stron (0 stron).")};
+    if (f->bladZapisu)
+        return Niedrukowalny{RodzajProblemu::nieczytelny,
+                             QStringLiteral("PDF nieczytelny dla wydruku: %1").arg(*f->bladZapisu),
+                             QStringLiteral("PDF nieczytelny dla wydruku: %1").arg(*f->bladZapisu)};
+    return std::nullopt;
+}
 
 QString klucz(RodzajProblemu rodzaj)
 {

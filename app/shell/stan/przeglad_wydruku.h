@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/pdf_info/pdf_info.h"
+
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace tkm::stan {
 class TkmShellState;
@@ -49,6 +53,17 @@ struct Przeglad
     // "Gotowe do druku", or "Do poprawienia przed drukiem: {n} (plików PDF: {m})".
     QString podsumowanie() const;
 };
+
+// A counted PDF the print volume cannot take: its facts are not read yet, the reader or the
+// writers cannot read it, or it has no pages. The preflight lists it and the volume leaves it
+// out (or is not made) for the same reason.
+struct Niedrukowalny
+{
+    RodzajProblemu rodzaj; // nieczytelny or bezStron
+    QString powod;         // short, for the volume's list of files left out
+    QString opis;          // the preflight's line
+};
+std::optional<Niedrukowalny> niedrukowalny(const pdf_info::InfoPdf *fakty);
 
 // Looks at every row of the tree, filtered out or not; files in excluded folders are not
 // problems. Meant for a project whose scan has finished.

@@ -1,5 +1,7 @@
 #include "app/shell/stan/skan_pdf.h"
 
+#include "app/pdf_forming/dokument_pdf.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -133,13 +135,27 @@ const SkanPdf::WpisPamieci *SkanPdf::zPamieci(const Pamiec &pamiec, const QStrin
     return nullptr;
 }
 
+namespace {
+
+// The facts of a file as the table shows them: the reader's, and whether the writers can
+// open what the reader could read.
+InfoPdf czytajFakty(const QString &sciezka)
+{
+    InfoPdf info = pdf_info::czytajPlikPdf(sciezka);
+    if (info.rodzaj != pdf_info::RodzajOdczytu::nieudany && !info.blad)
+        info.bladZapisu = pdf::problemOtwarcia(sciezka);
+    return info;
+}
+
+} // namespace
+
 InfoPdf SkanPdf::czytajTeraz(const QString &sciezka)
 {
     const QFileInfo status(sciezka);
     if (const WpisPamieci *wpis =
             zPamieci(pamiec, sciezka, status.size(), status.lastModified(), status.exists()))
         return wpis->info;
-    InfoPdf info = pdf_info::czytajPlikPdf(sciezka);
+    InfoPdf info = czytajFakty(sciezka);
     ++odczytane;
     if (info.rodzaj != pdf_info::RodzajOdczytu::nieudany)
         pamiec.insert(sciezka, {status.size(), status.lastModified(), info});
@@ -166,7 +182,7 @@ void SkanPdf::czytaj(const std::shared_ptr<Skan> &skan, SkanPdf *odbiorca)
                 zPamieci(skan->pamiec, sciezka, odczyt.rozmiar, odczyt.zmieniony, status.exists())) {
             odczyt.info = wpis->info;
         } else {
-            odczyt.info = pdf_info::czytajPlikPdf(sciezka);
+            odczyt.info = czytajFakty(sciezka);
             odczyt.przeczytany = true;
             odczyt.doPamieci = odczyt.info.rodzaj != pdf_info::RodzajOdczytu::nieudany;
         }

@@ -34,6 +34,14 @@ void TkmShellState::_eksportPdf()
         return;
     }
     QPointer<TkmShellState> ja(this);
+    if (!plan.opis.pominiete.empty()) {
+        // Leaving files out makes gaps in the printed numbers: only when the user says so.
+        const int wybor = _oknoInfo({QStringLiteral("Anuluj"), QStringLiteral("Pomiń")},
+                                    ikona_info::ostrzezenie, pytanieOPominiecie(plan), tytulWydruku);
+        if (!ja || wybor != 1)
+            return;
+        plan.opis.pomijajBledne = true;
+    }
     const std::optional<bool> a4 = rozmowa.potwierdzWydruk(plan.tekstPotwierdzenia());
     if (!ja || !a4 || _obrobkaTrwa())
         return;
@@ -62,8 +70,9 @@ void TkmShellState::_eksportPdf()
         }
         // The new file (and the print folder, when it was made) shows in the table.
         _odswiez();
-        _oknoInfo({QStringLiteral("OK")}, ikona_info::sukces, zapis.raport().join(QLatin1Char('\n')),
-                  tytulRaportuWydruku(zapis));
+        _oknoInfo({QStringLiteral("OK")},
+                  zapis.tom.pominiete.empty() ? ikona_info::sukces : ikona_info::ostrzezenie,
+                  zapis.raport().join(QLatin1Char('\n')), tytulRaportuWydruku(zapis));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/pdf_forming/zadanie_pdf.h"
 #include "app/platforma/platforma.h"
+#include "app/shell/stan/komorki.h"
 #include "app/shell/stan/tkm_shell_state.h"
 #include "app/shell/stan/wsad_pdf.h"
 
@@ -67,19 +68,16 @@ PlanWydruku zaplanujWydruk(const TkmShellState &stan, const QDateTime &teraz)
             ++plan.zFolderuWydruku;
             continue;
         }
-        const auto fakty = stan.infoPdf().constFind(wiersz.sciezka);
-        if (fakty == stan.infoPdf().cend()) {
-            opis.pominiete.push_back({wiersz.nazwa, QStringLiteral("plik jeszcze nie sprawdzony")});
-            continue;
-        }
-        if (fakty->blad) {
-            opis.pominiete.push_back({wiersz.nazwa, QStringLiteral("PDF nieczytelny: %1").arg(*fakty->blad)});
-            continue;
-        }
+        // A reserve file stands for its reserved numbers: the volume prints them as blank
+        // pages and never reads its PDF.
         const std::optional<int> rezerwa = numeracja::stronyRezerwy(wiersz);
-        if (fakty->strony < 1 && !rezerwa) {
-            opis.pominiete.push_back({wiersz.nazwa, QStringLiteral("plik nie ma stron")});
-            continue;
+        const auto fakty = stan.infoPdf().constFind(wiersz.sciezka);
+        if (!rezerwa) {
+            if (const std::optional<przeglad_wydruku::Niedrukowalny> n =
+                    przeglad_wydruku::niedrukowalny(fakty == stan.infoPdf().cend() ? nullptr : &*fakty)) {
+                opis.pominiete.push_back({wiersz.nazwa, n->powod});
+                continue;
+            }
         }
         wydruk_pdf::DokumentTomu d;
         d.sciezka = wiersz.sciezka;
@@ -181,8 +179,42 @@ QString kolizjaZeZrodlem(const PlanWydruku &plan, const QString &wyjscie)
 
 QString tytulRaportuWydruku(const wydruk_pdf::ZapisTomu &zapis)
 {
-    return zapis.sciezka.isEmpty() ? QStringLiteral("Eksport PDF — błąd")
-                                   : QStringLiteral("Eksport PDF — gotowe");
+    if (zapis.sciezka.isEmpty())
+        return QStringLiteral("Eksport PDF — błąd");
+    if (!zapis.tom.pominiete.empty())
+        return QStringLiteral("Eksport PDF — zapisano z pominięciem plików: %1")
+            .arg(zapis.tom.pominiete.size());
+    return QStringLiteral("Eksport PDF — gotowe");
+}
+
+QString pytanieOPominiecie(const PlanWydruku &plan)
+{
+    const qsizetype n = static_cast<qsizetype>(plan.opis.pominiete.size());
+    const QString pliki = n == 1 ? QStringLiteral("plik")
+                          : (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 10 || n % 100 >= 20))
+                              ? QStringLiteral("pliki")
+                              : QStringLiteral("plików");
+    QStringList linie;
+    linie << QStringLiteral("Pominąć %1 %2? Numery stron będą miały luki — strony tych plików nie wejdą do "
+                            "wydruku, a numery pozostałych się nie zmienią.")
+                 .arg(n)
+                 .arg(pliki);
+    for (const wydruk_pdf::Pominiety &p : plan.opis.pominiete)
+        linie << QStringLiteral("  %1 — %2").arg(p.nazwa, p.powod);
+    return linie.join(QLatin1Char('\n'));
+}
+
+QString tekstKroku(const wydruk_pdf::KrokTomu &krok)
+{
+    switch (krok.etap) {
+    case wydruk_pdf::KrokTomu::Etap::dokument:
+        return QStringLiteral("%1/%2 — %3").arg(krok.i).arg(krok.n).arg(krok.plik);
+    case wydruk_pdf::KrokTomu::Etap::zapis:
+        return QStringLiteral("Zapisuję wydruk… %1 MB").arg(komorki::formatujMB(krok.bajty));
+    case wydruk_pdf::KrokTomu::Etap::kontrola:
+        return QStringLiteral("Sprawdzam wydruk… strona %1 z %2").arg(krok.i).arg(krok.n);
+    }
+    return {};
 }
 
 // --- The running volume --------------------------------------------------------------------
@@ -202,10 +234,12 @@ void WydrukTomu::uruchom(PlanWydruku plan, std::function<void(const wydruk_pdf::
             wydruk_pdf::OpisTomu opis = plan.opis;
             opis.czcionka = formowanie_pdf::stopkaZCzcionka({}).czcionka;
             return wydruk_pdf::zapiszTomWFolderze(
-                opis, plan.folderWydruku, plan.baza, [&](int i, int n, const QString &plik) {
+                opis, plan.folderWydruku, plan.baza, [&](const wydruk_pdf::KrokTomu &krok) {
                     if (przed)
-                        przed(i);
-                    return zglos(QStringLiteral("%1/%2 — %3").arg(i).arg(n).arg(plik));
+                        przed(krok.etap == wydruk_pdf::KrokTomu::Etap::dokument
+                                  ? krok.i
+                                  : static_cast<int>(opis.dokumenty.size()) + 1);
+                    return zglos(tekstKroku(krok));
                 });
         },
         std::move(koniec));

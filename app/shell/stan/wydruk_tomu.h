@@ -44,11 +44,21 @@ PlanWydruku zaplanujWydruk(const TkmShellState &stan, const QDateTime &teraz);
 // sources (the user would lose that document). Empty when the path is free of them.
 QString kolizjaZeZrodlem(const PlanWydruku &plan, const QString &wyjscie);
 
-// "Eksport PDF — gotowe" or "Eksport PDF — błąd".
+// "Eksport PDF — gotowe", "Eksport PDF — błąd", or, for a volume written with files left out,
+// the warning that names their count.
 QString tytulRaportuWydruku(const wydruk_pdf::ZapisTomu &zapis);
 
+// The question asked before a volume that leaves out the plan's files it cannot take:
+// "Pominąć {n} plików? Numery stron będą miały luki…", each file with its reason.
+QString pytanieOPominiecie(const PlanWydruku &plan);
+
+// The progress line of a volume: "{i}/{n} — {plik}", "Zapisuję wydruk… {MB} MB", "Sprawdzam
+// wydruk… strona {i} z {n}".
+QString tekstKroku(const wydruk_pdf::KrokTomu &krok);
+
 // Writes one volume away from the screen: the window stays responsive, the progress line
-// follows the document being joined, and "Przerwij" stops before the next document with
+// follows the document being joined and then the writing and checking of the file, and
+// "Przerwij" stops at the next step, until the file is in place, with
 // nothing left behind. One volume at a time.
 class WydrukTomu : public QObject
 {
@@ -66,8 +76,9 @@ public:
     // Asks the volume to stop before its next document.
     void przerwij();
 
-    // Runs on the worker before each document (its 1-based position), before the stop is
-    // looked at: lets a test hold the volume at a known document. Empty in the program.
+    // Runs on the worker before each document (its 1-based position) and before each step
+    // of writing and checking the file (the count of documents + 1), before the stop is
+    // looked at: lets a test hold the volume at a known step. Empty in the program.
     std::function<void(int i)> przedDokumentem;
 
 Q_SIGNALS:
