@@ -66,6 +66,9 @@ WynikAutoPlikow utworzAutoPliki(const QString &folderProjektu, bool autoPrzeklad
 QByteArray zbudujPrzekladke(const QString &tytul);
 // An A4 page with the editable range field PoleRezerwowe1 holding the placeholder.
 QByteArray zbudujRezerwe();
+// The editable range field PoleRezerwowe1 with this text on a page (from 0), where a reserve
+// file has it on a page of that size.
+void dodajPoleRezerwy(pdf::DokumentPdf &dokument, int strona, const QString &tekst);
 
 // Field rectangles, top-left, y-down points of the page.
 pdf::Prostokat prostokatPolaPrzekladki();

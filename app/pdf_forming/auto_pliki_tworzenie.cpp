@@ -265,15 +265,18 @@ QByteArray zbudujPrzekladke(const QString &tytul)
     return _zapisz(dokument);
 }
 
-QByteArray zbudujRezerwe()
+void dodajPoleRezerwy(pdf::DokumentPdf &dokument, int strona, const QString &tekst)
 {
-    const QString tekst = tekstRezerwyWzor;
-    pdf::DokumentPdf dokument = pdf::DokumentPdf::pusty();
-    const int strona = dokument.nowaStrona(stronaRezerwy);
-    const pdf::Prostokat pole = prostokatPolaRezerwy(stronaRezerwy);
+    const pdf::Prostokat pole = prostokatPolaRezerwy(dokument.rozmiarStrony(strona));
     const double stopien = czcionki_pdf::dopasujStopien({pole.szerokosc, pole.wysokosc}, tekst, 12);
     _dodajPole(dokument, strona, QStringLiteral("PoleRezerwowe1"), pole, czcionki_pdf::czcionkaPola(stopien),
                tekst);
+}
+
+QByteArray zbudujRezerwe()
+{
+    pdf::DokumentPdf dokument = pdf::DokumentPdf::pusty();
+    dodajPoleRezerwy(dokument, dokument.nowaStrona(stronaRezerwy), tekstRezerwyWzor);
     return _zapisz(dokument);
 }
 

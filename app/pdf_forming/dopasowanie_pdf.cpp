@@ -110,6 +110,8 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
     const pdf::Rozmiar cel = rozmiarArkusza(arkusz);
     const bool celPoziomy = cel.szerokosc > cel.wysokosc;
     QStringList uwagi;
+    if (const auto uwaga = uwagaOPolachStopki(raport))
+        uwagi << *uwaga;
     double najwiekszaSkala = 0;
 
     // Every page is rebuilt from its content alone, straightened as a viewer shows it and then
@@ -152,6 +154,7 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
         g.zakoncz();
     }
 
+    oddajPoleRezerwy(wynik, raport);
     if (najwiekszaSkala > 1.05)
         uwagi << QStringLiteral("uwaga: treść jest powiększana do %1% — skany mogą wyjść ziarniste")
                      .arg(std::lround(najwiekszaSkala * 100));

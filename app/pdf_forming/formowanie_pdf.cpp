@@ -7,6 +7,7 @@
 #include "app/pdf_forming/pola_pdf.h"
 #include "app/pdf_forming/pola_stopki.h"
 
+#include <cmath>
 #include <map>
 
 namespace tkm::formowanie_pdf {
@@ -104,6 +105,12 @@ bool czyPoleStopki(const std::optional<QString> &nazwa)
     return false;
 }
 
+bool czyPoleNumeracji(const std::optional<QString> &nazwa)
+{
+    // The chapter title follows the folder, not the numbering, and nothing writes it again.
+    return czyPoleStopki(nazwa) && !nazwa->trimmed().toLower().startsWith(QLatin1String("polerozdzialu"));
+}
+
 QByteArray zapiszDokument(pdf::DokumentPdf &dokument)
 {
     return zapiszDokument(dokument, {});
@@ -116,6 +123,16 @@ QByteArray zapiszDokument(pdf::DokumentPdf &dokument, const QByteArray &zrodlo)
     // way) would make a file that fails every check; such a result is not handed out.
     odrzucUszkodzony(wynik, zrodlo);
     return wynik;
+}
+
+bool czyRozmiarPolaStopki(double szerokosc, double wysokosc)
+{
+    // Tight enough that a field of 14 x 9 mm measured in true millimetres (0.015 points
+    // narrower) is not taken for ours.
+    const auto pasuje = [&](double w, double h) {
+        return std::abs(szerokosc - w * mm) <= 0.005 && std::abs(wysokosc - h * mm) <= 0.005;
+    };
+    return pasuje(14, 9) || pasuje(180, 4);
 }
 
 std::vector<PoleStopkiStrony> polaStopkiStrony(pdf::Rozmiar strona, int i, int n, const ParametryStopki &p)

@@ -30,6 +30,12 @@ struct RaportCzyszczenia
     int warstwy = 0;
     int adnotacje = 0;
     int pola = 0;
+    // The program's own numbering fields (page number, footer, reserve range) removed without
+    // being drawn into the page (counted in `pola` too), and those an earlier run had drawn
+    // into it, emptied.
+    int polaStopki = 0;
+    // The text of the reserve-range field removed among them, to give the field back.
+    std::optional<QString> rezerwa;
 
     QString opis() const;
 };
@@ -74,6 +80,10 @@ int usunPolaStopki(pdf::DokumentPdf &dokument);
 
 // Whether a field name belongs to the footer vocabulary (PoleStrony…, PolePliku…, Opis, …).
 bool czyPoleStopki(const std::optional<QString> &nazwa);
+// The footer fields whose text follows the running numbering (all but the divider's chapter
+// title): fitting, cleaning and the print volume drop them instead of drawing them into the
+// page, where an old number would stay beside the next one.
+bool czyPoleNumeracji(const std::optional<QString> &nazwa);
 
 // Saves the document and strips the field colours (bezKolorowPola) from the bytes.
 QByteArray zapiszDokument(pdf::DokumentPdf &dokument);
@@ -87,9 +97,21 @@ QString przyrostekArkusza(ArkuszDocelowy arkusz); // "_A4", "_A3"
 
 // A layer name that marks a watermark ("watermark", "znak wodny", "znak_wodny", "wodny").
 bool czyWarstwaWodna(const std::optional<QString> &nazwa);
-// Removes watermark layers with their content, flattens and drops the form fields, removes
-// annotations. Never throws: each pass stops at its first failure with what it counted.
+// Removes watermark layers with their content, flattens and drops the form fields (the
+// program's own numbering fields are dropped without being drawn, and those drawn in earlier
+// are emptied), removes annotations. Never throws: each pass stops at its first failure with what it counted.
 RaportCzyszczenia oczyscDokument(pdf::DokumentPdf &dokument);
+// Empties the footer and page-number fields of ours that an earlier run drew into the pages'
+// content (cleaning, fitting or the footer removal of an older version), so that their
+// numbers do not print beside the next ones. Returns how many; never throws.
+int usunWtopioneStopki(pdf::DokumentPdf &dokument);
+// Gives a document whose reserve-range field cleaning removed the field back on its first
+// page: with the placeholder, for the footer command to fill with the current range, or with
+// the text a user wrote into it.
+void oddajPoleRezerwy(pdf::DokumentPdf &dokument, const RaportCzyszczenia &raport);
+// The report line that says the numbering fields were removed and must be stamped again;
+// none when cleaning removed none.
+std::optional<QString> uwagaOPolachStopki(const RaportCzyszczenia &raport);
 // The watermark command: load, clean, save.
 WynikFormatu usunWodnyZZrodla(const QByteArray &zrodlo);
 // Every page, cleaned and straightened, on the target sheet: turned when its orientation

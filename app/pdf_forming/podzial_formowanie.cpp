@@ -24,7 +24,9 @@ formowanie_pdf::WynikFormatu podzielNaArkusze(const std::optional<QByteArray> &c
     w.strony = podzial.arkusze;
     w.arkusze = podzial.arkusze;
     w.raport = raport;
-    w.uwagi = podzial.uwagi;
+    if (const auto uwaga = formowanie_pdf::uwagaOPolachStopki(raport))
+        w.uwagi << *uwaga;
+    w.uwagi += podzial.uwagi;
     return w;
 }
 

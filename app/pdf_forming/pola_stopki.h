@@ -26,4 +26,8 @@ struct PoleStopkiStrony
 std::vector<PoleStopkiStrony> polaStopkiStrony(pdf::Rozmiar strona, int i, int n,
                                                const ParametryStopki &parametry);
 
+// Whether a box (points) is the size of a page-number or a footer field of this geometry:
+// what a flattened field of ours is known by.
+bool czyRozmiarPolaStopki(double szerokosc, double wysokosc);
+
 } // namespace tkm::formowanie_pdf

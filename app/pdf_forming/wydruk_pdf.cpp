@@ -51,11 +51,9 @@ void usunStareStopki(pdf::DokumentPdf &dokument)
 {
     pdf::FormularzPdf formularz(dokument);
     std::vector<pdf::PoleFormularza> stare;
-    for (const pdf::PoleFormularza &pole : formularz.pola()) {
-        const QString nazwa = pole.nazwa.trimmed().toLower();
-        if (nazwa.startsWith(QLatin1String("polestrony")) || nazwa.startsWith(QLatin1String("polepliku")))
+    for (const pdf::PoleFormularza &pole : formularz.pola())
+        if (formowanie_pdf::czyPoleNumeracji(pole.nazwa))
             stare.push_back(pole);
-    }
     if (!stare.empty())
         formularz.usun(stare);
 }
@@ -160,8 +158,10 @@ public:
         if (n < 1)
             throw pdf::BladPdf(QStringLiteral("plik nie ma stron"));
         const bool przekladka = d.rodzaj == RodzajDokumentu::przekladka;
-        if (!przekladka)
+        if (!przekladka) {
             usunStareStopki(zrodlo);
+            formowanie_pdf::usunWtopioneStopki(zrodlo);
+        }
         if (const QString blad = splaszcz(zrodlo); !blad.isEmpty())
             uwaga(d.nazwa,
                   QStringLiteral("pól i adnotacji nie udało się spłaszczyć (%1) — pominięte").arg(blad));

@@ -39,6 +39,7 @@ struct StronyDokumentu
     int liczba = 0;
     int obrot = 0; // of the first page met
     std::vector<Rozmiar> rozmiary;
+    std::vector<int> wtopioneStopki; // pages (from 1) with a flattened footer field of ours
 };
 
 class Dokument

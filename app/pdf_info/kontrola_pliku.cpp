@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tkm::kontrola_pliku {
 
 namespace {
@@ -41,6 +43,25 @@ KontrolaPliku kontrolaPrzekladki(const InfoPdf &info, const QString &rozdzial)
               : porownano        ? QStringLiteral("OK")
                                  : QStringLiteral("N/D");
     return k;
+}
+
+// An old number drawn into the page prints beside the one the fields show, whatever they say.
+void sprawdzWtopione(const InfoPdf &info, KontrolaPliku &k)
+{
+    if (info.wtopioneStopki.empty())
+        return;
+    constexpr std::size_t pokazane = 5;
+    QStringList strony;
+    for (std::size_t i = 0; i < std::min(pokazane, info.wtopioneStopki.size()); ++i)
+        strony << QString::number(info.wtopioneStopki[i]);
+    QString lista = strony.join(QStringLiteral(", "));
+    if (info.wtopioneStopki.size() > pokazane)
+        lista += QStringLiteral(" i %1 innych").arg(info.wtopioneStopki.size() - pokazane);
+    k.bledy << QStringLiteral("stary numer strony lub stopka wtopione w treść (%1: %2) — wydrukują się obok "
+                              "aktualnych; usuń je poleceniem „Usuń znak wodny/pieczątki”")
+                   .arg(info.wtopioneStopki.size() == 1 ? QStringLiteral("strona") : QStringLiteral("strony"),
+                        lista);
+    k.wynik = QStringLiteral("BŁ");
 }
 
 } // namespace
@@ -97,8 +118,11 @@ KontrolaPliku kontrolaPliku(const InfoPdf &info, const QString &nazwa, const QSt
         k.bledy << QStringLiteral("PDF nieczytelny: %1").arg(*info.blad);
         return k;
     }
-    if (czyPrzekladka)
-        return kontrolaPrzekladki(info, rozdzial);
+    if (czyPrzekladka) {
+        KontrolaPliku k = kontrolaPrzekladki(info, rozdzial);
+        sprawdzWtopione(info, k);
+        return k;
+    }
 
     KontrolaPliku k;
     int porownan = 0;
@@ -147,6 +171,7 @@ KontrolaPliku kontrolaPliku(const InfoPdf &info, const QString &nazwa, const QSt
         }
     }
 
+    sprawdzWtopione(info, k);
     k.wynik = !k.bledy.isEmpty() ? QStringLiteral("BŁ") : porownan == 0 ? QString() : QStringLiteral("OK");
     return k;
 }

@@ -111,10 +111,93 @@ Rozmiar poObrocie(Rozmiar r, int obrot)
     return obrot == 90 || obrot == 270 ? Rozmiar{r.wysokosc, r.szerokosc} : r;
 }
 
+// Whether a page's resources lead to a footer or page-number field of the program drawn into
+// the content (flattened by cleaning, fitting or "Usuń pola stopki", of this or an earlier
+// version), where it prints beside the number stamped later. Told without decoding any
+// content, and only from what the program itself put there: the program names every
+// resource it adds "Tkm{kind}{n}", so only XObjects under such names are looked at (foreign
+// documents are not read any further), and a field's appearance is a form whose box is
+// exactly the page-number box (14 x 9 mm) or the footer box (180 x 4 mm) of the footer
+// geometry, which the program measures with a millimetre of its own.
+class WtopioneStopki
+{
+public:
+    explicit WtopioneStopki(const Dokument &dok)
+        : dok(dok)
+    {
+    }
+
+    bool wZasobach(const Wartosc *zasoby, int glebokosc = 0)
+    {
+        const Slownik *z = zasoby ? dok.slownik(*zasoby) : nullptr;
+        const Wartosc *xobject = z ? z->znajdz("XObject") : nullptr;
+        const Slownik *x = xobject ? dok.slownik(*xobject) : nullptr;
+        if (!x)
+            return false;
+        for (std::size_t i = 0; i < x->rozmiar(); ++i)
+            if (x->klucz(i).starts_with("TkmXObject") && wFormie(x->wartosc(i), glebokosc))
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr double mmStopki = 2.835714286;
+    // A fitted page draws its source page as one of our forms, which holds the flattened
+    // fields: two levels are what the program makes; a few more cover a fit of a fit.
+    static constexpr int maksGlebokosc = 8;
+
+    static bool poleStopki(double szerokosc, double wysokosc)
+    {
+        const auto pasuje = [&](double w, double h) {
+            // Tight enough that a field of 14 x 9 mm measured in true millimetres (0.015
+            // points narrower) is not taken for ours.
+            return blisko(szerokosc, w * mmStopki, 0.005) && blisko(wysokosc, h * mmStopki, 0.005);
+        };
+        return pasuje(14, 9) || pasuje(180, 4);
+    }
+
+    bool wFormie(const Wartosc &wartosc, int glebokosc)
+    {
+        if (glebokosc >= maksGlebokosc)
+            return false;
+        const auto *ref = wartosc.jako<Ref>();
+        if (ref)
+            if (const auto it = znane.find(ref->numer); it != znane.end())
+                return it->second;
+        if (ref)
+            znane[ref->numer] = false; // a form that draws itself ends here
+        const auto *strumien = dok.rozw(wartosc).jako<Strumien>();
+        bool jest = false;
+        if (strumien) {
+            const Slownik &slownik = strumien->slownik;
+            const Wartosc *podtyp = slownik.znajdz("Subtype");
+            if (podtyp && dok.nazwa(*podtyp) == std::string_view("Form")) {
+                const Wartosc *bbox = slownik.znajdz("BBox");
+                const auto *t = bbox ? dok.rozw(*bbox).jako<Tablica>() : nullptr;
+                if (t && t->elementy.size() == 4) {
+                    const auto l = [&](std::size_t i) {
+                        return dok.rozw(t->elementy[i]).liczba().value_or(0);
+                    };
+                    jest = poleStopki(std::abs(l(2) - l(0)), std::abs(l(3) - l(1)));
+                }
+                if (!jest)
+                    jest = wZasobach(slownik.znajdz("Resources"), glebokosc + 1);
+            }
+        }
+        if (ref)
+            znane[ref->numer] = jest;
+        return jest;
+    }
+
+    const Dokument &dok;
+    std::unordered_map<std::int64_t, bool> znane;
+};
+
 struct SpacerStron
 {
     const Dokument &dok;
     StronyDokumentu wynik;
+    WtopioneStopki wtopione;
     std::unordered_set<std::int64_t> odwiedzone;
     // A /Kids array shared by many nodes would be gone through once per node. Once an array
     // has been gone through, every reference in it is in `odwiedzone`, so a later pass can
@@ -130,7 +213,8 @@ struct SpacerStron
             throw BladStruktury("drzewo stron jest zbyt rozbudowane");
     }
 
-    void odwiedz(const Wartosc &wezel, std::optional<Rozmiar> pudlo, int obrot, int glebokosc)
+    void odwiedz(const Wartosc &wezel, std::optional<Rozmiar> pudlo, int obrot, const Wartosc *zasoby,
+                 int glebokosc)
     {
         if (glebokosc > maksGlebokoscStron)
             throw BladStruktury("drzewo stron jest zbyt głębokie");
@@ -144,11 +228,15 @@ struct SpacerStron
             pudlo = wlasne;
         if (auto wlasny = obrotStrony(dok, s->znajdz("Rotate")))
             obrot = *wlasny;
+        if (const Wartosc *wlasne = s->znajdz("Resources"))
+            zasoby = wlasne;
         if (!wezelStron && !s->ma("Kids")) {
             if (wynik.liczba++ == 0)
                 wynik.obrot = obrot;
             if (pudlo)
                 wynik.rozmiary.push_back(poObrocie(*pudlo, obrot));
+            if (wtopione.wZasobach(zasoby))
+                wynik.wtopioneStopki.push_back(wynik.liczba);
             return;
         }
         const Wartosc *kids = s->znajdz("Kids");
@@ -158,7 +246,7 @@ struct SpacerStron
         if (const auto it = bezposrednieDzieci.find(t); it != bezposrednieDzieci.end()) {
             const std::vector<std::size_t> pozycje = it->second;
             for (const std::size_t i : pozycje)
-                odwiedz(t->elementy[i], pudlo, obrot, glebokosc + 1);
+                odwiedz(t->elementy[i], pudlo, obrot, zasoby, glebokosc + 1);
             return;
         }
         std::vector<std::size_t> bezposrednie;
@@ -171,7 +259,7 @@ struct SpacerStron
             } else {
                 bezposrednie.push_back(i);
             }
-            odwiedz(dziecko, pudlo, obrot, glebokosc + 1);
+            odwiedz(dziecko, pudlo, obrot, zasoby, glebokosc + 1);
         }
         bezposrednieDzieci.emplace(t, std::move(bezposrednie));
     }
@@ -285,10 +373,10 @@ StronyDokumentu Dokument::strony() const
     const Slownik *kat = katalog();
     const Wartosc *pages = kat ? kat->znajdz("Pages") : nullptr;
     if (pages && slownik(*pages)) {
-        SpacerStron spacer{*this, {}, {}, {}, 0, 0};
+        SpacerStron spacer{*this, {}, WtopioneStopki(*this), {}, {}, 0, 0};
         // Every node and every /Kids entry of a sound tree is met once.
         spacer.limitKrokow = 4 * liczbaObiektow() + 1'000'000;
-        spacer.odwiedz(*pages, std::nullopt, 0, 0);
+        spacer.odwiedz(*pages, std::nullopt, 0, nullptr, 0);
         return spacer.wynik;
     }
     // Without a page tree every /Type /Page dictionary counts, without inheritance: that
@@ -296,6 +384,7 @@ StronyDokumentu Dokument::strony() const
     if (zIndeksem)
         throw PotrzebnePrzeszukanie{};
     StronyDokumentu wynik;
+    WtopioneStopki wtopione(*this);
     for (const auto &[numer, wartosc] : obiekty) {
         const auto *s = wartosc.jako<Slownik>();
         const Wartosc *typ = s ? s->znajdz("Type") : nullptr;
@@ -306,6 +395,8 @@ StronyDokumentu Dokument::strony() const
             wynik.obrot = obrot;
         if (auto r = pudloStrony(*this, *s))
             wynik.rozmiary.push_back(poObrocie(*r, obrot));
+        if (wtopione.wZasobach(s->znajdz("Resources")))
+            wynik.wtopioneStopki.push_back(wynik.liczba);
     }
     return wynik;
 }
@@ -401,6 +492,7 @@ InfoPdf faktyDokumentu(const Dokument &dok)
     InfoPdf info;
     info.strony = strony.liczba;
     info.obrot = strony.obrot;
+    info.wtopioneStopki = strony.wtopioneStopki;
     if (!strony.rozmiary.empty()) {
         const Rozmiar &pierwszy = strony.rozmiary.front();
         info.szerokosc = pierwszy.szerokosc;

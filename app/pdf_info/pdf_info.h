@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // The facts of one PDF that the project table shows, read by the program's own reader: through
 // the file's cross-reference index when it holds (only the objects the facts need are parsed),
@@ -33,6 +34,9 @@ struct InfoPdf
     std::optional<QString> polePliku;     // first field named PolePliku*, any case
     std::optional<QString> poleRozdzialu; // first field named PoleRozdzialu*
     std::optional<QString> poleRezerwowe; // first field named PoleRezerwowe*
+    // Pages (from 1) that carry a footer or page-number field of the program drawn into their
+    // content: an old number that prints beside the one the fields show.
+    std::vector<int> wtopioneStopki;
     bool zaszyfrowany = false;
     std::optional<QString> blad; // set: every other field holds its empty value
     // Set when the program's writers, and so the print volume, cannot open the file although

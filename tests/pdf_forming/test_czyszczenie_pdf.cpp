@@ -157,42 +157,62 @@ TEST(CzyszczeniePdf, UnevenSaveInsideRemovedSectionKeepsLaterContentInPlace)
     EXPECT_EQ(policz(katalog, w.bajty).czerwone, 0);
 }
 
+// What a field shows stays on the page, unless it is a number of the running numbering of
+// ours (page number, footer, description fields): that one would print beside the next.
 TEST(CzyszczeniePdf, FieldsFlattenedAndStampsRemoved)
 {
-    QTemporaryDir katalog;
-    const QByteArray wyglad = "0 0 1 rg 0 0 100 50 re f";
-    const QByteArray pieczatka = "1 0 0 rg 0 0 100 50 re f";
-    const QByteArray pdf = testy::pdfZObiektow({
-        "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << >> /Contents 4 0 R "
-        "/Annots [5 0 R 7 0 R] >>",
-        wzorce::strumien("0 0 0 rg 10 10 20 20 re f"),
-        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Pole1) /V (x) /F 4 /Rect [100 100 200 150] /P 3 0 R "
-        "/AP << /N 6 0 R >> >>",
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length " + QByteArray::number(wyglad.size()) +
-            " >>\nstream\n" + wyglad + "\nendstream",
-        "<< /Type /Annot /Subtype /Stamp /F 4 /Rect [300 100 400 150] /AP << /N 8 0 R >> >>",
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length " +
-            QByteArray::number(pieczatka.size()) + " >>\nstream\n" + pieczatka + "\nendstream",
-    });
-    const Kolory przed = policz(katalog, pdf);
-    ASSERT_GT(przed.czerwone, 4500);
-    ASSERT_GT(przed.niebieskie, 4500);
+    const struct
+    {
+        const char *pole;
+        bool zostaje;
+    } przypadki[] = {{"Pole1", true}, {"PoleRozdzialu1", true}, {"PoleStrony1", false}, {"opis", false}};
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.pole);
+        QTemporaryDir katalog;
+        const QByteArray wyglad = "0 0 1 rg 0 0 100 50 re f";
+        const QByteArray pieczatka = "1 0 0 rg 0 0 100 50 re f";
+        const QByteArray pdf = testy::pdfZObiektow({
+            "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << >> /Contents 4 0 R "
+            "/Annots [5 0 R 7 0 R] >>",
+            wzorce::strumien("0 0 0 rg 10 10 20 20 re f"),
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (" + QByteArray(p.pole) +
+                ") /V (x) /F 4 /Rect [100 100 200 150] /P 3 0 R /AP << /N 6 0 R >> >>",
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length " +
+                QByteArray::number(wyglad.size()) + " >>\nstream\n" + wyglad + "\nendstream",
+            "<< /Type /Annot /Subtype /Stamp /F 4 /Rect [300 100 400 150] /AP << /N 8 0 R >> >>",
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length " +
+                QByteArray::number(pieczatka.size()) + " >>\nstream\n" + pieczatka + "\nendstream",
+        });
+        const Kolory przed = policz(katalog, pdf);
+        ASSERT_GT(przed.czerwone, 4500);
+        ASSERT_GT(przed.niebieskie, 4500);
 
-    const WynikFormatu w = usunWodnyZZrodla(pdf);
-    EXPECT_EQ(w.raport.pola, 1);
-    EXPECT_EQ(w.raport.adnotacje, 1);
-    EXPECT_EQ(w.raport.warstwy, 0);
-    EXPECT_EQ(w.raport.opis(), QStringLiteral("adnotacje/pieczątki: 1, pola formularzy: 1"));
-    EXPECT_EQ(wzorce::qpdfCheck(katalog, w.bajty), 0);
-    EXPECT_TRUE(wzorce::nazwyPol(w.bajty).isEmpty());
-    pdf::DokumentPdf d = pdf::DokumentPdf::zBajtow(w.bajty);
-    EXPECT_FALSE(d.stronaObiekt(0).getKey("/Annots").isArray());
+        const WynikFormatu w = usunWodnyZZrodla(pdf);
+        EXPECT_EQ(w.raport.pola, 1);
+        EXPECT_EQ(w.raport.adnotacje, 1);
+        EXPECT_EQ(w.raport.warstwy, 0);
+        EXPECT_EQ(w.raport.opis(), QStringLiteral("adnotacje/pieczątki: 1, pola formularzy: 1"));
+        EXPECT_EQ(w.raport.polaStopki, p.zostaje ? 0 : 1);
+        EXPECT_EQ(w.uwagi, p.zostaje
+                               ? QStringList()
+                               : QStringList{QStringLiteral(
+                                     "Usunięte pola stopki i numeru strony: 1 — nie zostały wtopione w "
+                                     "strony; wpisz je ponownie dla aktualnej numeracji („Wpisz stopkę i "
+                                     "numer strony”).")});
+        EXPECT_EQ(wzorce::qpdfCheck(katalog, w.bajty), 0);
+        EXPECT_TRUE(wzorce::nazwyPol(w.bajty).isEmpty());
+        pdf::DokumentPdf d = pdf::DokumentPdf::zBajtow(w.bajty);
+        EXPECT_FALSE(d.stronaObiekt(0).getKey("/Annots").isArray());
 
-    const Kolory po = policz(katalog, w.bajty);
-    EXPECT_EQ(po.czerwone, 0);                        // the stamp is gone
-    EXPECT_NEAR(po.niebieskie, przed.niebieskie, 50); // what the field showed stays on the page
+        const Kolory po = policz(katalog, w.bajty);
+        EXPECT_EQ(po.czerwone, 0); // the stamp is gone
+        if (p.zostaje)
+            EXPECT_NEAR(po.niebieskie, przed.niebieskie, 50); // what the field showed stays on the page
+        else
+            EXPECT_EQ(po.niebieskie, 0);
+    }
 }
 
 TEST(CzyszczeniePdf, NothingToRemoveStillRewrites)

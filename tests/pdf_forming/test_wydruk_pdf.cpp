@@ -4,6 +4,7 @@
 #include "app/pdf_forming/formowanie_pdf.h"
 #include "app/pdf_forming/skrot_pdf.h"
 #include "app/pdf_forming/wydruk_pdf.h"
+#include "app/pdf_info/pdf_info.h"
 #include "wzorce_pdf.h"
 
 #include <QDir>
@@ -356,6 +357,48 @@ TEST(WydrukPdf, DopasujDoA4ZmniejszaTylkoDuzeStrony)
 
     opis.dopasujDoA4 = false;
     EXPECT_EQ(wydruk_pdf::zlozTom(opis).stronWiekszychA4, 1);
+}
+
+// A number an earlier footer removal (or an older version's fit) drew into a source's pages
+// does not print beside the volume's own, fitted onto A4 or not.
+TEST(WydrukPdf, StaryNumerWtopionyWTrescNieDrukujeSieObokNowego)
+{
+    QTemporaryDir katalog;
+    formowanie_pdf::ParametryStopki stare;
+    stare.pierwszyNumer = 777;
+    stare.dwustronnie = true;
+    stare.opisStopki = {typ, QStringLiteral("stary.pdf"), {}};
+    const QByteArray wtopione =
+        formowanie_pdf::usunStopkeZZrodla(
+            formowanie_pdf::wpiszStopkeZZrodla(testy::pdfZeStronami({testy::a4Pion, testy::a3Poziom}), stare)
+                .bajty)
+            .bajty;
+    ASSERT_EQ(pdf_info::czytajPdf(wtopione)->wtopioneStopki, (std::vector<int>{1, 2}));
+    static const QRegularExpression numer(QStringLiteral("(?<!\\d)\\d{3,}(?!\\d)"));
+    for (const bool a4 : {false, true}) {
+        SCOPED_TRACE(a4 ? "--a4" : "bez dopasowania");
+        OpisTomu opis;
+        opis.dopasujDoA4 = a4;
+        opis.dwustronnie = true;
+        DokumentTomu d;
+        d.sciezka = wzorce::doPliku(katalog, QStringLiteral("Plik.pdf"), wtopione);
+        d.nazwa = QStringLiteral("Plik.pdf");
+        d.grupa = QStringLiteral("01");
+        d.stopka.dwustronnie = true;
+        d.stopka.pierwszyNumer = 20;
+        d.stopka.opisStopki = {typ, d.nazwa, {}};
+        opis.dokumenty = {d};
+        const wydruk_pdf::WynikTomu tom = wydruk_pdf::zlozTom(opis);
+        ASSERT_EQ(tom.strony, 2);
+        for (int strona = 1; strona <= 2; ++strona) {
+            const QString tekst = wzorce::pdfToText(katalog, tom.bajty, strona);
+            QStringList numery;
+            for (auto it = numer.globalMatch(tekst); it.hasNext();)
+                numery << it.next().captured();
+            EXPECT_EQ(numery, QStringList{trzyCyfry(19 + strona)}) << tekst.toStdString();
+            EXPECT_FALSE(tekst.contains(QStringLiteral("stary.pdf"))) << tekst.toStdString();
+        }
+    }
 }
 
 // The file: created in the print folder under the volume's name, " (2)" when taken; stopping

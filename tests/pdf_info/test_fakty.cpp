@@ -535,3 +535,88 @@ TEST(Fakty, ADocumentWithoutPagesIsAnError)
         EXPECT_EQ(info.strony, 0);
     }
 }
+
+TEST(Fakty, WtopioneStopkiTylkoZNaszychFormWymiaruPola)
+{
+    // Pages 3, 4 and 5 of a tree whose node 2 holds resources every page inherits unless it
+    // has its own. Object 6 on is the case's.
+    const std::string numer = "[0 0 39.7 25.5214]";      // 14 x 9 mm, the page-number field
+    const std::string stopka = "[0 0 510.4286 11.3429]"; // 180 x 4 mm, the footer field
+    const std::string forma = "/Type /XObject /Subtype /Form /BBox ";
+    struct Przypadek
+    {
+        const char *opis;
+        std::string zasobyDrzewa; // /Resources of the page-tree node
+        std::string zasobyStrony1;
+        std::vector<std::string> obiekty; // from 6 on
+        std::vector<int> wtopione;
+    };
+    const std::vector<Przypadek> przypadki = {
+        {"fitted: the source page as our form, the flattened number inside it",
+         "",
+         "<< /XObject << /TkmXObject1 6 0 R >> >>",
+         {strumien(forma + "[0 0 595 842] /Resources << /XObject << /TkmXObject3 7 0 R >> >>",
+                   "/TkmXObject3 Do"),
+          strumien(forma + numer, "/Tx BMC q Q EMC")},
+         {1}},
+        {"the footer line flattened onto the page itself",
+         "",
+         "<< /XObject << /TkmXObject2 6 0 R >> >>",
+         {strumien(forma + stopka, "/Tx BMC EMC")},
+         {1}},
+        {"inherited by every page from the tree",
+         "<< /XObject << /TkmXObject1 6 0 R >> >>",
+         "",
+         {strumien(forma + numer, "")},
+         {1, 2, 3}},
+        {"a foreign document's form of the same size under its own name",
+         "",
+         "<< /XObject << /Fm1 6 0 R >> >>",
+         {strumien(forma + numer, "")},
+         {}},
+        {"our name, another size",
+         "",
+         "<< /XObject << /TkmXObject1 6 0 R >> >>",
+         {strumien(forma + "[0 0 40 25.5214]", "")},
+         {}},
+        {"a foreign field of 14 x 9 true millimetres that a cleaning flattened",
+         "",
+         "<< /XObject << /TkmXObject1 6 0 R >> >>",
+         {strumien(forma + "[0 0 39.685 25.5118]", "")},
+         {}},
+        {"our name, an image the size of the field",
+         "",
+         "<< /XObject << /TkmXObject1 6 0 R >> >>",
+         {strumien("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BBox " + numer, "x")},
+         {}},
+        {"a form that draws itself",
+         "",
+         "<< /XObject << /TkmXObject1 6 0 R >> >>",
+         {strumien(forma + "[0 0 595 842] /Resources << /XObject << /TkmXObject1 6 0 R >> >>", "")},
+         {}},
+        {"a live field: its appearance hangs on the widget, not in the content",
+         "",
+         "<< >> /Annots [7 0 R]",
+         {strumien(forma + numer, ""),
+          "<< /Type /Annot /Subtype /Widget /Rect [0 0 39.7 25.5214] /AP << /N 6 0 R >> >>"},
+         {}},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        BudowaPdf pdf;
+        pdf.obiekt("<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.obiekt("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 " +
+                   (p.zasobyDrzewa.empty() ? "" : "/Resources " + p.zasobyDrzewa) + " >>");
+        pdf.obiekt("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] " +
+                   (p.zasobyStrony1.empty() ? "" : "/Resources " + p.zasobyStrony1) + " >>");
+        pdf.obiekt("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+        pdf.obiekt("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+        for (const std::string &o : p.obiekty)
+            pdf.obiekt(o);
+        const std::string bajty =
+            pdf.bajty("<< /Root 1 0 R /Size " + std::to_string(pdf.ostatni + 1) + " >>");
+        EXPECT_EQ(fakty(bajty).wtopioneStopki, p.wtopione);
+        // The tolerant search reads the same.
+        EXPECT_EQ(tkm::pdf_info::detail::czytajPrzeszukaniem(bajty).wtopioneStopki, p.wtopione);
+    }
+}

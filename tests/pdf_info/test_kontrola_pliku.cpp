@@ -22,6 +22,12 @@ InfoPdf plik(int strony, std::optional<QString> numer, std::optional<QString> st
     return info;
 }
 
+InfoPdf zWtopionymi(InfoPdf info, std::vector<int> strony)
+{
+    info.wtopioneStopki = std::move(strony);
+    return info;
+}
+
 tkm::drzewo::PozycjaListy wiersz(const QString &sciezka)
 {
     tkm::drzewo::PozycjaListy w;
@@ -106,6 +112,25 @@ TEST(Kontrola, ZwyklePliki)
          {QStringLiteral("numer strony 005 ≠ 1234")},
          {},
          false},
+        // Fields that agree do not help a page that prints an old number beside them.
+        {"stary numer wtopiony pod zgodnymi polami",
+         zWtopionymi(plik(3, QStringLiteral("12"), dobra), {2}),
+         Zakres{12, 14},
+         QStringLiteral("BŁ"),
+         {QStringLiteral("stary numer strony lub stopka wtopione w treść (strona: 2) — wydrukują się obok "
+                         "aktualnych; usuń je poleceniem „Usuń znak wodny/pieczątki”")},
+         {},
+         true},
+        {"wtopione na wielu stronach pliku poza numeracja",
+         zWtopionymi(plik(7, std::nullopt, std::nullopt), {1, 2, 3, 4, 5, 6, 7}),
+         std::nullopt,
+         QStringLiteral("BŁ"),
+         {QStringLiteral(
+             "stary numer strony lub stopka wtopione w treść (strony: 1, 2, 3, 4, 5 i 2 innych) — "
+             "wydrukują się obok aktualnych; usuń je poleceniem „Usuń znak wodny/pieczątki”")},
+         {QStringLiteral("brak numeracji — numeru strony nie sprawdzono"),
+          QStringLiteral("brak pola stopki (PolePliku) — stopki nie sprawdzono")},
+         std::nullopt},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.opis);
@@ -156,6 +181,13 @@ TEST(Kontrola, PrzekladkiRezerwyINieczytelne)
          QStringLiteral("N/D"),
          {},
          {QStringLiteral("brak nazwy rozdziału — nie sprawdzono")}},
+        {"zgodny, ale ze starym numerem wtopionym w strone",
+         zWtopionymi(przekladka, {1}),
+         QStringLiteral("3 Rozdzielnice"),
+         QStringLiteral("BŁ"),
+         {QStringLiteral("stary numer strony lub stopka wtopione w treść (strona: 1) — wydrukują się obok "
+                         "aktualnych; usuń je poleceniem „Usuń znak wodny/pieczątki”")},
+         {}},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.opis);

@@ -155,6 +155,8 @@ TEST(KorpusCzytnika, IndeksIPrzeszukanieZgodne)
             }
         }();
         EXPECT_EQ(czytajPlikPdf(sciezka), wPamieci) << opis({wPamieci, {}}).toStdString();
+        // No foreign document carries a footer field of this program drawn into its pages.
+        EXPECT_TRUE(wPamieci.wtopioneStopki.empty());
 
         if (!wygladaNaPdf(tekst)) {
             ++nieDlaPdf;

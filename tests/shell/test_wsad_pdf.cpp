@@ -9,6 +9,7 @@
 
 #include "app/shell/widzety/tkm_shell.h"
 
+#include "pdf_forming/wzorce_pdf.h"
 #include "pdf_testowy.h"
 #include "shell/okno_testowe.h"
 #include "shell/stan_testowy.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -120,6 +122,52 @@ TEST(WsadPdf, StampsTheWholeProjectWithTheNumberingShownAtConfirmation)
     stan.wybierzZMenu(QStringLiteral("wsad-usunstopke"));
     EXPECT_FALSE(stan.obrobkaPdf());
     EXPECT_EQ(testy::czytajPlik(p.plik(QStringLiteral("1.003 Rzut.pdf"))), przed);
+}
+
+// Stamp, fit, stamp again, as a user renumbers after fitting: the fit says the footer went and
+// the check says so too, and after the second stamp every page shows one number.
+TEST(WsadPdf, FittingDropsTheFooterSoTheNextStampIsTheOnlyNumberOnThePage)
+{
+    Projekt p;
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    rozmowa.wyborWOknie = 1; // "Wykonaj"
+    stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
+
+    rozmowa.nadpisz = true;
+    stan.wybierzZMenu(QStringLiteral("wsad-a4"));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
+    const testy::RozmowaNagrywana::Okno &raport = rozmowa.okna.last();
+    EXPECT_EQ(raport.tytul, QStringLiteral("Dopasuj do A4 pion — gotowe"));
+    EXPECT_TRUE(raport.tekst.contains(
+        QStringLiteral("Usunięte pola stopki i numeru strony: 14 (4 pliki) — wpisz je ponownie dla aktualnej "
+                       "numeracji („Wpisz stopkę i numer strony”).")))
+        << raport.tekst.toStdString();
+    QStringList bezStopki;
+    for (const przeglad_wydruku::Problem &problem : przeglad_wydruku::sprawdzPrzedWydrukiem(stan).problemy)
+        if (problem.rodzaj == przeglad_wydruku::RodzajProblemu::stopka)
+            bezStopki << problem.nazwa;
+    EXPECT_EQ(bezStopki,
+              (QStringList{QStringLiteral("1.001 Opis techniczny.pdf"), QStringLiteral("1.003 Rzut.pdf"),
+                           QStringLiteral("1.004 Schemat.pdf"), QStringLiteral("1.005 Pomiary.pdf")}));
+
+    stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
+    EXPECT_EQ(przeglad_wydruku::sprawdzPrzedWydrukiem(stan).problemy.size(), 1); // the broken file
+    QTemporaryDir katalog;
+    const QByteArray schemat = testy::czytajPlik(p.plik(QStringLiteral("1.004 Schemat.pdf")));
+    // Page numbers stand alone; the footer's file name holds "1.004".
+    static const QRegularExpression numer(QStringLiteral("(?<![\\d.])\\d{3,}(?![\\d.])"));
+    for (int strona = 1; strona <= 3; ++strona) {
+        SCOPED_TRACE(strona);
+        QStringList numery;
+        for (auto it = numer.globalMatch(wzorce::pdfToText(katalog, schemat, strona)); it.hasNext();)
+            numery << it.next().captured();
+        // 1.004 Schemat.pdf takes pages 005 to 007 of the numbering.
+        EXPECT_EQ(numery, QStringList{QStringLiteral("%1").arg(4 + strona, 3, 10, QLatin1Char('0'))});
+    }
 }
 
 TEST(WsadPdf, TheSelectionWithOneQuestionAndAFailingFileInTheMiddle)

@@ -166,7 +166,8 @@ std::optional<bool> TkmShellState::_pytajNadpisz(ArkuszDocelowy arkusz)
         QStringLiteral("Wszystkie strony zostaną zapisane na arkuszu %1. Strony o przeciwnej orientacji są "
                        "obracane, żeby nie zmniejszać ich do połowy arkusza.\n\n"
                        "Przed obróbką usuwamy znak wodny i pieczątki oraz czyścimy pola formularzy — inaczej "
-                       "rozjeżdżają się po zmianie formatu.")
+                       "rozjeżdżają się po zmianie formatu. Pola stopki i numeru strony są usuwane, a nie "
+                       "spłaszczane: wpisz je potem ponownie.")
             .arg(format),
         formowanie_pdf::przyrostekArkusza(arkusz), QStringLiteral("Dopasuj do ") + format,
         QStringLiteral("format-nadpisz"));
@@ -366,7 +367,8 @@ void TkmShellState::_usunWodny(const PozycjaListy &wiersz)
     const std::optional<bool> nadpisz = _pytajNadpiszOgolne(
         QStringLiteral(
             "Usuwamy warstwy znaku wodnego, adnotacje i pieczątki oraz spłaszczamy pola formularzy. "
-            "Strony zostają w swoim formacie — nic nie jest obracane ani skalowane."),
+            "Strony zostają w swoim formacie — nic nie jest obracane ani skalowane. Pola stopki i numeru "
+            "strony są usuwane, a nie spłaszczane: wpisz je potem ponownie."),
         QStringLiteral("_CZYSTE"), tytulWodnego);
     if (!ja || !nadpisz)
         return;

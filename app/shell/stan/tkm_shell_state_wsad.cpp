@@ -22,7 +22,8 @@ QString opisPracy(PolecenieWsadu polecenie)
                    "Wszystkie strony zostaną zapisane na arkuszu %1. Strony o przeciwnej orientacji są "
                    "obracane, żeby nie zmniejszać ich do połowy arkusza.\n\n"
                    "Przed obróbką usuwamy znak wodny i pieczątki oraz czyścimy pola formularzy — inaczej "
-                   "rozjeżdżają się po zmianie formatu.")
+                   "rozjeżdżają się po zmianie formatu. Pola stopki i numeru strony są usuwane, a nie "
+                   "spłaszczane: wpisz je potem ponownie.")
             .arg(polecenie == PolecenieWsadu::dopasujA4 ? QStringLiteral("A4 pion")
                                                         : QStringLiteral("A3 poziom"));
     case PolecenieWsadu::usunStopke:
@@ -33,7 +34,8 @@ QString opisPracy(PolecenieWsadu polecenie)
     case PolecenieWsadu::usunWodny:
         return QStringLiteral(
             "Usuwamy warstwy znaku wodnego, adnotacje i pieczątki oraz spłaszczamy pola "
-            "formularzy. Strony zostają w swoim formacie — nic nie jest obracane ani skalowane.");
+            "formularzy. Strony zostają w swoim formacie — nic nie jest obracane ani skalowane. Pola "
+            "stopki i numeru strony są usuwane, a nie spłaszczane: wpisz je potem ponownie.");
     default:
         return QStringLiteral(
             "Każdy plik zostanie poprawiony w miejscu: zapisany w całości albo wcale. Stopki "

@@ -260,6 +260,20 @@ QStringList WynikWsadu::raport() const
     QStringList linie{QStringLiteral("Zrobione: %1").arg(plikow(zrobione()))};
     linie << (piszeStopke(polecenie) ? QStringLiteral("Strony ze stopką: %1").arg(strony())
                                      : QStringLiteral("Stron w wynikach: %1").arg(strony()));
+    // Cleaning and fitting drop the numbering fields: said once for the batch, since the
+    // table's check turns to "BŁ" on those files until they are stamped again.
+    int polaStopki = 0;
+    int zPolamiStopki = 0;
+    for (const WynikPliku &p : pliki)
+        if (p.wynik.ok() && p.wynik.raport.polaStopki > 0) {
+            polaStopki += p.wynik.raport.polaStopki;
+            ++zPolamiStopki;
+        }
+    if (zPolamiStopki > 0)
+        linie << QStringLiteral("Usunięte pola stopki i numeru strony: %1 (%2) — wpisz je ponownie dla "
+                                "aktualnej numeracji („Wpisz stopkę i numer strony”).")
+                     .arg(polaStopki)
+                     .arg(plikow(zPolamiStopki));
     if (przerwany)
         linie << QStringLiteral("Przerwano — nie zrobione: %1").arg(plikow(nieZrobione));
     if (bledy() > 0) {
