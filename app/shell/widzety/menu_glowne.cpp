@@ -7,9 +7,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 namespace tkm::widzety {
 
@@ -126,6 +129,9 @@ MenuGlowne::MenuGlowne(TkmShellState &stan, QWidget *rodzic)
 {
     setObjectName(QStringLiteral("menu-glowne"));
     styl_menu::ustaw(*this);
+    // One column that scrolls on a low screen, never a second column that spreads over the
+    // window and its buttons.
+    setStyleSheet(styleSheet() + QStringLiteral("QMenu { menu-scrollable: 1; }"));
     // The keyboard moves the chosen entry without moving the pointer: redraw the entries.
     connect(this, &QMenu::hovered, this, [this] {
         for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -155,6 +161,20 @@ void MenuGlowne::odbuduj()
         });
         addAction(akcja);
     }
+}
+
+QPoint MenuGlowne::miejsceObok(const QWidget *przycisk)
+{
+    const QScreen *ekran = przycisk->screen();
+    const QRect obszar = ekran ? ekran->availableGeometry() : QRect();
+    const QSize rozmiar = sizeHint();
+    const QPoint lewyGorny = przycisk->mapToGlobal(QPoint(0, 0));
+    const QPoint podPrzyciskiem(lewyGorny.x() + przycisk->width() - rozmiar.width(),
+                                lewyGorny.y() + przycisk->height());
+    if (!obszar.isValid() || podPrzyciskiem.y() + rozmiar.height() <= obszar.bottom() + 1)
+        return {std::max(obszar.left(), podPrzyciskiem.x()), podPrzyciskiem.y()};
+    const int y = std::max(obszar.top(), std::min(lewyGorny.y(), obszar.bottom() + 1 - rozmiar.height()));
+    return {std::max(obszar.left(), lewyGorny.x() - rozmiar.width()), y};
 }
 
 } // namespace tkm::widzety

@@ -16,6 +16,10 @@ public:
 
     // Rebuilds the entries from the state (titles, subtitles and enabled flags change).
     void odbuduj();
+    // Where the menu opens for the button `przycisk` (global coordinates): under it, right
+    // edges aligned, when it fits on the screen below; otherwise beside it on the left, as
+    // high as the screen allows (the menu scrolls in one column), never over the button.
+    QPoint miejsceObok(const QWidget *przycisk);
 
 private:
     TkmShellState &stan;
