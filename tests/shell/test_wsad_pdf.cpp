@@ -311,6 +311,42 @@ TEST(PrzegladWydruku, PokazJumpsToTheRowEvenWhenTheFilterHidesIt)
     EXPECT_TRUE(widac);
 }
 
+// The work list's heading counts problems, files and the project's PDFs apart; a note that is
+// never printed is no rename problem; "Napraw" of the "Obróć!" class fits those files and the
+// class is gone from the next list.
+TEST(PrzegladWydruku, HeadingClassFixesAndNotesThatAreNeverPrinted)
+{
+    Projekt p;
+    p.zapisz(QStringLiteral("notatka do poprawy.txt"), "do zrobienia");
+    p.zapisz(QStringLiteral("1.006 Lezacy.pdf"), testy::pdfZeStronami({testy::a4Poziom}));
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan);
+    for (const przeglad_wydruku::Problem &problem : przeglad.problemy)
+        EXPECT_FALSE(problem.nazwa.endsWith(QLatin1String(".txt"))) << problem.opis.toStdString();
+    // Four unstamped files, the broken one, and the lying one twice (footer and orientation).
+    EXPECT_EQ(przeglad.naglowek(),
+              QStringLiteral("Do poprawienia: 7 problemów w 6 plikach (PDF-ów w projekcie: 7)"));
+    EXPECT_EQ(przeglad.podsumowanie(), QStringLiteral("Do poprawienia przed drukiem: 7 (plików PDF: 7)"));
+    QStringList klucze;
+    std::optional<przeglad_wydruku::Naprawa> obroc;
+    for (const przeglad_wydruku::Naprawa &n : przeglad_wydruku::naprawy(stan, przeglad)) {
+        klucze << n.klucz;
+        if (n.klucz == QLatin1String("obroc-a4"))
+            obroc = n;
+    }
+    EXPECT_EQ(klucze, (QStringList{QStringLiteral("stopki"), QStringLiteral("obroc-a4")}));
+    ASSERT_TRUE(obroc);
+    EXPECT_EQ(obroc->sciezki, QStringList{p.plik(QStringLiteral("1.006 Lezacy.pdf"))});
+
+    rozmowa.nadpisz = true;
+    stan._napraw(*obroc);
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
+    for (const przeglad_wydruku::Problem &problem : przeglad_wydruku::sprawdzPrzedWydrukiem(stan).problemy)
+        EXPECT_NE(problem.rodzaj, przeglad_wydruku::RodzajProblemu::obroc) << problem.nazwa.toStdString();
+}
+
 // --- The same through the real window -------------------------------------------------------
 
 namespace {

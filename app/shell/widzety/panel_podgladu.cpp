@@ -167,6 +167,9 @@ void PanelPodgladu::_odswiezPrzyciski()
 
 bool PanelPodgladu::eventFilter(QObject *obiekt, QEvent *zdarzenie)
 {
+    // The viewport changes size without the pane when a scrollbar comes or goes.
+    if (obiekt == przewijanie->viewport() && zdarzenie->type() == QEvent::Resize && !plik.isEmpty())
+        ponownie.start();
     if (obiekt == przewijanie->viewport() && zdarzenie->type() == QEvent::Wheel) {
         const auto *kolko = static_cast<QWheelEvent *>(zdarzenie);
         if (kolko->modifiers() & Qt::ControlModifier) {

@@ -119,9 +119,9 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     wiadomosc = new QLabel(this);
     wiadomosc->setObjectName(QStringLiteral("komunikat"));
     wiadomosc->setTextFormat(Qt::PlainText);
-    wiadomosc->setStyleSheet(
-        QStringLiteral("QLabel { background: #323232; color: white; border-radius: 4px; }"));
-    wiadomosc->setContentsMargins(16, 12, 16, 12);
+    // The padding becomes the label's contents margins, which its height for a width counts.
+    wiadomosc->setStyleSheet(QStringLiteral(
+        "QLabel { background: #323232; color: white; border-radius: 4px; padding: 12px 16px; }"));
     wiadomosc->setWordWrap(true);
     wiadomosc->hide();
     czasWiadomosci.setSingleShot(true);
