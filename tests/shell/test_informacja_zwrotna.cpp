@@ -273,7 +273,9 @@ private Q_SLOTS:
                 QCOMPARE(m.podtytul, QStringLiteral("zaznaczone wiersze: 1"));
         QVERIFY(widok->model()->index(2, 1).data(ModelTabeli::WierszRola).value<OpisWiersza>().zaznaczony);
 
-        // Ctrl+A selects every file; the current row is still framed where it was.
+        // Ctrl+A selects every file; the current row is still framed where it was. (Offscreen
+        // no window manager gives the focus back after the dialog.)
+        widok->setFocus();
         QTest::keyClick(widok, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(stan.zaznaczone().size(), 5);
         QCOMPARE(widok->biezacy(), nowaSciezka);

@@ -204,6 +204,12 @@ QList<double> szerokosciDopasowane(const QList<double> &potrzebne, const QList<i
             tekstowe << k;
         }
     }
+    // A text column's need is not capped like a narrow column's single long value: it is what
+    // its header or a typical name needs whole.
+    QList<double> potrzeby = minima;
+    for (int k : std::as_const(tekstowe))
+        if (k < potrzebne.size() && std::isfinite(potrzebne[k]))
+            potrzeby[k] = std::max(szerokosciMinimalne()[k], potrzebne[k]);
     // Water-filling: a text column whose share is below its need takes its need and leaves
     // the share of the others; the rest is shared again until every share holds.
     reszta = std::max(0.0, reszta);
@@ -215,9 +221,9 @@ QList<double> szerokosciDopasowane(const QList<double> &potrzebne, const QList<i
             wagi += baza[k];
         for (qsizetype i = 0; i < tekstowe.size(); ++i) {
             const int k = tekstowe[i];
-            if (reszta * baza[k] / wagi < minima[k]) {
-                wynik[k] = minima[k];
-                reszta = std::max(0.0, reszta - minima[k]);
+            if (reszta * baza[k] / wagi < potrzeby[k]) {
+                wynik[k] = potrzeby[k];
+                reszta = std::max(0.0, reszta - potrzeby[k]);
                 tekstowe.removeAt(i);
                 zmiana = true;
                 break;

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -138,6 +139,7 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     uklad->addWidget(_liniaStatusu());
 
     menu = new MenuGlowne(stanEkranu, this);
+    connect(menu, &QMenu::aboutToHide, this, [this] { zamknietoMenu.start(); });
 
     // Window-wide keys: F5 reads the folder again, Ctrl+F goes to the search.
     auto *odswiez = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -260,7 +262,6 @@ QWidget *TkmShell::_pasekTytulu()
         if (klucz == QLatin1String("menu")) {
             // The menu never lies over its own button, so a second click on it closes the
             // menu instead of choosing whatever entry lay there.
-            connect(menu, &QMenu::aboutToHide, this, [this] { zamknietoMenu.start(); });
             connect(przycisk, &QToolButton::clicked, this, [this, przycisk] {
                 if (menu->isVisible() || (zamknietoMenu.isValid() &&
                                           zamknietoMenu.elapsed() < QApplication::doubleClickInterval())) {
@@ -268,7 +269,8 @@ QWidget *TkmShell::_pasekTytulu()
                     zamknietoMenu.invalidate();
                     return;
                 }
-                menu->odbuduj();
+                const QScreen *ekran = przycisk->screen();
+                menu->odbuduj(ekran ? ekran->availableGeometry().height() : 0);
                 menu->popup(menu->miejsceObok(przycisk));
             });
         } else {

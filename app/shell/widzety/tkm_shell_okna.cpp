@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTreeWidget>
 
 namespace tkm::widzety {
 

@@ -548,19 +548,6 @@ void WidokTabeli::keyPressEvent(QKeyEvent *zdarzenie)
 void WidokTabeli::focusInEvent(QFocusEvent *zdarzenie)
 {
     QAbstractItemView::focusInEvent(zdarzenie);
-    // The keys need a row to act on: the first selected one shown, else the first row.
-    if (_biezacyWiersz() < 0 && !stan.widoczne().isEmpty()) {
-        int wiersz = 0;
-        for (const QString &sciezka : stan.zaznaczone()) {
-            const auto it = std::find_if(stan.widoczne().cbegin(), stan.widoczne().cend(),
-                                         [&](const drzewo::PozycjaListy &w) { return w.sciezka == sciezka; });
-            if (it != stan.widoczne().cend()) {
-                wiersz = static_cast<int>(it - stan.widoczne().cbegin());
-                break;
-            }
-        }
-        biezacaSciezka = stan.widoczne()[wiersz].sciezka;
-    }
     viewport()->update();
 }
 
