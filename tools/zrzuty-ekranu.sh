@@ -30,7 +30,6 @@ program=""
 sprzatnij() {
     [[ -n "$program" ]] && kill "$program" 2>/dev/null || true
     [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
-    chmod -R u+w "$robocze" 2>/dev/null || true
     rm -rf "$robocze"
 }
 trap sprzatnij EXIT
@@ -75,8 +74,7 @@ for rozmiar in 1280x720 1920x1080; do
     program=""
 
     # The scenes on a fresh copy: a message, the preview pane, the preflight's list and a long
-    # report (a batch over folders that cannot be written).
-    chmod -R u+w "$robocze/demo"
+    # report (a batch whose files went missing after its confirmation).
     rm -rf "$robocze/demo"
     cp -a "$root/examples/demo" "$robocze/demo"
     DISPLAY="$ekran" QT_QPA_PLATFORM=xcb HOME="$robocze" LANG=pl_PL.UTF-8 \

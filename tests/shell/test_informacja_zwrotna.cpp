@@ -275,6 +275,8 @@ private Q_SLOTS:
 
         // Ctrl+A selects every file; the current row is still framed where it was. (Offscreen
         // no window manager gives the focus back after the dialog.)
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
         widok->setFocus();
         QTest::keyClick(widok, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(stan.zaznaczone().size(), 5);

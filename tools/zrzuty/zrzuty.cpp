@@ -53,7 +53,7 @@ QString pierwszyPdf(const TkmShellState &stan)
 {
     for (const drzewo::PozycjaListy &w : stan.pozycje())
         if (!w.czyFolder && w.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) &&
-            !stan._pomijanyPdf(w) && !stan._folderPomijany(w.sciezka))
+            !stan._pomijanyPdf(w) && !stan._folderPomijany(w.sciezka) && !numeracja::przekladka(w))
             return w.sciezka;
     return {};
 }
@@ -104,13 +104,16 @@ int main(int argc, char **argv)
         pokaz->click();
     zdjecie(wyniki, QStringLiteral("przeglad"), rozmiar);
 
-    // A long report: the footers of the whole volume into folders that cannot be written.
-    QDirIterator foldery(projekt, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QStringList zablokowane;
-    while (foldery.hasNext())
-        zablokowane << foldery.next();
-    for (const QString &f : zablokowane)
-        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // A long report: the footers of the whole volume, the files gone from the disk after the
+    // confirmation (as when another program moved them), so each one fails.
+    const auto usunPdfy = [&] {
+        QDirIterator pliki(projekt, {QStringLiteral("*.pdf"), QStringLiteral("*.PDF")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (pliki.hasNext()) {
+            const QString plik = pliki.next();
+            QFile::rename(plik, plik + QStringLiteral(".przeniesiony"));
+        }
+    };
     bool sfotografowany = false;
     QTimer odpowiedz;
     odpowiedz.setInterval(100);
@@ -119,6 +122,7 @@ int main(int argc, char **argv)
         if (!dialog)
             return;
         if (auto *wykonaj = dialog->findChild<QAbstractButton *>(QStringLiteral("okno-info-akcja-1"))) {
+            usunPdfy();
             wykonaj->click();
             return;
         }
@@ -134,7 +138,5 @@ int main(int argc, char **argv)
         ;
     stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
     czekajNa([&] { return sfotografowany; }, 120000);
-    for (const QString &f : zablokowane)
-        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return sfotografowany ? 0 : 1;
 }

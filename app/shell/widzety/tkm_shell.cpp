@@ -507,9 +507,8 @@ void TkmShell::_ulozKomunikat()
     // As wide as the text needs, at most 640 pixels and the window less its margins; as high
     // as the wrapped text at that width, so no line is ever cut.
     const int najwiecej = std::max(120, std::min(640, width() - 48));
-    const QMargins marginesy = wiadomosc->contentsMargins();
-    const int wJednejLinii = wiadomosc->fontMetrics().horizontalAdvance(wiadomosc->text()) +
-                             marginesy.left() + marginesy.right() + 2;
+    // 16 pixels of the style sheet's padding on either side.
+    const int wJednejLinii = wiadomosc->fontMetrics().horizontalAdvance(wiadomosc->text()) + 2 * 16 + 2;
     const int szerokosc = std::min(najwiecej, wJednejLinii);
     int wysokosc = wiadomosc->heightForWidth(szerokosc);
     if (wysokosc < 0)
