@@ -73,6 +73,7 @@ private Q_SLOTS:
         const QString folder = testy::projektOpisow(dir, 30);
         const QStringList teksty{
             QStringLiteral("Zmieniono nazwy: 4"),
+            QStringLiteral("Wpisano stopkę: 1.001 Strona tytułowa.pdf, strony 002–002"),
             QStringLiteral("Wpisano stopkę: 03-Protokół pomiarów instalacji elektrycznej i odgromowej "
                            "budynku hali magazynowej nr 2.pdf — strony 023–024"),
             QStringLiteral("Nie udało się zapisać: ") + QString(40, QLatin1Char('x')).repeated(8),
@@ -101,6 +102,9 @@ private Q_SLOTS:
                                         .arg(tekst.left(20))
                                         .arg(wiadomosc->height() - 24)
                                         .arg(potrzebny.height())));
+                // A short message stays on one line.
+                if (tekst.size() < 60)
+                    QVERIFY(wiadomosc->height() - 24 < 2 * wiadomosc->fontMetrics().lineSpacing());
                 QVERIFY(okno.rect().contains(wOknie(wiadomosc, &okno)));
                 QCOMPARE(wOknie(widok->viewport(), &okno), tabelaPrzed);
                 QCOMPARE(widok->verticalScrollBar()->value(), przewiniecie);

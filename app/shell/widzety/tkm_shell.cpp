@@ -507,9 +507,14 @@ void TkmShell::_ulozKomunikat()
     // As wide as the text needs, at most 640 pixels and the window less its margins; as high
     // as the wrapped text at that width, so no line is ever cut.
     const int najwiecej = std::max(120, std::min(640, width() - 48));
-    // 16 pixels of the style sheet's padding on either side.
+    // From the width of the text on one line (plus the style sheet's 16 pixels of padding on
+    // either side), widened while the label would still break it into more lines than at the
+    // widest: a message is never wrapped only for want of a few pixels.
     const int wJednejLinii = wiadomosc->fontMetrics().horizontalAdvance(wiadomosc->text()) + 2 * 16 + 2;
-    const int szerokosc = std::min(najwiecej, wJednejLinii);
+    int szerokosc = std::min(najwiecej, wJednejLinii);
+    const int najnizsza = wiadomosc->heightForWidth(najwiecej);
+    while (szerokosc < najwiecej && wiadomosc->heightForWidth(szerokosc) > najnizsza)
+        szerokosc = std::min(najwiecej, szerokosc + 8);
     int wysokosc = wiadomosc->heightForWidth(szerokosc);
     if (wysokosc < 0)
         wysokosc = wiadomosc->sizeHint().height();
