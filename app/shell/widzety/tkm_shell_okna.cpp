@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSplitter>
 #include <QTreeWidget>
 
 namespace tkm::widzety {
@@ -89,7 +90,13 @@ void TkmShell::pokazPrzeglad(const przeglad_wydruku::Przeglad &wynik)
     przeglad->ustaw(wynik, przeglad_wydruku::naprawy(stanEkranu, wynik));
     podstawaPrzegladu = {stanEkranu.pozycje().constData(), stanEkranu.pokolenieSkanu(),
                          stanEkranu.infoPdf().size()};
+    const bool bylUkryty = przeglad->isHidden();
     przeglad->show();
+    if (bylUkryty) {
+        // The table keeps two thirds of the height; the list is a companion, not a page.
+        const int wysokosc = podzialPrzegladu->height();
+        podzialPrzegladu->setSizes({wysokosc - wysokosc / 3, wysokosc / 3});
+    }
     przeglad->lista()->setFocus(Qt::OtherFocusReason);
 }
 
