@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the main window on the demo project at 1280×720 and 1920×1080, taken under a
-# virtual X server (Xvfb), so anyone can look at what a user sees without a display:
+# virtual X server (Xvfb), so anyone can look at what a user sees without a display: the window
+# after the scan, then (tools/zrzuty) a command's message, the preview pane, the preflight's list
+# and a long report:
 #
 #     bash tools/zrzuty-ekranu.sh [OUTPUT_FOLDER]        (default: build/zrzuty)
 #
@@ -20,7 +22,7 @@ fi
 if [[ ! -x "$root/build/runner/teczkomat" ]]; then
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$root/build" --target teczkomat
+cmake --build "$root/build" --target teczkomat tkm-zrzuty
 
 robocze="$(mktemp -d)"
 xvfb=""
@@ -70,6 +72,13 @@ for rozmiar in 1280x720 1920x1080; do
     kill "$program" 2>/dev/null || true
     wait "$program" 2>/dev/null || true
     program=""
+
+    # The scenes on a fresh copy: a message, the preview pane, the preflight's list and a long
+    # report (a batch whose files went missing after its confirmation).
+    rm -rf "$robocze/demo"
+    cp -a "$root/examples/demo" "$robocze/demo"
+    DISPLAY="$ekran" QT_QPA_PLATFORM=xcb HOME="$robocze" LANG=pl_PL.UTF-8 \
+        "$root/build/tools/zrzuty/tkm-zrzuty" "$projekt" "$wynik" "$rozmiar" || echo "sceny: błąd ($rozmiar)" >&2
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
     xvfb=""

@@ -572,7 +572,9 @@ QStringList ZapisTomu::raport() const
     }
     linie << QStringLiteral("Dokumentów: %1").arg(tom.dokumenty);
     linie << QStringLiteral("Stron: %1").arg(tom.strony);
-    linie << QStringLiteral("Kartek: %1").arg(tom.kartki);
+    // "Kartek" is the table's count (A3 and larger pages counted as the sheets they fold into);
+    // the volume counts the sheets of paper it prints on.
+    linie << QStringLiteral("Arkuszy papieru: %1").arg(tom.kartki);
     if (tom.stronWiekszychA4 > 0)
         linie << QStringLiteral("Stron większych niż A4: %1").arg(tom.stronWiekszychA4);
     if (!tom.pusteTyly.empty()) {

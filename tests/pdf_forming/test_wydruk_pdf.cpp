@@ -446,7 +446,7 @@ TEST(WydrukPdf, ZapisWFolderzeWydrukuIPrzerwanie)
               (QStringList{QStringLiteral("Plik: 12-2026 Szpital wydruk 2026-12-15 (2).pdf"),
                            QStringLiteral("Folder: %1").arg(QDir::toNativeSeparators(folder)),
                            QStringLiteral("Dokumentów: 3"), QStringLiteral("Stron: 3"),
-                           QStringLiteral("Kartek: 3")}));
+                           QStringLiteral("Arkuszy papieru: 3")}));
 }
 
 // Files that cannot be joined are left out with their reason and leave no pages; a volume of

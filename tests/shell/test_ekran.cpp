@@ -156,11 +156,13 @@ private Q_SLOTS:
         auto *wersja = okno.findChild<WersjaEtykieta *>(QStringLiteral("wersja"));
         QVERIFY(wiadomosc->isVisible());
         QVERIFY(wersja->isVisible());
-        QVERIFY(!wOknie(wiadomosc, &okno).intersects(obszar));
+        // The message lies over the table's bottom edge, but the list scrolls its last row
+        // out from under it.
+        QVERIFY(!wOknie(wiadomosc, &okno).intersects(wiersz));
         QVERIFY(!wOknie(wersja, &okno).intersects(obszar));
         // The message keeps its text and still goes away by itself.
         QCOMPARE(wiadomosc->text(), QStringLiteral("Zmieniono nazwy: 3"));
-        QTRY_VERIFY_WITH_TIMEOUT(!wiadomosc->isVisible(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(!wiadomosc->isVisible(), 8000);
     }
 
     // Without a stored layout every header and every value of the narrow columns shows whole

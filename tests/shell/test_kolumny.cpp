@@ -376,3 +376,64 @@ TEST(Komorki, ProsteFunkcje)
     EXPECT_EQ(komorki::sciezkaWzgledna(QStringLiteral("/inne/y.pdf"), QStringLiteral("/p/Proj")),
               QStringLiteral("y.pdf"));
 }
+
+// The layout that fits the content: narrow columns exactly what they need, the name columns
+// the rest, in proportion, none under its need; a wider window widens the name column only.
+TEST(SzerokosciDopasowane, NarrowColumnsFitAndTheNamesTakeTheRest)
+{
+    using namespace tkm::kolumny;
+    QList<double> potrzebne(liczbaKolumn, 0.0);
+    for (int k = 0; k < liczbaKolumn; ++k)
+        potrzebne[k] = szerokoscZTresci(k) ? 60.0 : 40.0;
+    potrzebne[nazwa] = 300; // about 40 characters of a name
+    QList<int> wszystkie;
+    for (int k = 0; k < liczbaKolumn; ++k)
+        wszystkie << k;
+    struct Przypadek
+    {
+        const char *nazwa;
+        double w;
+    };
+    double poprzedniaNazwa = 0;
+    for (const Przypadek &p : {Przypadek{"1280", 1248}, Przypadek{"1920", 1888}, Przypadek{"3000", 2968}}) {
+        SCOPED_TRACE(p.nazwa);
+        const QList<double> s = szerokosciDopasowane(potrzebne, wszystkie, p.w);
+        double razem = 0;
+        for (int k = 0; k < liczbaKolumn; ++k) {
+            razem += s[k];
+            if (szerokoscZTresci(k))
+                EXPECT_DOUBLE_EQ(s[k], std::max(60.0, szerokosciMinimalne()[k]));
+            else
+                EXPECT_GE(s[k], std::max(potrzebne[k], szerokosciMinimalne()[k]) - 1e-9) << k;
+        }
+        EXPECT_GE(s[nazwa], 300.0);
+        EXPECT_GE(s[nazwa], poprzedniaNazwa);
+        poprzedniaNazwa = s[nazwa];
+        // When everything fits, the columns fill the width exactly.
+        if (razem > p.w + 1e-6)
+            EXPECT_EQ(s[nazwa], 300.0);
+        else
+            EXPECT_NEAR(razem, p.w, 1e-6);
+    }
+    // At a wide window the name column is the widest column.
+    const QList<double> szeroko = szerokosciDopasowane(potrzebne, wszystkie, 2968);
+    EXPECT_EQ(std::max_element(szeroko.cbegin(), szeroko.cend()) - szeroko.cbegin(), nazwa);
+    // Hidden columns get nothing and leave their share to the others.
+    QList<int> bezNowych = wszystkie;
+    bezNowych.removeAll(nowaNazwa);
+    bezNowych.removeAll(bezPl);
+    const QList<double> bez = szerokosciDopasowane(potrzebne, bezNowych, 1888);
+    EXPECT_EQ(bez[nowaNazwa], 0.0);
+    EXPECT_GT(bez[nazwa], szerokosciDopasowane(potrzebne, wszystkie, 1888)[nazwa]);
+}
+
+TEST(PodpowiedzNaglowka, EveryTitledColumnSaysWhatItCounts)
+{
+    using namespace tkm::kolumny;
+    for (int k = 0; k < liczbaKolumn; ++k)
+        EXPECT_FALSE(podpowiedzNaglowka(k).isEmpty()) << k;
+    EXPECT_TRUE(podpowiedzNaglowka(-1).isEmpty());
+    // The two look-alike headers tell each other apart.
+    EXPECT_TRUE(podpowiedzNaglowka(stron).contains(QStringLiteral("liczba stron, nie numer")));
+    EXPECT_TRUE(podpowiedzNaglowka(strona).contains(QStringLiteral("nie liczba stron")));
+}

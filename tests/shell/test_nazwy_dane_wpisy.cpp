@@ -399,7 +399,8 @@ private Q_SLOTS:
         rozmowa.wyborMenu = QStringLiteral("popraw");
         stan._menuNazwy(wiersz(stan, folder + QStringLiteral("/3 R/3.5 B.pdf")), {});
         QCOMPARE(wlaczone(), QStringLiteral("otworz drukuj | zmien popraw | usun"));
-        QCOMPARE(stan.zaznaczone(), QStringList{folder + QStringLiteral("/3 R/3.5 B.pdf")});
+        // The selection follows the file to its new name.
+        QCOMPARE(stan.zaznaczone(), QStringList{folder + QStringLiteral("/3 R/3.005 B.pdf")});
         QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Nowa nazwa: 3.005 B.pdf"));
         QVERIFY(QFile::exists(folder + QStringLiteral("/3 R/3.005 B.pdf")));
 

@@ -249,7 +249,7 @@ private Q_SLOTS:
             const QString sciezka = p.grupa + QLatin1Char('/') + nowa;
             QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Dopasuj do A3 poziom — gotowe"));
             QCOMPARE(rozmowa.okna.last().ikona, ikona_info::sukces);
-            QCOMPARE(rozmowa.okna.last().akcje, QStringList{QStringLiteral("OK")});
+            QCOMPARE(rozmowa.okna.last().akcje, QStringList{QStringLiteral("Zamknij")});
             // The fitting's remarks follow the cleaning line (A4 pages grow onto A3).
             QVERIFY2(rozmowa.okna.last().tekst.startsWith(raportA3.arg(nowa)),
                      qPrintable(rozmowa.okna.last().tekst));

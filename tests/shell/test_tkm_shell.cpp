@@ -44,12 +44,13 @@ private Q_SLOTS:
         TkmShellState &stan = okno.stan();
 
         // The volume's batch commands and the preflight need a folder as well.
-        const QStringList wylaczone{
-            QStringLiteral("dane"),        QStringLiteral("odswiez"),    QStringLiteral("nazwy"),
-            QStringLiteral("nowanazwa"),   QStringLiteral("bezpl"),      QStringLiteral("version"),
-            QStringLiteral("wsad-stopka"), QStringLiteral("wsad-numer"), QStringLiteral("wsad-usunstopke"),
-            QStringLiteral("wsad-wodny"),  QStringLiteral("wsad-a4"),    QStringLiteral("wsad-a3"),
-            QStringLiteral("sprawdz")};
+        const QStringList wylaczone{QStringLiteral("dane"),        QStringLiteral("odswiez"),
+                                    QStringLiteral("nazwy"),       QStringLiteral("nowanazwa"),
+                                    QStringLiteral("bezpl"),       QStringLiteral("version"),
+                                    QStringLiteral("wsad-stopka"), QStringLiteral("wsad-tylkostopka"),
+                                    QStringLiteral("wsad-numer"),  QStringLiteral("wsad-usunstopke"),
+                                    QStringLiteral("wsad-wodny"),  QStringLiteral("wsad-a4"),
+                                    QStringLiteral("wsad-a3"),     QStringLiteral("sprawdz")};
         auto *menu = okno.findChild<MenuGlowne *>();
         QVERIFY(menu);
         int wpisy = 0;
@@ -59,7 +60,7 @@ private Q_SLOTS:
             ++wpisy;
             QCOMPARE(akcja->isEnabled(), !wylaczone.contains(akcja->objectName()));
         }
-        QCOMPARE(wpisy, 18);
+        QCOMPARE(wpisy, 19);
 
         QVERIFY(!okno.findChild<QToolButton *>(QStringLiteral("przycisk-odswiez"))->isEnabled());
         QVERIFY(!okno.findChild<QToolButton *>(QStringLiteral("przycisk-filtr"))->isEnabled());

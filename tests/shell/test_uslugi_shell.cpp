@@ -247,7 +247,7 @@ private Q_SLOTS:
              OdpowiedzHttp::zwykla(manifest(wlasna.toLatin1())),
              QStringLiteral("Masz najnowszą wersję"),
              QStringLiteral("Zainstalowana wersja: %1\nNajnowsza na serwerze: %1").arg(wlasna),
-             {QStringLiteral("OK")},
+             {QStringLiteral("Zamknij")},
              false},
             {"missing",
              OdpowiedzHttp::zwykla("", 404),
@@ -255,7 +255,7 @@ private Q_SLOTS:
              QStringLiteral(
                  "Brak połączenia z serwerem aktualizacji.\n\nSprawdź sieć i spróbuj ponownie.\nPlik: ") +
                  adresManifestu,
-             {QStringLiteral("OK")},
+             {QStringLiteral("Zamknij")},
              false},
             {"blank version",
              OdpowiedzHttp::zwykla(manifest("  ")),
@@ -263,14 +263,14 @@ private Q_SLOTS:
              QStringLiteral(
                  "Brak połączenia z serwerem aktualizacji.\n\nSprawdź sieć i spróbuj ponownie.\nPlik: ") +
                  adresManifestu,
-             {QStringLiteral("OK")},
+             {QStringLiteral("Zamknij")},
              false},
         };
         for (const auto &p : przypadki) {
             const QByteArray nazwa = p.nazwa;
             serwer.ustaw(sciezkaManifestu, p.odpowiedz);
             RozmowaTestowa rozmowa;
-            rozmowa.wyborWOknie = 0; // "Później" or "OK"
+            rozmowa.wyborWOknie = 0; // "Później" or "Zamknij"
             TkmShellState stan(rozmowa);
             aktualizacja::UstawieniaAktualizacji zrodlo;
             zrodlo.serwer = serwer.adres();

@@ -43,13 +43,8 @@ public:
         pytania << tekst;
         return nadpisz;
     }
-    std::optional<int> pokaz;
     QList<przeglad_wydruku::Przeglad> przeglady;
-    std::optional<int> raportPrzegladu(const przeglad_wydruku::Przeglad &przeglad) override
-    {
-        przeglady << przeglad;
-        return pokaz;
-    }
+    void pokazPrzeglad(const przeglad_wydruku::Przeglad &przeglad) override { przeglady << przeglad; }
 };
 
 struct Projekt
@@ -219,6 +214,89 @@ TEST(WsadPdf, PrzerwijStopsBetweenFilesAndKeepsWhatIsDone)
     EXPECT_EQ(testy::czytajPlik(p.plik(QStringLiteral("1.005 Pomiary.pdf"))), przed);
 }
 
+// A stopped batch reports a warning, and the next confirmation of the same command offers
+// the files it left; choosing them stamps only those.
+TEST(WsadPdf, AfterAStopTheNextRunOffersOnlyTheFilesNotOk)
+{
+    Projekt p;
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    stan.obrobkaWsadowa().przedPlikiem = [&stan](int i) {
+        if (i == 2)
+            QMetaObject::invokeMethod(
+                &stan, [&stan] { stan._przerwijObrobke(); }, Qt::BlockingQueuedConnection);
+    };
+    rozmowa.wyborWOknie = 1; // "Wykonaj"
+    stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
+    ASSERT_EQ(rozmowa.okna.size(), 2);
+    EXPECT_EQ(rozmowa.okna[1].tytul, QStringLiteral("Wpisz stopkę i numer strony — przerwane"));
+    EXPECT_EQ(rozmowa.okna[1].ikona, ikona_info::ostrzezenie);
+    const QByteArray opisPrzed = testy::czytajPlik(p.plik(QStringLiteral("1.001 Opis techniczny.pdf")));
+    const QByteArray rzutPrzed = testy::czytajPlik(p.plik(QStringLiteral("1.003 Rzut.pdf")));
+    const QByteArray schematPrzed = testy::czytajPlik(p.plik(QStringLiteral("1.004 Schemat.pdf")));
+
+    stan.obrobkaWsadowa().przedPlikiem = {};
+    rozmowa.wyborWOknie = 2; // "Tylko pliki, które nie są OK"
+    stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
+    ASSERT_EQ(rozmowa.okna.size(), 4);
+    const testy::RozmowaNagrywana::Okno &pytanie = rozmowa.okna[2];
+    EXPECT_EQ(pytanie.akcje, (QStringList{QStringLiteral("Anuluj"), QStringLiteral("Wszystkie pliki"),
+                                          QStringLiteral("Tylko pliki, które nie są OK")}));
+    EXPECT_TRUE(pytanie.tekst.contains(QStringLiteral("nie są OK — 2 pliki z 4")))
+        << pytanie.tekst.toStdString();
+    EXPECT_EQ(rozmowa.okna[3].tytul, QStringLiteral("Wpisz stopkę i numer strony — gotowe"));
+    EXPECT_EQ(rozmowa.okna[3].ikona, ikona_info::sukces);
+    EXPECT_TRUE(rozmowa.okna[3].tekst.startsWith(QStringLiteral("Zrobione: 2 pliki\n")))
+        << rozmowa.okna[3].tekst.toStdString();
+    // The two files done before were not written again; the two left were.
+    EXPECT_EQ(testy::czytajPlik(p.plik(QStringLiteral("1.001 Opis techniczny.pdf"))), opisPrzed);
+    EXPECT_EQ(testy::czytajPlik(p.plik(QStringLiteral("1.003 Rzut.pdf"))), rzutPrzed);
+    EXPECT_NE(testy::czytajPlik(p.plik(QStringLiteral("1.004 Schemat.pdf"))), schematPrzed);
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan);
+    ASSERT_EQ(przeglad.problemy.size(), 1); // the broken file alone
+    // Everything done: the next run asks as the first did.
+    stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
+    EXPECT_EQ(rozmowa.okna[4].akcje, (QStringList{QStringLiteral("Anuluj"), QStringLiteral("Wykonaj")}));
+}
+
+// The main menu offers the same batch commands as the cell menus do over several rows, and a
+// selection with gaps is described by its page runs.
+TEST(WsadPdf, MainMenuAndCellMenusOfferTheSameBatchesAndGapsAreRuns)
+{
+    Projekt p;
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    const QString opis = p.plik(QStringLiteral("1.001 Opis techniczny.pdf"));
+    const QString pomiary = p.plik(QStringLiteral("1.005 Pomiary.pdf"));
+    stan._przelaczZaznaczenie(testy::wiersz(stan, opis), {false, true});
+    stan._przelaczZaznaczenie(testy::wiersz(stan, pomiary), {false, true});
+    QStringList zKomorek;
+    for (const int kolumna : {kolumny::strona, kolumny::wodny, kolumny::format}) {
+        rozmowa.menu.clear();
+        stan.menuKomorki(testy::wiersz(stan, pomiary), kolumna, QPoint());
+        for (const Rozmowa::WpisMenu &w : rozmowa.menu)
+            zKomorek << w.klucz;
+    }
+    QStringList zMenu;
+    for (const PozycjaMenu &m : stan.pozycjeMenu())
+        if (m.klucz.startsWith(QLatin1String("wsad-")))
+            zMenu << m.klucz;
+    EXPECT_EQ(zMenu, zKomorek);
+
+    rozmowa.wyborWOknie = 0; // "Anuluj"
+    stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
+    ASSERT_FALSE(rozmowa.okna.isEmpty());
+    // Opis techniczny takes pages 002–003, Pomiary 008: not "od 002 do 008".
+    EXPECT_TRUE(rozmowa.okna.last().tekst.startsWith(QStringLiteral(
+        "Wpisz stopkę i numer strony: 2 pliki.\nNumery stron: 002–003, 008 — jak w kolumnie NR.")))
+        << rozmowa.okna.last().tekst.toStdString();
+}
+
 // A secondary click on one of several selected rows offers the batch commands for all of
 // them and keeps the selection; a single row's footer says what it stamped.
 TEST(WsadPdf, CellMenuOverSeveralRowsAndTheSingleRowMessage)
@@ -268,12 +346,12 @@ TEST(PrzegladWydruku, PokazJumpsToTheRowEvenWhenTheFilterHidesIt)
     ASSERT_TRUE(testy::otworz(stan, p.folder));
     stan._przelaczFiltr();
     stan.ustawFiltr(0, QStringLiteral("Rzut"));
-    rozmowa.pokaz = 1;
     stan.wybierzZMenu(QStringLiteral("sprawdz"));
     ASSERT_EQ(rozmowa.przeglady.size(), 1);
     const przeglad_wydruku::Przeglad &przeglad = rozmowa.przeglady[0];
     EXPECT_FALSE(przeglad.gotowe());
     ASSERT_GT(przeglad.problemy.size(), 1);
+    stan._pokazWiersz(przeglad.problemy[1].sciezka); // "Pokaż" on the second line
     EXPECT_EQ(stan.zaznaczone(), QStringList{przeglad.problemy[1].sciezka});
     bool widac = false;
     for (const drzewo::PozycjaListy &w : stan.widoczne())
@@ -281,12 +359,48 @@ TEST(PrzegladWydruku, PokazJumpsToTheRowEvenWhenTheFilterHidesIt)
     EXPECT_TRUE(widac);
 }
 
+// The work list's heading counts problems, files and the project's PDFs apart; a note that is
+// never printed is no rename problem; "Napraw" of the "Obróć!" class fits those files and the
+// class is gone from the next list.
+TEST(PrzegladWydruku, HeadingClassFixesAndNotesThatAreNeverPrinted)
+{
+    Projekt p;
+    p.zapisz(QStringLiteral("notatka do poprawy.txt"), "do zrobienia");
+    p.zapisz(QStringLiteral("1.006 Lezacy.pdf"), testy::pdfZeStronami({testy::a4Poziom}));
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan);
+    for (const przeglad_wydruku::Problem &problem : przeglad.problemy)
+        EXPECT_FALSE(problem.nazwa.endsWith(QLatin1String(".txt"))) << problem.opis.toStdString();
+    // Four unstamped files, the broken one, and the lying one twice (footer and orientation).
+    EXPECT_EQ(przeglad.naglowek(),
+              QStringLiteral("Do poprawienia: 7 problemów w 6 plikach (PDF-ów w projekcie: 7)"));
+    EXPECT_EQ(przeglad.podsumowanie(), QStringLiteral("Do poprawienia przed drukiem: 7 (plików PDF: 7)"));
+    QStringList klucze;
+    std::optional<przeglad_wydruku::Naprawa> obroc;
+    for (const przeglad_wydruku::Naprawa &n : przeglad_wydruku::naprawy(stan, przeglad)) {
+        klucze << n.klucz;
+        if (n.klucz == QLatin1String("obroc-a4"))
+            obroc = n;
+    }
+    EXPECT_EQ(klucze, (QStringList{QStringLiteral("stopki"), QStringLiteral("obroc-a4")}));
+    ASSERT_TRUE(obroc);
+    EXPECT_EQ(obroc->sciezki, QStringList{p.plik(QStringLiteral("1.006 Lezacy.pdf"))});
+
+    rozmowa.nadpisz = true;
+    stan._napraw(*obroc);
+    ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
+    for (const przeglad_wydruku::Problem &problem : przeglad_wydruku::sprawdzPrzedWydrukiem(stan).problemy)
+        EXPECT_NE(problem.rodzaj, przeglad_wydruku::RodzajProblemu::obroc) << problem.nazwa.toStdString();
+}
+
 // --- The same through the real window -------------------------------------------------------
 
 namespace {
 
 // Answers whatever modal dialog is up: the batch's confirmation with "Wykonaj", a report
-// with "OK", the preflight with "Pokaż" on its first line. Records the titles and texts.
+// with its one button. Records the titles and texts.
 struct Odpowiadacz
 {
     QStringList tytuly;
@@ -307,8 +421,6 @@ struct Odpowiadacz
                 okno->findChild<QAbstractButton *>(QStringLiteral("okno-info-akcja-1"));
             if (!przycisk)
                 przycisk = okno->findChild<QAbstractButton *>(QStringLiteral("okno-info-akcja-0"));
-            if (!przycisk)
-                przycisk = okno->findChild<QAbstractButton *>(QStringLiteral("przeglad-pokaz-0"));
             if (przycisk)
                 QMetaObject::invokeMethod(przycisk, &QAbstractButton::click, Qt::QueuedConnection);
         });
@@ -350,6 +462,9 @@ TEST(WsadWOknie, ProgressLineAndPrzerwijAfterTheSecondFile)
     okno.stan().wybierzZMenu(QStringLiteral("sprawdz"));
     const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(okno.stan());
     ASSERT_FALSE(przeglad.gotowe());
+    auto *pokaz = okno.findChild<QAbstractButton *>(QStringLiteral("przeglad-pokaz-0"));
+    ASSERT_NE(pokaz, nullptr);
+    QTest::mouseClick(pokaz, Qt::LeftButton);
     EXPECT_EQ(okno.stan().zaznaczone(), QStringList{przeglad.problemy[0].sciezka});
 }
 

@@ -88,6 +88,53 @@ bool szerokoscZTresci(int indeks)
     }
 }
 
+QString podpowiedzNaglowka(int indeks)
+{
+    switch (indeks) {
+    case ikona:
+        return QStringLiteral("Folder albo rodzaj pliku; strzałka zwija i rozwija folder, liczba — kolejność "
+                              "zaznaczenia");
+    case nazwa:
+        return QStringLiteral("Nazwa pliku albo folderu na dysku");
+    case stron:
+        return QStringLiteral("STRON — ile stron pliku wchodzi do numeracji tomu (liczba stron, nie numer)");
+    case nr:
+        return QStringLiteral("NR — numery stron, które plik zajmuje w tomie (od … do …); u góry: numer "
+                              "ostatniej strony tomu");
+    case dataPliku:
+        return QStringLiteral("Data i godzina ostatniej zmiany pliku");
+    case wielkosc:
+        return QStringLiteral("Wielkość pliku w MB");
+    case uwagi:
+        return QStringLiteral("Uwagi do nazwy i do PDF-a (np. „Obróć!”, brak stopki)");
+    case wodny:
+        return QStringLiteral("Czy PDF ma warstwę znaku wodnego (TAK / NIE)");
+    case strona:
+        return QStringLiteral(
+            "STRONA — numer strony wpisany w polu stopki PDF-a (pierwsza strona pliku), nie "
+            "liczba stron");
+    case ok:
+        return QStringLiteral("Wynik kontroli stopki: numer strony, stopka, rozdział, rezerwa (OK / BŁ)");
+    case format:
+        return QStringLiteral("Format i położenie stron; „!” — strony różnej wielkości, na pomarańczowo — "
+                              "do obrócenia");
+    case segr:
+        return QStringLiteral("Numer segregatora z nazwy pliku albo wpisany ręcznie");
+    case gr:
+        return QStringLiteral("Numer grupy z nazwy pliku albo wpisany ręcznie");
+    case nrPliku:
+        return QStringLiteral("Numer pliku w grupie z nazwy pliku albo wpisany ręcznie");
+    case plik:
+        return QStringLiteral("Opis z nazwy pliku — bez grupy i numeru, jak w spisie treści");
+    case nowaNazwa:
+        return QStringLiteral("Nazwa, którą plik dostanie przy „Zmień nazwy plików”");
+    case bezPl:
+        return QStringLiteral("Nazwa pliku bez polskich liter");
+    default:
+        return {};
+    }
+}
+
 QStringList wzorceKolumny(int indeks)
 {
     switch (indeks) {
@@ -138,6 +185,55 @@ QList<double> wagiDopasowane(const QList<double> &potrzebne)
 QList<double> minimaDopasowane(const QList<double> &potrzebne)
 {
     return podniesione(szerokosciMinimalne(), potrzebne, true);
+}
+
+QList<double> szerokosciDopasowane(const QList<double> &potrzebne, const QList<int> &widoczne, double w)
+{
+    const QList<double> baza = szerokosciBazowe();
+    const QList<double> minima = minimaDopasowane(potrzebne);
+    QList<double> wynik(liczbaKolumn, 0.0);
+    double reszta = std::max(0.0, w);
+    QList<int> tekstowe;
+    for (int k : widoczne) {
+        if (k < 0 || k >= liczbaKolumn)
+            continue;
+        if (szerokoscZTresci(k) || k == ikona) {
+            wynik[k] = minima[k];
+            reszta -= minima[k];
+        } else {
+            tekstowe << k;
+        }
+    }
+    // A text column's need is not capped like a narrow column's single long value: it is what
+    // its header or a typical name needs whole.
+    QList<double> potrzeby = minima;
+    for (int k : std::as_const(tekstowe))
+        if (k < potrzebne.size() && std::isfinite(potrzebne[k]))
+            potrzeby[k] = std::max(szerokosciMinimalne()[k], potrzebne[k]);
+    // Water-filling: a text column whose share is below its need takes its need and leaves
+    // the share of the others; the rest is shared again until every share holds.
+    reszta = std::max(0.0, reszta);
+    bool zmiana = true;
+    while (zmiana && !tekstowe.isEmpty()) {
+        zmiana = false;
+        double wagi = 0;
+        for (int k : std::as_const(tekstowe))
+            wagi += baza[k];
+        for (qsizetype i = 0; i < tekstowe.size(); ++i) {
+            const int k = tekstowe[i];
+            if (reszta * baza[k] / wagi < potrzeby[k]) {
+                wynik[k] = potrzeby[k];
+                reszta = std::max(0.0, reszta - potrzeby[k]);
+                tekstowe.removeAt(i);
+                zmiana = true;
+                break;
+            }
+        }
+        if (!zmiana)
+            for (int k : std::as_const(tekstowe))
+                wynik[k] = reszta * baza[k] / wagi;
+    }
+    return wynik;
 }
 
 QList<double> normalizujWagi(const QList<double> &wagi)

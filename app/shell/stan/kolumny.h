@@ -74,6 +74,18 @@ inline constexpr double najwiekszaSzerokoscZTresci = 180;
 QList<double> wagiDopasowane(const QList<double> &potrzebne);
 QList<double> minimaDopasowane(const QList<double> &potrzebne);
 
+// What a column's header tooltip says: what the column shows and, for a count, what it
+// counts (so "STRON", the pages in the file, is never read as "STRONA", the number stamped in
+// it). Empty for an index outside the table.
+QString podpowiedzNaglowka(int indeks);
+
+// The widths (17, 0 for columns not in `widoczne`) of the layout that fits the content in
+// `w` pixels: each narrow column exactly what it needs, and the text columns (names, remarks)
+// share what is left in proportion to their base widths, none below what it needs, so the
+// name column, the one users read, grows with the window. Where the needs do not fit, the
+// table is wider than `w` and scrolls sideways.
+QList<double> szerokosciDopasowane(const QList<double> &potrzebne, const QList<int> &widoczne, double w);
+
 // Scaled to add up to 1 over the finite positive values; all equal when there are none.
 QList<double> normalizujWagi(const QList<double> &wagi);
 

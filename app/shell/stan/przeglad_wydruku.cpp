@@ -5,6 +5,8 @@
 #include "app/shell/stan/numeracja.h"
 #include "app/shell/stan/tkm_shell_state.h"
 
+#include <QSet>
+
 namespace tkm::przeglad_wydruku {
 
 using drzewo::PozycjaListy;
@@ -155,6 +157,76 @@ QString Przeglad::podsumowanie() const
         .arg(plikiPdf);
 }
 
+QString Przeglad::naglowek() const
+{
+    const QString pdfy = QStringLiteral("(PDF-ów w projekcie: %1)").arg(plikiPdf);
+    if (gotowe())
+        return QStringLiteral("Gotowe do druku ") + pdfy;
+    const qsizetype n = problemy.size();
+    const qsizetype r10 = n % 10;
+    const qsizetype r100 = n % 100;
+    const QString slowo = n == 1                                             ? QStringLiteral("problem")
+                          : r10 >= 2 && r10 <= 4 && (r100 < 12 || r100 > 14) ? QStringLiteral("problemy")
+                                                                             : QStringLiteral("problemów");
+    const int wiersze = wierszeZProblemami();
+    return QStringLiteral("Do poprawienia: %1 %2 w %3 %4 %5")
+        .arg(n)
+        .arg(slowo)
+        .arg(wiersze)
+        .arg(wiersze == 1 ? QStringLiteral("pliku") : QStringLiteral("plikach"), pdfy);
+}
+
+int Przeglad::wierszeZProblemami() const
+{
+    QSet<QString> sciezki;
+    for (const Problem &p : problemy)
+        sciezki.insert(p.sciezka);
+    return static_cast<int>(sciezki.size());
+}
+
+QList<Naprawa> naprawy(const TkmShellState &stan, const Przeglad &przeglad)
+{
+    QStringList nazwy, stopki, a4, a3;
+    for (const Problem &p : przeglad.problemy) {
+        switch (p.rodzaj) {
+        case RodzajProblemu::nazwa:
+        case RodzajProblemu::numeracjaPlikow:
+            if (!nazwy.contains(p.sciezka))
+                nazwy << p.sciezka;
+            break;
+        case RodzajProblemu::stopka:
+            stopki << p.sciezka;
+            break;
+        case RodzajProblemu::obroc: {
+            const pdf_info::InfoPdf *f = nullptr;
+            if (auto it = stan.infoPdf().constFind(p.sciezka); it != stan.infoPdf().cend())
+                f = &*it;
+            (f && f->format().startsWith(QLatin1String("A3")) ? a3 : a4) << p.sciezka;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    QList<Naprawa> wynik;
+    if (!nazwy.isEmpty())
+        wynik.append({QStringLiteral("nazwy"), QStringLiteral("Zmień nazwy po kolei (%1)").arg(nazwy.size()),
+                      QStringLiteral("Wszystkie pliki dostają nazwy docelowe w kolejności tabeli — to "
+                                     "zamyka też luki w numerach plików."),
+                      nazwy});
+    if (!stopki.isEmpty())
+        wynik.append(
+            {QStringLiteral("stopki"), QStringLiteral("Wpisz stopkę i numer strony (%1)").arg(stopki.size()),
+             QStringLiteral("Stopka i numer strony w plikach, których kontrola nie mówi „OK”."), stopki});
+    if (!a4.isEmpty())
+        wynik.append({QStringLiteral("obroc-a4"), QStringLiteral("Dopasuj do A4 pion (%1)").arg(a4.size()),
+                      QStringLiteral("Pliki „Obróć!” w formacie A4 — strony obrócone na A4 pion."), a4});
+    if (!a3.isEmpty())
+        wynik.append({QStringLiteral("obroc-a3"), QStringLiteral("Dopasuj do A3 poziom (%1)").arg(a3.size()),
+                      QStringLiteral("Pliki „Obróć!” w formacie A3 — strony obrócone na A3 poziom."), a3});
+    return wynik;
+}
+
 Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan)
 {
     Przeglad wynik;
@@ -167,7 +239,7 @@ Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan)
             continue;
         }
         const komorki::Wiersz w = komorki::przygotuj(stan, p);
-        if (w.wykluczony)
+        if (w.wykluczony || !czyPdf(p))
             continue;
         if (w.nazwa && w.nazwa->zmianaNazwy())
             wynik.problemy.append({RodzajProblemu::nazwa, p.sciezka, p.nazwa,
@@ -176,8 +248,6 @@ Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan)
                         w.nazwa->oznaczenia.contains(QStringLiteral("Nr2;"))))
             wynik.problemy.append(
                 {RodzajProblemu::numeracjaPlikow, p.sciezka, p.nazwa, uwagaNumeracji(*w.nazwa)});
-        if (!czyPdf(p))
-            continue;
         ++wynik.plikiPdf;
         sprawdzPdf(w, wynik.problemy);
     }

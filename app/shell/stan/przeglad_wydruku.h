@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -50,8 +51,15 @@ struct Przeglad
     int plikiPdf = 0;        // counted PDFs looked at
 
     bool gotowe() const { return problemy.isEmpty(); }
-    // "Gotowe do druku", or "Do poprawienia przed drukiem: {n} (plików PDF: {m})".
+    // "Gotowe do druku", or "Do poprawienia przed drukiem: {n} (plików PDF: {m})" (`tkm
+    // sprawdz` writes this one).
     QString podsumowanie() const;
+    // The work list's heading, which tells problems from files and from the project's PDFs:
+    // "Do poprawienia: 4 problemy w 3 plikach (PDF-ów w projekcie: 23)", or "Gotowe do druku
+    // (PDF-ów w projekcie: 23)".
+    QString naglowek() const;
+    // How many rows (files or folders) have at least one problem.
+    int wierszeZProblemami() const;
 };
 
 // A counted PDF the print volume cannot take: its facts are not read yet, the reader or the
@@ -65,8 +73,23 @@ struct Niedrukowalny
 };
 std::optional<Niedrukowalny> niedrukowalny(const pdf_info::InfoPdf *fakty);
 
+// One command that fixes a whole class of problems from the work list.
+struct Naprawa
+{
+    QString klucz;       // "nazwy", "stopki", "obroc-a4", "obroc-a3"
+    QString tytul;       // the button's text
+    QString podpowiedz;  // what it does
+    QStringList sciezki; // the rows it acts on
+};
+
+// The fixes the list's problems allow, one per class present: every name in order (which
+// also closes file-number gaps), the footers of the files that are not OK, the "Obróć!" files
+// fitted to their sheet.
+QList<Naprawa> naprawy(const TkmShellState &stan, const Przeglad &przeglad);
+
 // Looks at every row of the tree, filtered out or not; files in excluded folders are not
-// problems. Meant for a project whose scan has finished.
+// problems, and neither are the names of files that are never printed (notes, spreadsheets,
+// the program's own exports). Meant for a project whose scan has finished.
 Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan);
 
 } // namespace tkm::przeglad_wydruku

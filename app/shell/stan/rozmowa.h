@@ -19,10 +19,17 @@ namespace tkm::ikona_info {
 inline constexpr char16_t informacja = 0xe88e;
 inline constexpr char16_t sukces = 0xe86c;      // check_circle
 inline constexpr char16_t blad = 0xe000;        // error
-inline constexpr char16_t ostrzezenie = 0xe002; // warning
+inline constexpr char16_t ostrzezenie = 0xe002; // warning: done in part
 } // namespace tkm::ikona_info
 
 namespace tkm::stan {
+
+// The one button of every report (results, errors, "nothing to do"): the same word everywhere,
+// so a user never wonders whether "OK" agrees to something.
+inline QString przyciskRaportu()
+{
+    return QStringLiteral("Zamknij");
+}
 
 // How the main screen's state speaks to the user. The window answers with real dialogs; the
 // tests and `tkm` answer without a screen.
@@ -151,13 +158,10 @@ public:
     // The help dialog with the guide's text.
     virtual void pokazPomoc(const QString &tekst) { Q_UNUSED(tekst); }
 
-    // The report of "Sprawdź przed wydrukiem": the summary and every problem with a "Pokaż"
-    // button. The index of the problem whose row the user wants to see, none when closed.
-    virtual std::optional<int> raportPrzegladu(const przeglad_wydruku::Przeglad &przeglad)
-    {
-        Q_UNUSED(przeglad);
-        return std::nullopt;
-    }
+    // The work list of "Sprawdź przed wydrukiem": the summary and every problem with "Pokaż",
+    // and a "Napraw" per class. It stays open beside the table and returns at once; opened
+    // again, it is brought up to date.
+    virtual void pokazPrzeglad(const przeglad_wydruku::Przeglad &przeglad) { Q_UNUSED(przeglad); }
 
     // The confirmation of "Eksport PDF" with its text: whether pages larger than A4 are fitted
     // onto it ("Dopasuj do A4"), none when cancelled.

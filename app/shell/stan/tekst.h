@@ -15,4 +15,25 @@ QString zawinTekst(const QString &tekst);
 // into pieces of exactly the width. Never returns an empty list.
 QStringList zawinAkapit(const QString &akapit, int szerokosc);
 
+// "1 plik", "2 pliki", "5 plików".
+QString plikow(int n);
+
+// One file a command failed on, and why.
+struct BladPliku
+{
+    QString sciezka;
+    QString nazwa;
+    QString blad;
+};
+
+// The report's lines of many failures: one "• {name} — {error}" line per file, except that
+// files failing for the same reason (their own path and name left out of it) share one line,
+// "• {reason} — {n} plików: {name}, {name}, …", so a full disk reads once, not once a file.
+// Groups keep the order of their first file.
+QStringList zgrupujBledy(const QList<BladPliku> &bledy);
+
+// How long a transient message stays, in milliseconds: long enough to read it at an unhurried
+// pace (about 15 characters a second on top of a glance), never under 4 s nor over 15 s.
+int czasKomunikatuMs(const QString &tekst);
+
 } // namespace tkm::tekst

@@ -74,6 +74,25 @@ constexpr char16_t format = 0xe85b;      // aspect_ratio
 constexpr char16_t przeglad = 0xe862;    // assignment_turned_in
 } // namespace ikona
 
+namespace {
+
+char16_t ikonaWsadu(wsad_pdf::PolecenieWsadu polecenie)
+{
+    switch (polecenie) {
+    case wsad_pdf::PolecenieWsadu::usunStopke:
+        return ikona::czyszczenie;
+    case wsad_pdf::PolecenieWsadu::usunWodny:
+        return ikona::wodny;
+    case wsad_pdf::PolecenieWsadu::dopasujA4:
+    case wsad_pdf::PolecenieWsadu::dopasujA3:
+        return ikona::format;
+    default:
+        return ikona::numeracja;
+    }
+}
+
+} // namespace
+
 QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
 {
     const bool otwarty = folder().has_value();
@@ -88,7 +107,7 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
     const auto ikonaKolumny = [this](int indeks) {
         return ukryteKolumny().contains(indeks) ? ikona::polePuste : ikona::polePelne;
     };
-    return {
+    QList<PozycjaMenu> menu{
         {QStringLiteral("dane"), QStringLiteral("Dane projektu"),
          QStringLiteral("projekt, instalacja, wykonawca, data"), ikona::edycja, otwarty},
         {QStringLiteral("odswiez"), QStringLiteral("Odśwież listę"),
@@ -99,16 +118,6 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
          otwarty},
         {QStringLiteral("bezpl"), QStringLiteral("Kolumna BEZ PL"), kolumna(16), ikonaKolumny(16), otwarty},
         {},
-        {QStringLiteral("wsad-stopka"), QStringLiteral("Wpisz stopkę i numer strony"), zakres,
-         ikona::numeracja, otwarty},
-        {QStringLiteral("wsad-numer"), QStringLiteral("Wpisz numer strony"), zakres, ikona::numeracja,
-         otwarty},
-        {QStringLiteral("wsad-usunstopke"), QStringLiteral("Usuń pola stopki"), zakres, ikona::czyszczenie,
-         otwarty},
-        {QStringLiteral("wsad-wodny"), QStringLiteral("Usuń znak wodny/pieczątki"), zakres, ikona::wodny,
-         otwarty},
-        {QStringLiteral("wsad-a4"), QStringLiteral("Dopasuj do A4 pion"), zakres, ikona::format, otwarty},
-        {QStringLiteral("wsad-a3"), QStringLiteral("Dopasuj do A3 poziom"), zakres, ikona::format, otwarty},
         {QStringLiteral("sprawdz"), QStringLiteral("Sprawdź przed wydrukiem"),
          QStringLiteral("czy wszystko gotowe do druku"), ikona::przeglad, otwarty},
         {},
@@ -127,6 +136,14 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
         {QStringLiteral("version"), QStringLiteral("Wersja programu: %1").arg(QLatin1String(wersjaProgramu)),
          QString(), ikona::informacja, false},
     };
+    // The batch commands, the same ones and in the same order as the cell menus offer them
+    // for several selected rows, after the divider that follows the column entries.
+    qsizetype gdzie = 0;
+    while (!menu[gdzie].klucz.isEmpty())
+        ++gdzie;
+    for (const wsad_pdf::PolecenieWsadu p : wsad_pdf::polecenia())
+        menu.insert(++gdzie, {wsad_pdf::klucz(p), wsad_pdf::tytul(p), zakres, ikonaWsadu(p), otwarty});
+    return menu;
 }
 
 QList<PrzyciskPaska> TkmShellState::przyciskiPaska() const

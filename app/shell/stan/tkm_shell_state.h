@@ -226,6 +226,9 @@ public:
     void przesunBiezacy(int cel, Modyfikatory modyfikatory);
     void przelaczWiersz(const QString &sciezka);
     void zaznaczWszystkiePliki();
+    // Esc on the table: the search first (its fields cleared), then the selection. Says
+    // whether it did anything.
+    bool wycofaj();
     // Field 0, 1 or 2 of the search bar changed.
     void ustawFiltr(int pole, const QString &tekst);
     void _wyczyscFiltry();
@@ -298,8 +301,10 @@ public:
     // The busy indicator's text: the batch's or the volume's progress line, or the running
     // command's title.
     QString tekstObrobki() const;
-    // "Sprawdź przed wydrukiem": the preflight's report; "Pokaż" brings its row into view.
+    // "Sprawdź przed wydrukiem": the preflight's work list; its "Pokaż" brings a row into view
+    // (`_pokazWiersz`), its "Napraw" runs the command that fixes one class of problems.
     void _sprawdzPrzedWydrukiem();
+    void _napraw(const przeglad_wydruku::Naprawa &naprawa);
     // Selects the row and asks the table to scroll to it; a search that hides it is cleared.
     void _pokazWiersz(const QString &sciezka);
 
@@ -346,6 +351,8 @@ Q_SIGNALS:
     void zakonczProgram();
     // A command wants this row in view (the table scrolls to it).
     void pokazWiersz(const QString &sciezka);
+    // Files or folders were renamed (old path → new path); the selection has followed them.
+    void przemianowano(const QHash<QString, QString> &nowe);
 
 private:
     // The facts a scan has read so far, and the numbering and totals that follow from them.
@@ -355,6 +362,7 @@ private:
     void _wpiszTekst(RodzajWpisu rodzaj, const wpisy::OknoWpisu &okno, const QString &nazwa,
                      const QList<drzewo::PozycjaListy> &cele);
     bool _obrobkaTrwa();
+    void _poPrzemianowaniu(const QHash<QString, QString> &nowe);
     bool _menuWsadu(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja,
                     const QList<wsad_pdf::PolecenieWsadu> &polecenia);
 
@@ -373,6 +381,8 @@ private:
     // The user chose to end the program once that command has finished.
     bool zakonczPoObrobce = false;
     ObrobkaWsadowa wsad;
+    // The files the last batch left undone or failed on, with its command.
+    std::optional<std::pair<wsad_pdf::PolecenieWsadu, QSet<QString>>> resztaWsadu;
     WydrukTomu wydruk;
 };
 

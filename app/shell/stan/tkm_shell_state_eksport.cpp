@@ -39,8 +39,7 @@ void TkmShellState::_pokazEksport(const eksport_projektu::WynikEksportu &wynik)
     }
     _odswiez();
     _zaznaczJedna(wynik.sciezka);
-    _oknoInfo({QStringLiteral("Zamknij")}, ikona_info::sukces, wynik.raport.join(QLatin1Char('\n')),
-              wynik.tytul);
+    _oknoInfo({przyciskRaportu()}, ikona_info::sukces, wynik.raport.join(QLatin1Char('\n')), wynik.tytul);
 }
 
 void TkmShellState::_eksportXlsx()

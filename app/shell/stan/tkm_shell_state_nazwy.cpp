@@ -2,6 +2,7 @@
 // commands of the main screen's state.
 #include "app/shell/stan/tkm_shell_state.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace tkm::stan {
@@ -29,10 +30,25 @@ void TkmShellState::_zmienNazwy()
         return;
 
     const zmiana_nazw::WynikZmianNazw wynik = zmiana_nazw::zmienNazwy(*wybrane);
+    QHash<QString, QString> nowe;
+    for (const zmiana_nazw::Zmiana &z : *wybrane) {
+        const QString cel = zmiana_nazw::sciezkaPoZmianie(z.sciezka, z.nowaNazwa);
+        if (!QFileInfo::exists(z.sciezka) && QFileInfo::exists(cel))
+            nowe.insert(z.sciezka, cel);
+    }
+    _poPrzemianowaniu(nowe);
     _odswiez();
     _komunikat(wynik.podsumowanie());
     if (!wynik.bledy.isEmpty())
         _pokazBledyNazw(wynik.bledy);
+}
+
+void TkmShellState::_poPrzemianowaniu(const QHash<QString, QString> &nowe)
+{
+    if (nowe.isEmpty())
+        return;
+    wybor.przemianuj(nowe);
+    Q_EMIT przemianowano(nowe);
 }
 
 void TkmShellState::_pokazBledyNazw(const QStringList &bledy)
@@ -54,8 +70,10 @@ void TkmShellState::_poprawNazwePozycji(const PozycjaListy &wiersz)
     }
     const zmiana_nazw::WynikZmiany wynik = zmiana_nazw::zmienNazwe(wiersz.sciezka, nowa);
     _komunikat(wynik.komunikat);
-    if (wynik.zmieniono)
+    if (wynik.zmieniono) {
+        _poPrzemianowaniu({{wiersz.sciezka, zmiana_nazw::sciezkaPoZmianie(wiersz.sciezka, nowa)}});
         _odswiez();
+    }
 }
 
 void TkmShellState::_zmienNazwePozycji(const PozycjaListy &wiersz)
@@ -72,8 +90,10 @@ void TkmShellState::_zmienNazwePozycji(const PozycjaListy &wiersz)
     const QString nowa = wpisana->trimmed();
     const zmiana_nazw::WynikZmiany wynik = zmiana_nazw::zmienNazwe(wiersz.sciezka, nowa);
     _komunikat(wynik.komunikat);
-    if (wynik.zmieniono)
+    if (wynik.zmieniono) {
+        _poPrzemianowaniu({{wiersz.sciezka, zmiana_nazw::sciezkaPoZmianie(wiersz.sciezka, nowa)}});
         _odswiez();
+    }
 }
 
 void TkmShellState::_menuNazwy(const PozycjaListy &wiersz, const QPoint &pozycja)

@@ -237,7 +237,7 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz,
                 Q_EMIT zmienionoObrobke();
 
                 if (!w.ok()) {
-                    _oknoInfo({QStringLiteral("OK")}, ikona_info::blad,
+                    _oknoInfo({przyciskRaportu()}, ikona_info::blad,
                               QStringLiteral("Plik: %1\n%2").arg(nazwa, w.blad),
                               tytul + QStringLiteral(" — błąd"));
                     if (zakonczPoObrobce)
@@ -255,7 +255,7 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz,
                     _komunikat(komunikatWyniku(w));
                 if (!pokazWynik)
                     return;
-                _oknoInfo({QStringLiteral("OK")}, ikona_info::sukces, w.raportLinie().join(QLatin1Char('\n')),
+                _oknoInfo({przyciskRaportu()}, ikona_info::sukces, w.raportLinie().join(QLatin1Char('\n')),
                           tytul + QStringLiteral(" — gotowe"));
             });
     const formowanie_pdf::ZadaniePdf zadanie{

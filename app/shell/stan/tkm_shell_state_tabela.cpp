@@ -141,6 +141,19 @@ void TkmShellState::zaznaczWszystkiePliki()
         Q_EMIT zmieniono();
 }
 
+bool TkmShellState::wycofaj()
+{
+    if (filtrAktywny()) {
+        _wyczyscFiltry();
+        return true;
+    }
+    if (wybor.wyczysc()) {
+        Q_EMIT zmieniono();
+        return true;
+    }
+    return false;
+}
+
 // --- Search --------------------------------------------------------------------------------
 
 void TkmShellState::ustawFiltr(int pole, const QString &tekst)

@@ -86,7 +86,7 @@ void TkmShellState::_sprawdzWersje(bool cicho)
             if (cicho)
                 return;
             if (!wydanie) {
-                _oknoInfo({QStringLiteral("OK")}, ikona::brakSieci,
+                _oknoInfo({przyciskRaportu()}, ikona::brakSieci,
                           QStringLiteral("Brak połączenia z serwerem aktualizacji.\n\nSprawdź sieć i spróbuj "
                                          "ponownie.\nPlik: ") +
                               manifest,
@@ -96,7 +96,7 @@ void TkmShellState::_sprawdzWersje(bool cicho)
             const QString wersje = QStringLiteral("Zainstalowana wersja: ") + wlasnaWersja() +
                                    QStringLiteral("\nNajnowsza na serwerze: ") + wydanie->wersja;
             if (!nowsza) {
-                _oknoInfo({QStringLiteral("OK")}, ikona::sukces, wersje,
+                _oknoInfo({przyciskRaportu()}, ikona::sukces, wersje,
                           QStringLiteral("Masz najnowszą wersję"));
                 return;
             }

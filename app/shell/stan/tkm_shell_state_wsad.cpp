@@ -3,6 +3,7 @@
 #include "app/shell/stan/tkm_shell_state.h"
 
 #include "app/shell/stan/przeglad_wydruku.h"
+#include "app/shell/stan/tekst.h"
 
 #include <QPointer>
 
@@ -57,6 +58,8 @@ QString przyrostek(PolecenieWsadu polecenie)
     }
 }
 
+const QString tylkoNieOk = QStringLiteral("Tylko pliki, które nie są OK");
+
 } // namespace
 
 void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezki)
@@ -68,14 +71,37 @@ void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezk
         _komunikat(QStringLiteral("Poczekaj, aż skończy się sprawdzanie plików"));
         return;
     }
-    const wsad_pdf::PlanWsadu plan = wsad_pdf::zaplanuj(*this, polecenie, sciezki);
+    wsad_pdf::PlanWsadu plan = wsad_pdf::zaplanuj(*this, polecenie, sciezki);
     const QString tytul = wsad_pdf::tytul(polecenie);
     if (plan.pliki.isEmpty()) {
-        _oknoInfo({QStringLiteral("OK")}, ikona_info::informacja, plan.opis(),
+        _oknoInfo({przyciskRaportu()}, ikona_info::informacja, plan.opis(),
                   tytul + QStringLiteral(" — nic do zrobienia"));
         return;
     }
     QPointer<TkmShellState> ja(this);
+    bool potwierdzone = false;
+    // The last run of this command stopped or failed on some of these files: they can be
+    // done alone instead of the whole batch again.
+    QStringList reszta;
+    if (resztaWsadu && resztaWsadu->first == polecenie)
+        for (const wsad_pdf::Plik &p : std::as_const(plan.pliki))
+            if (resztaWsadu->second.contains(p.sciezka))
+                reszta << p.sciezka;
+    if (!reszta.isEmpty() && reszta.size() < plan.pliki.size()) {
+        const int odpowiedz = _oknoInfo(
+            {QStringLiteral("Anuluj"), QStringLiteral("Wszystkie pliki"), tylkoNieOk}, ikona_info::informacja,
+            QStringLiteral("Poprzednio „%1” nie objęło wszystkich plików (przerwane albo z błędami): "
+                           "nie są OK — %2 z %3.\n\n")
+                    .arg(tytul, tekst::plikow(static_cast<int>(reszta.size())))
+                    .arg(plan.pliki.size()) +
+                plan.opis() + QStringLiteral("\n\n") + opisPracy(polecenie),
+            tytul);
+        if (!ja || odpowiedz < 1)
+            return;
+        if (odpowiedz == 2)
+            plan.pliki.removeIf([&](const wsad_pdf::Plik &p) { return !reszta.contains(p.sciezka); });
+        potwierdzone = true;
+    }
     formowanie_pdf::TrybZapisu tryb = formowanie_pdf::TrybZapisu::nadpisz;
     const QString tekst = plan.opis() + QStringLiteral("\n\n") + opisPracy(polecenie);
     if (const std::optional<QString> klucz = wsad_pdf::kluczNadpisania(polecenie)) {
@@ -83,7 +109,7 @@ void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezk
         if (!ja || !nadpisz)
             return;
         tryb = *nadpisz ? formowanie_pdf::TrybZapisu::nadpisz : formowanie_pdf::TrybZapisu::nowyPlik;
-    } else {
+    } else if (!potwierdzone) {
         const int odpowiedz = _oknoInfo({QStringLiteral("Anuluj"), QStringLiteral("Wykonaj")},
                                         ikona_info::informacja, tekst, tytul);
         if (!ja || odpowiedz != 1)
@@ -92,17 +118,31 @@ void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezk
     trwajacaObrobka = tytul;
     Q_EMIT zmienionoObrobke();
     // `wsad` belongs to this object: the outcome only arrives while the screen is there.
-    wsad.uruchom(plan, tryb, [this](const wsad_pdf::WynikWsadu &w) {
+    wsad.uruchom(plan, tryb, [this, plan](const wsad_pdf::WynikWsadu &w) {
         trwajacaObrobka.reset();
         Q_EMIT zmienionoObrobke();
+        // What this run left undone or failed on, for the next confirmation to offer alone.
+        QSet<QString> nieOk;
+        for (const wsad_pdf::Plik &p : plan.pliki)
+            nieOk.insert(p.sciezka);
+        for (const wsad_pdf::WynikPliku &p : w.pliki)
+            if (p.wynik.ok())
+                nieOk.remove(p.sciezka);
+        if (nieOk.isEmpty())
+            resztaWsadu.reset();
+        else
+            resztaWsadu.emplace(plan.polecenie, nieOk);
         if (zakonczPoObrobce) {
             // The files are written; the report has nobody left to read it.
             Q_EMIT zakonczProgram();
             return;
         }
         _odswiez();
-        _oknoInfo({QStringLiteral("OK")}, w.bledy() > 0 ? ikona_info::blad : ikona_info::sukces,
-                  w.raport().join(QLatin1Char('\n')), w.tytulRaportu());
+        // Stopped, or some files failed: a warning, not a success; nothing done: an error.
+        const char16_t ikona = w.bledy() > 0 && w.zrobione() == 0 ? ikona_info::blad
+                               : w.przerwany || w.bledy() > 0     ? ikona_info::ostrzezenie
+                                                                  : ikona_info::sukces;
+        _oknoInfo({przyciskRaportu()}, ikona, w.raport().join(QLatin1Char('\n')), w.tytulRaportu());
     });
 }
 
@@ -129,12 +169,19 @@ void TkmShellState::_sprawdzPrzedWydrukiem()
         _komunikat(QStringLiteral("Poczekaj, aż skończy się sprawdzanie plików"));
         return;
     }
-    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(*this);
-    QPointer<TkmShellState> ja(this);
-    const std::optional<int> wybor = rozmowa.raportPrzegladu(przeglad);
-    if (!ja || !wybor || *wybor < 0 || *wybor >= przeglad.problemy.size())
-        return;
-    _pokazWiersz(przeglad.problemy[*wybor].sciezka);
+    rozmowa.pokazPrzeglad(przeglad_wydruku::sprawdzPrzedWydrukiem(*this));
+}
+
+void TkmShellState::_napraw(const przeglad_wydruku::Naprawa &naprawa)
+{
+    if (naprawa.klucz == QLatin1String("nazwy"))
+        _zmienNazwy();
+    else if (naprawa.klucz == QLatin1String("stopki"))
+        _wsadPdf(PolecenieWsadu::stopkaINumer, naprawa.sciezki);
+    else if (naprawa.klucz == QLatin1String("obroc-a4"))
+        _wsadPdf(PolecenieWsadu::dopasujA4, naprawa.sciezki);
+    else if (naprawa.klucz == QLatin1String("obroc-a3"))
+        _wsadPdf(PolecenieWsadu::dopasujA3, naprawa.sciezki);
 }
 
 void TkmShellState::_pokazWiersz(const QString &sciezka)

@@ -29,7 +29,7 @@ void TkmShellState::_eksportPdf()
         QStringList linie{QStringLiteral("Brak plików PDF do wydruku.")};
         for (const wydruk_pdf::Pominiety &p : plan.opis.pominiete)
             linie << QStringLiteral("  %1 — %2").arg(p.nazwa, p.powod);
-        _oknoInfo({QStringLiteral("OK")}, ikona_info::informacja, linie.join(QLatin1Char('\n')),
+        _oknoInfo({przyciskRaportu()}, ikona_info::informacja, linie.join(QLatin1Char('\n')),
                   tytulWydruku + QStringLiteral(" — nic do wydruku"));
         return;
     }
@@ -63,14 +63,14 @@ void TkmShellState::_eksportPdf()
             return;
         }
         if (zapis.sciezka.isEmpty()) {
-            _oknoInfo({QStringLiteral("OK")}, ikona_info::blad,
+            _oknoInfo({przyciskRaportu()}, ikona_info::blad,
                       (QStringList{zapis.blad} + zapis.raport()).join(QLatin1Char('\n')),
                       tytulRaportuWydruku(zapis));
             return;
         }
         // The new file (and the print folder, when it was made) shows in the table.
         _odswiez();
-        _oknoInfo({QStringLiteral("OK")},
+        _oknoInfo({przyciskRaportu()},
                   zapis.tom.pominiete.empty() ? ikona_info::sukces : ikona_info::ostrzezenie,
                   zapis.raport().join(QLatin1Char('\n')), tytulRaportuWydruku(zapis));
     });

@@ -139,10 +139,14 @@ UkladTabeli UkladKolumn::uklad(double szerokoscObszaru) const
         wagiWidocznych << wagiUkladu.value(i);
         minima << minimalne[i];
     }
-    const QList<double> policzone = kolumny::obliczSzerokosci(wagiWidocznych, minima, wynik.w);
-    wynik.szerokosci = QList<double>(kolumny::liczbaKolumn, 0.0);
-    for (qsizetype k = 0; k < wynik.widoczne.size(); ++k)
-        wynik.szerokosci[wynik.widoczne[k]] = policzone[k];
+    if (dopasowany() && potrzebne.size() == kolumny::liczbaKolumn) {
+        wynik.szerokosci = kolumny::szerokosciDopasowane(potrzebne, wynik.widoczne, wynik.w);
+    } else {
+        const QList<double> policzone = kolumny::obliczSzerokosci(wagiWidocznych, minima, wynik.w);
+        wynik.szerokosci = QList<double>(kolumny::liczbaKolumn, 0.0);
+        for (qsizetype k = 0; k < wynik.widoczne.size(); ++k)
+            wynik.szerokosci[wynik.widoczne[k]] = policzone[k];
+    }
     wynik.stale = kolumny::przypnijSzerokosci(wynik.szerokosci, wynik.widoczne, wynik.w);
     for (int i : std::as_const(wynik.widoczne))
         wynik.razem += wynik.szerokosci[i];

@@ -2,12 +2,20 @@
 
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/shell/stan/numeracja.h"
+#include "app/shell/stan/tekst.h"
 #include "app/shell/stan/tkm_shell_state.h"
 
 namespace tkm::wsad_pdf {
 
 namespace fp = formowanie_pdf;
 using drzewo::PozycjaListy;
+
+QList<PolecenieWsadu> polecenia()
+{
+    return {PolecenieWsadu::stopkaINumer, PolecenieWsadu::stopka,    PolecenieWsadu::numer,
+            PolecenieWsadu::usunStopke,   PolecenieWsadu::usunWodny, PolecenieWsadu::dopasujA4,
+            PolecenieWsadu::dopasujA3};
+}
 
 QString tytul(PolecenieWsadu polecenie)
 {
@@ -79,16 +87,20 @@ int liczbaPlikow(qsizetype n)
     return static_cast<int>(n);
 }
 
-// "1 plik", "2 pliki", "5 plików".
-QString plikow(int n)
+using tekst::plikow;
+
+// The page runs the files cover, in page order, touching ranges joined.
+QList<std::pair<int, int>> ciagiStron(QList<std::pair<int, int>> zakresy)
 {
-    const int r10 = n % 10;
-    const int r100 = n % 100;
-    if (n == 1)
-        return QStringLiteral("1 plik");
-    if (r10 >= 2 && r10 <= 4 && (r100 < 12 || r100 > 14))
-        return QStringLiteral("%1 pliki").arg(n);
-    return QStringLiteral("%1 plików").arg(n);
+    std::sort(zakresy.begin(), zakresy.end());
+    QList<std::pair<int, int>> ciagi;
+    for (const auto &z : std::as_const(zakresy)) {
+        if (!ciagi.isEmpty() && z.first <= ciagi.last().second + 1)
+            ciagi.last().second = std::max(ciagi.last().second, z.second);
+        else
+            ciagi << z;
+    }
+    return ciagi;
 }
 
 fp::Przeksztalcenie przeksztalcenie(const TkmShellState &stan, PolecenieWsadu polecenie,
@@ -210,12 +222,25 @@ QString PlanWsadu::opis() const
 {
     QStringList linie{QStringLiteral("%1: %2.").arg(tytul(polecenie), plikow(liczbaPlikow(pliki.size())))};
     if (piszeStopke(polecenie) && !pliki.isEmpty()) {
-        const Plik &pierwszy = pliki.first();
-        const Plik &ostatni = pliki.last();
-        if (pierwszy.strony && ostatni.strony)
+        // A selection with gaps gets its runs listed; "od … do …" would claim the gaps too.
+        QList<std::pair<int, int>> zakresy;
+        for (const Plik &p : pliki)
+            if (p.strony)
+                zakresy << *p.strony;
+        const QList<std::pair<int, int>> ciagi = ciagiStron(zakresy);
+        if (ciagi.size() == 1) {
             linie << QStringLiteral("Numery stron od %1 do %2, jak w kolumnie NR.")
-                         .arg(numeracja::numerStrony(pierwszy.strony->first),
-                              numeracja::numerStrony(ostatni.strony->second));
+                         .arg(numeracja::numerStrony(ciagi[0].first),
+                              numeracja::numerStrony(ciagi[0].second));
+        } else if (ciagi.size() > 1) {
+            QStringList teksty;
+            for (const auto &[od, do_] : ciagi)
+                teksty << (od == do_ ? numeracja::numerStrony(od)
+                                     : numeracja::numerStrony(od) + QStringLiteral("–") +
+                                           numeracja::numerStrony(do_));
+            linie << QStringLiteral("Numery stron: %1 — jak w kolumnie NR.")
+                         .arg(teksty.join(QStringLiteral(", ")));
+        }
     }
     if (!pominiete.isEmpty()) {
         linie << QString() << QStringLiteral("Pominięte (%1):").arg(pominiete.size());
@@ -278,9 +303,11 @@ QStringList WynikWsadu::raport() const
         linie << QStringLiteral("Przerwano — nie zrobione: %1").arg(plikow(nieZrobione));
     if (bledy() > 0) {
         linie << QString() << QStringLiteral("Błędy (%1):").arg(bledy());
+        QList<tekst::BladPliku> nieudane;
         for (const WynikPliku &p : pliki)
             if (!p.wynik.ok())
-                linie << QStringLiteral("• %1 — %2").arg(p.wynik.nazwaZrodla, p.wynik.blad);
+                nieudane.append({p.sciezka, p.wynik.nazwaZrodla, p.wynik.blad});
+        linie << tekst::zgrupujBledy(nieudane);
     }
     if (!pominiete.isEmpty()) {
         linie << QString() << QStringLiteral("Pominięte (%1):").arg(pominiete.size());

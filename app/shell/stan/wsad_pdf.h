@@ -26,6 +26,9 @@ namespace tkm::wsad_pdf {
 
 enum class PolecenieWsadu { stopkaINumer, stopka, numer, usunStopke, usunWodny, dopasujA4, dopasujA3 };
 
+// Every batch command, in the order the menus list them (the main menu all of them, each cell
+// menu those of its column).
+QList<PolecenieWsadu> polecenia();
 // "Wpisz stopkę i numer strony", "Usuń pola stopki", …
 QString tytul(PolecenieWsadu polecenie);
 // The footer commands write fields with the volume's page numbers.

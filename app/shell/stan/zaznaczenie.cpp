@@ -75,6 +75,38 @@ bool Zaznaczenie::wszystkiePliki(const QList<PozycjaListy> &widoczne)
     return _przyjmij(po.zaznaczone, po.kotwica);
 }
 
+bool Zaznaczenie::wyczysc()
+{
+    return _przyjmij({}, std::nullopt);
+}
+
+namespace {
+
+QString poZmianie(const QString &sciezka, const QHash<QString, QString> &nowe)
+{
+    if (const auto it = nowe.constFind(sciezka); it != nowe.cend())
+        return *it;
+    for (auto it = nowe.cbegin(); it != nowe.cend(); ++it)
+        if (sciezka.startsWith(it.key() + QLatin1Char('/')))
+            return it.value() + sciezka.mid(it.key().size());
+    return sciezka;
+}
+
+} // namespace
+
+bool Zaznaczenie::przemianuj(const QHash<QString, QString> &nowe)
+{
+    if (nowe.isEmpty())
+        return false;
+    QStringList poZmianach;
+    for (const QString &s : std::as_const(sciezki))
+        poZmianach << poZmianie(s, nowe);
+    std::optional<QString> nowyPoczatek = poczatek;
+    if (nowyPoczatek)
+        nowyPoczatek = poZmianie(*nowyPoczatek, nowe);
+    return _przyjmij(std::move(poZmianach), std::move(nowyPoczatek));
+}
+
 bool Zaznaczenie::_przyjmij(QStringList noweSciezki, std::optional<QString> nowyPoczatek)
 {
     if (noweSciezki == sciezki && nowyPoczatek == poczatek)

@@ -2,6 +2,7 @@
 
 #include "app/project/drzewo.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,12 @@ public:
     bool przesun(int cel, Modyfikatory modyfikatory, const QList<drzewo::PozycjaListy> &widoczne);
     bool przelacz(const QString &sciezka);
     bool wszystkiePliki(const QList<drzewo::PozycjaListy> &widoczne);
+
+    // Esc: nothing selected, no anchor.
+    bool wyczysc();
+    // Files or folders renamed (old path → new path): the selection and the anchor follow
+    // them, rows inside a renamed folder included, so the selection still means the same rows.
+    bool przemianuj(const QHash<QString, QString> &nowe);
 
     const QStringList &zaznaczone() const { return sciezki; }
     const std::optional<QString> &kotwica() const { return poczatek; }

@@ -7,9 +7,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 namespace tkm::widzety {
 
@@ -37,13 +40,14 @@ protected:
 class WidokPozycji : public QWidget
 {
 public:
-    WidokPozycji(QAction *akcja, const PozycjaMenu &pozycja, QMenu *menu)
+    // `wysokosc`: the entry's height; below 48 pixels the subtitle is left out.
+    WidokPozycji(QAction *akcja, const PozycjaMenu &pozycja, QMenu *menu, int wysokosc)
         : QWidget(menu)
         , akcja(akcja)
         , menu(menu)
         , ikona(pozycja.ikona)
     {
-        setFixedHeight(styl_menu::wysokoscPozycji);
+        setFixedHeight(wysokosc);
         setMinimumWidth(300);
         setMouseTracking(true);
         setAttribute(Qt::WA_Hover);
@@ -58,7 +62,7 @@ public:
         auto *tytul = new TekstSkracany(pozycja.tytul, this);
         tytul->setObjectName(QStringLiteral("tytul"));
         teksty->addWidget(tytul);
-        if (!pozycja.podtytul.isEmpty()) {
+        if (!pozycja.podtytul.isEmpty() && wysokosc >= styl_menu::wysokoscPozycji) {
             auto *podtytul = new TekstSkracany(pozycja.podtytul, this);
             podtytul->setObjectName(QStringLiteral("podtytul"));
             QFont maly = podtytul->font();
@@ -126,6 +130,9 @@ MenuGlowne::MenuGlowne(TkmShellState &stan, QWidget *rodzic)
 {
     setObjectName(QStringLiteral("menu-glowne"));
     styl_menu::ustaw(*this);
+    // One column that scrolls on a low screen, never a second column that spreads over the
+    // window and its buttons.
+    setStyleSheet(styleSheet() + QStringLiteral("QMenu { menu-scrollable: 1; }"));
     // The keyboard moves the chosen entry without moving the pointer: redraw the entries.
     connect(this, &QMenu::hovered, this, [this] {
         for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -134,10 +141,22 @@ MenuGlowne::MenuGlowne(TkmShellState &stan, QWidget *rodzic)
     odbuduj();
 }
 
-void MenuGlowne::odbuduj()
+void MenuGlowne::odbuduj(int najwyzej)
 {
     clear();
-    for (const PozycjaMenu &pozycja : stan.pozycjeMenu()) {
+    const QList<PozycjaMenu> pozycje = stan.pozycjeMenu();
+    // On a low screen the entries get lower (title only) so that the menu stays one column
+    // from the top of the screen to the bottom, never spreading over the window.
+    const auto wpisy = std::count_if(pozycje.cbegin(), pozycje.cend(),
+                                     [](const PozycjaMenu &p) { return !p.klucz.isEmpty(); });
+    const auto przerywniki = pozycje.size() - wpisy;
+    constexpr int ramka = 24; // the menu's frame and margins
+    int wysokosc = styl_menu::wysokoscPozycji;
+    if (najwyzej > 0 && wpisy > 0 &&
+        wpisy * wysokosc + przerywniki * styl_menu::wysokoscPrzerywnika + ramka > najwyzej)
+        wysokosc = std::max(
+            26, static_cast<int>((najwyzej - przerywniki * styl_menu::wysokoscPrzerywnika - ramka) / wpisy));
+    for (const PozycjaMenu &pozycja : pozycje) {
         if (pozycja.klucz.isEmpty()) {
             addSeparator();
             continue;
@@ -146,7 +165,7 @@ void MenuGlowne::odbuduj()
         akcja->setObjectName(pozycja.klucz);
         akcja->setText(pozycja.tytul);
         akcja->setEnabled(pozycja.wlaczona);
-        akcja->setDefaultWidget(new WidokPozycji(akcja, pozycja, this));
+        akcja->setDefaultWidget(new WidokPozycji(akcja, pozycja, this, wysokosc));
         const QString klucz = pozycja.klucz;
         connect(akcja, &QAction::triggered, this, [this, klucz] {
             close();
@@ -155,6 +174,20 @@ void MenuGlowne::odbuduj()
         });
         addAction(akcja);
     }
+}
+
+QPoint MenuGlowne::miejsceObok(const QWidget *przycisk)
+{
+    const QScreen *ekran = przycisk->screen();
+    const QRect obszar = ekran ? ekran->availableGeometry() : QRect();
+    const QSize rozmiar = sizeHint();
+    const QPoint lewyGorny = przycisk->mapToGlobal(QPoint(0, 0));
+    const QPoint podPrzyciskiem(lewyGorny.x() + przycisk->width() - rozmiar.width(),
+                                lewyGorny.y() + przycisk->height());
+    if (!obszar.isValid() || podPrzyciskiem.y() + rozmiar.height() <= obszar.bottom() + 1)
+        return {std::max(obszar.left(), podPrzyciskiem.x()), podPrzyciskiem.y()};
+    const int y = std::max(obszar.top(), std::min(lewyGorny.y(), obszar.bottom() + 1 - rozmiar.height()));
+    return {std::max(obszar.left(), lewyGorny.x() - rozmiar.width()), y};
 }
 
 } // namespace tkm::widzety

@@ -14,8 +14,13 @@ class MenuGlowne : public QMenu
 public:
     MenuGlowne(TkmShellState &stan, QWidget *rodzic = nullptr);
 
-    // Rebuilds the entries from the state (titles, subtitles and enabled flags change).
-    void odbuduj();
+    // Rebuilds the entries from the state (titles, subtitles and enabled flags change), no
+    // higher than `najwyzej` pixels when given.
+    void odbuduj(int najwyzej = 0);
+    // Where the menu opens for the button `przycisk` (global coordinates): under it, right
+    // edges aligned, when it fits on the screen below; otherwise beside it on the left, as
+    // high as the screen allows (the menu scrolls in one column), never over the button.
+    QPoint miejsceObok(const QWidget *przycisk);
 
 private:
     TkmShellState &stan;

@@ -4,8 +4,10 @@
 #include "app/shell/widzety/ikony.h"
 #include "app/shell/widzety/podpowiedzi.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -99,6 +101,33 @@ int NaglowekKolumn::uchwytW(double x) const
             return p;
     }
     return -1;
+}
+
+int NaglowekKolumn::kolumnaW(double x) const
+{
+    const double granica = lewyOdstep + uklad.stale;
+    for (int p = 0; p < uklad.widoczne.size(); ++p) {
+        if (!_stala(p) && x < granica)
+            continue; // a scrolled column under the fixed ones
+        const QRectF k = _komorka(p);
+        if (x >= k.left() && x < k.right())
+            return uklad.widoczne[p];
+    }
+    return -1;
+}
+
+bool NaglowekKolumn::event(QEvent *zdarzenie)
+{
+    if (zdarzenie->type() == QEvent::ToolTip) {
+        const auto *pomoc = static_cast<QHelpEvent *>(zdarzenie);
+        const QString tekst = kolumny::podpowiedzNaglowka(kolumnaW(pomoc->pos().x()));
+        if (tekst.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(pomoc->globalPos(), tekst, this);
+        return true;
+    }
+    return QWidget::event(zdarzenie);
 }
 
 void NaglowekKolumn::paintEvent(QPaintEvent *)

@@ -22,12 +22,16 @@ public:
     int uchwytW(double x) const;
     // The handle of the visible column at `pozycja`, in widget coordinates as drawn.
     QRectF prostokatUchwytu(int pozycja) const;
+    // The column (its index in the table) whose header lies under `x`, −1 when none; hovering
+    // it shows what the column counts.
+    int kolumnaW(double x) const;
     // How wide a column must be for its header text to show whole, padding included.
     double szerokoscTytulu(const QString &tytul) const;
 
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *zdarzenie) override;
     void paintEvent(QPaintEvent *zdarzenie) override;
     void mousePressEvent(QMouseEvent *zdarzenie) override;
     void mouseMoveEvent(QMouseEvent *zdarzenie) override;

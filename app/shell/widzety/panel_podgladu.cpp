@@ -6,13 +6,17 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <memory>
 
 namespace tkm::widzety {
@@ -30,7 +34,7 @@ struct Przygotowany
     QString blad;
 };
 
-Przygotowany _przygotuj(const QString &sciezka, int szerokosc)
+Przygotowany _przygotuj(const QString &sciezka, QSize rozmiar)
 {
     Przygotowany wynik;
     QFile plik(sciezka);
@@ -47,8 +51,7 @@ Przygotowany _przygotuj(const QString &sciezka, int szerokosc)
     // Fields and stamps drawn into the pages; without them the page itself is still worth seeing.
     const std::optional<QByteArray> zPolami = podglad_pdf::polaWTresci(zrodlo);
     wynik.bajty = std::make_shared<const QByteArray>(zPolami ? *zPolami : zrodlo);
-    const obraz_strony::ObrazStrony pierwsza =
-        obraz_strony::renderuj(*wynik.bajty, 0, QSize(szerokosc, szerokosc * 4));
+    const obraz_strony::ObrazStrony pierwsza = obraz_strony::renderuj(*wynik.bajty, 0, rozmiar);
     wynik.liczbaStron = pierwsza.liczbaStron;
     wynik.pierwsza = pierwsza.obraz;
     wynik.blad = pierwsza.blad;
@@ -75,9 +78,42 @@ PanelPodgladu::PanelPodgladu(QWidget *rodzic)
     stan->setObjectName(QStringLiteral("podglad-stan"));
     stan->setWordWrap(true);
     stan->setForegroundRole(QPalette::PlaceholderText);
+    // Fit to the width or the height; the zoom Ctrl+wheel sets.
+    auto *narzedzia = new QHBoxLayout;
+    narzedzia->setSpacing(4);
+    doSzerokosciPrzycisk = new QToolButton(this);
+    doSzerokosciPrzycisk->setObjectName(QStringLiteral("podglad-szerokosc"));
+    doSzerokosciPrzycisk->setText(QStringLiteral("Szerokość"));
+    doSzerokosciPrzycisk->setToolTip(QStringLiteral("Dopasuj stronę do szerokości panelu"));
+    doSzerokosciPrzycisk->setCheckable(true);
+    doWysokosciPrzycisk = new QToolButton(this);
+    doWysokosciPrzycisk->setObjectName(QStringLiteral("podglad-wysokosc"));
+    doWysokosciPrzycisk->setText(QStringLiteral("Wysokość"));
+    doWysokosciPrzycisk->setToolTip(QStringLiteral("Dopasuj stronę do wysokości panelu — cała strona naraz"));
+    doWysokosciPrzycisk->setCheckable(true);
+    procent = new QLabel(this);
+    procent->setObjectName(QStringLiteral("podglad-powiekszenie"));
+    procent->setToolTip(QStringLiteral("Powiększenie: Ctrl + kółko myszy"));
+    procent->setForegroundRole(QPalette::PlaceholderText);
+    narzedzia->addWidget(doSzerokosciPrzycisk);
+    narzedzia->addWidget(doWysokosciPrzycisk);
+    narzedzia->addStretch(1);
+    narzedzia->addWidget(procent);
+    connect(doSzerokosciPrzycisk, &QToolButton::clicked, this, [this] { dopasujDoWysokosci(false); });
+    connect(doWysokosciPrzycisk, &QToolButton::clicked, this, [this] { dopasujDoWysokosci(true); });
+
     przewijanie = new QScrollArea(this);
     przewijanie->setWidgetResizable(true);
     przewijanie->setFrameShape(QFrame::NoFrame);
+    // A scrollbar that comes and goes would change the width the pages are drawn for.
+    przewijanie->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    przewijanie->viewport()->installEventFilter(this);
+    ponownie.setSingleShot(true);
+    ponownie.setInterval(150);
+    connect(&ponownie, &QTimer::timeout, this, [this] {
+        if (rozmiarStrony() != narysowane)
+            _narysujPonownie();
+    });
     lista = new QWidget(przewijanie);
     ukladListy = new QVBoxLayout(lista);
     ukladListy->setContentsMargins(0, 0, 0, 0);
@@ -86,29 +122,99 @@ PanelPodgladu::PanelPodgladu(QWidget *rodzic)
     przewijanie->setWidget(lista);
     uklad->addWidget(tytul);
     uklad->addWidget(stan);
+    uklad->addLayout(narzedzia);
     uklad->addWidget(przewijanie, 1);
     tytul->setText(QStringLiteral("Podgląd"));
     stan->setText(QStringLiteral("Zaznacz plik PDF w tabeli, aby zobaczyć jego strony ze stopką."));
+    _odswiezPrzyciski();
 }
 
 PanelPodgladu::~PanelPodgladu() = default;
 
-int PanelPodgladu::_szerokoscStrony() const
+QSize PanelPodgladu::rozmiarStrony() const
 {
-    return std::max(120, przewijanie->viewport()->width() - 4);
+    // Pixels of the viewport, less a margin that keeps the page's edge off the scrollbar.
+    constexpr int bezLimitu = 4000;
+    const int w = std::max(120, przewijanie->viewport()->width() - 4);
+    const int h = std::max(120, przewijanie->viewport()->height() - 4);
+    if (wysokosc)
+        return {bezLimitu, std::min(bezLimitu, static_cast<int>(h * skala))};
+    return {std::min(bezLimitu, static_cast<int>(w * skala)), bezLimitu};
 }
 
-void PanelPodgladu::_wyczysc()
+void PanelPodgladu::dopasujDoWysokosci(bool doWysokosci)
+{
+    wysokosc = doWysokosci;
+    skala = 1.0;
+    _odswiezPrzyciski();
+    if (!plik.isEmpty() && rozmiarStrony() != narysowane)
+        _narysujPonownie();
+}
+
+void PanelPodgladu::ustawPowiekszenie(double powiekszenie)
+{
+    skala = std::clamp(powiekszenie, 0.25, 4.0);
+    _odswiezPrzyciski();
+    ponownie.start();
+}
+
+void PanelPodgladu::_odswiezPrzyciski()
+{
+    doSzerokosciPrzycisk->setChecked(!wysokosc);
+    doWysokosciPrzycisk->setChecked(wysokosc);
+    procent->setText(QStringLiteral("%1%").arg(qRound(skala * 100)));
+}
+
+bool PanelPodgladu::eventFilter(QObject *obiekt, QEvent *zdarzenie)
+{
+    // The viewport changes size without the pane when a scrollbar comes or goes.
+    if (obiekt == przewijanie->viewport() && zdarzenie->type() == QEvent::Resize && !plik.isEmpty())
+        ponownie.start();
+    if (obiekt == przewijanie->viewport() && zdarzenie->type() == QEvent::Wheel) {
+        const auto *kolko = static_cast<QWheelEvent *>(zdarzenie);
+        if (kolko->modifiers() & Qt::ControlModifier) {
+            const int krok = kolko->angleDelta().y();
+            if (krok != 0)
+                ustawPowiekszenie(skala * (krok > 0 ? 1.25 : 1 / 1.25));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(obiekt, zdarzenie);
+}
+
+void PanelPodgladu::resizeEvent(QResizeEvent *zdarzenie)
+{
+    QWidget::resizeEvent(zdarzenie);
+    if (!plik.isEmpty())
+        ponownie.start();
+}
+
+void PanelPodgladu::_usunObrazy()
 {
     ++pokolenie;
     obrazy.clear();
-    liczbaStron = 0;
-    bajty.reset();
     while (ukladListy->count() > 1) {
         QLayoutItem *element = ukladListy->takeAt(0);
         delete element->widget();
         delete element;
     }
+}
+
+void PanelPodgladu::_wyczysc()
+{
+    _usunObrazy();
+    liczbaStron = 0;
+    bajty.reset();
+    narysowane = {};
+}
+
+void PanelPodgladu::_narysujPonownie()
+{
+    if (!bajty || liczbaStron < 1)
+        return; // still reading the file: the first page's arrival looks at the size again
+    _usunObrazy();
+    narysowane = rozmiarStrony();
+    _nastepnaStrona();
 }
 
 void PanelPodgladu::pokaz(const QString &sciezka)
@@ -135,7 +241,8 @@ void PanelPodgladu::pokaz(const QString &sciezka)
     tytul->setText(QFileInfo(sciezka).fileName());
     stan->setText(QStringLiteral("Wczytuję…"));
     const quint64 numer = pokolenie;
-    const int szerokosc = _szerokoscStrony();
+    const QSize rozmiar = rozmiarStrony();
+    narysowane = rozmiar;
     auto *praca = new QFutureWatcher<Przygotowany>(this);
     connect(praca, &QFutureWatcherBase::finished, this, [this, praca, numer] {
         praca->deleteLater();
@@ -154,9 +261,11 @@ void PanelPodgladu::pokaz(const QString &sciezka)
         obraz->setObjectName(QStringLiteral("podglad-strona-1"));
         obraz->setPixmap(QPixmap::fromImage(p.pierwsza));
         ukladListy->insertWidget(ukladListy->count() - 1, obraz);
+        if (rozmiarStrony() != narysowane)
+            ponownie.start(); // the pane changed while the file was read
         _nastepnaStrona();
     });
-    praca->setFuture(QtConcurrent::run([sciezka, szerokosc] { return _przygotuj(sciezka, szerokosc); }));
+    praca->setFuture(QtConcurrent::run([sciezka, rozmiar] { return _przygotuj(sciezka, rozmiar); }));
 }
 
 void PanelPodgladu::_nastepnaStrona()
@@ -174,7 +283,7 @@ void PanelPodgladu::_nastepnaStrona()
     }
     const quint64 numer = pokolenie;
     const std::shared_ptr<const QByteArray> dane = bajty;
-    const int szerokosc = _szerokoscStrony();
+    const QSize rozmiar = narysowane;
     auto *praca = new QFutureWatcher<obraz_strony::ObrazStrony>(this);
     connect(praca, &QFutureWatcherBase::finished, this, [this, praca, numer, strona] {
         praca->deleteLater();
@@ -191,9 +300,8 @@ void PanelPodgladu::_nastepnaStrona()
         ukladListy->insertWidget(ukladListy->count() - 1, obraz);
         _nastepnaStrona();
     });
-    praca->setFuture(QtConcurrent::run([dane, strona, szerokosc] {
-        return obraz_strony::renderuj(*dane, strona, QSize(szerokosc, szerokosc * 4));
-    }));
+    praca->setFuture(QtConcurrent::run(
+        [dane, strona, rozmiar] { return obraz_strony::renderuj(*dane, strona, rozmiar); }));
 }
 
 } // namespace tkm::widzety

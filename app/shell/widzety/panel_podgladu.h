@@ -4,11 +4,13 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
+class QToolButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -35,14 +37,30 @@ public:
     // At most this many pages are drawn; the pane says when there are more.
     static constexpr int najwiecejStron = 20;
 
+    // Pages fit the pane's width (the default) or, on request, its height; Ctrl+wheel zooms
+    // from there. Both re-draw the pages on workers, as a resize of the pane does.
+    void dopasujDoWysokosci(bool wysokosc);
+    bool doWysokosci() const { return wysokosc; }
+    void ustawPowiekszenie(double powiekszenie);
+    double powiekszenie() const { return skala; }
+    // The box each page is drawn into now (pixels).
+    QSize rozmiarStrony() const;
+
 Q_SIGNALS:
     // Every page of the file that will be drawn is there (or the file cannot be shown).
     void gotowe();
 
+protected:
+    bool eventFilter(QObject *obiekt, QEvent *zdarzenie) override;
+    void resizeEvent(QResizeEvent *zdarzenie) override;
+
 private:
     void _wyczysc();
+    void _usunObrazy();
     void _nastepnaStrona();
-    int _szerokoscStrony() const;
+    // Draws the file's pages again at the current box (after a resize, a zoom, a fit change).
+    void _narysujPonownie();
+    void _odswiezPrzyciski();
 
     QString plik;
     QString znacznikPliku; // size and modification time of the file as drawn
@@ -50,9 +68,16 @@ private:
     QList<QImage> obrazy;
     int liczbaStron = 0;
     std::shared_ptr<const QByteArray> bajty;
+    QSize narysowane; // the box the pages shown were drawn into
+    bool wysokosc = false;
+    double skala = 1.0;
+    QTimer ponownie; // a resize settles before the pages are drawn again
 
     QLabel *tytul = nullptr;
     QLabel *stan = nullptr;
+    QToolButton *doSzerokosciPrzycisk = nullptr;
+    QToolButton *doWysokosciPrzycisk = nullptr;
+    QLabel *procent = nullptr;
     QScrollArea *przewijanie = nullptr;
     QWidget *lista = nullptr;
     QVBoxLayout *ukladListy = nullptr;

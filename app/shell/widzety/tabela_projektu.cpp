@@ -31,14 +31,8 @@ TabelaProjektu::TabelaProjektu(TkmShellState &stan, QWidget *rodzic)
     lista = new WidokTabeli(stan, this);
     lista->setObjectName(QStringLiteral("lista"));
     lista->setModel(modelTabeli);
-    connect(&stan, &TkmShellState::pokazWiersz, this, [this](const QString &sciezka) {
-        const QList<drzewo::PozycjaListy> &wiersze = this->stan.widoczne();
-        for (qsizetype i = 0; i < wiersze.size(); ++i)
-            if (wiersze[i].sciezka == sciezka) {
-                lista->scrollTo(modelTabeli->index(static_cast<int>(i), 1));
-                return;
-            }
-    });
+    // The row a command shows becomes the current row too, so the keys act on it.
+    connect(&stan, &TkmShellState::pokazWiersz, lista, &WidokTabeli::ustawBiezacy);
     pusta = new QLabel(this);
     pusta->setObjectName(QStringLiteral("pusta-lista"));
     pusta->setAlignment(Qt::AlignCenter);
@@ -91,6 +85,12 @@ void TabelaProjektu::_zmierzKolumny()
         double w = naglowekKolumn->szerokoscTytulu(tytuly[k]);
         for (const QString &tekst : probki.value(k))
             w = std::max(w, lista->delegat()->szerokoscTekstu(tekst));
+        // The name column shows a typical name of about 40 characters whole, beside the
+        // indent of a file two folders deep.
+        if (k == kolumny::nazwa)
+            w = std::max(w, lista->delegat()->szerokoscTekstu(
+                                QStringLiteral("1.023 Protokół z pomiarów instalacji.pdf")) +
+                                48);
         potrzebne[k] = w;
     }
     stan.ustawSzerokosciTresci(potrzebne);

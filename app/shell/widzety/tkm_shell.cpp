@@ -3,13 +3,16 @@
 #include "app/services/ustawienia_programu.h"
 #include "app/services/wersja.h"
 #include "app/services/wersja_etykieta.h"
+#include "app/shell/stan/tekst.h"
 #include "app/shell/widzety/ikony.h"
 #include "app/shell/widzety/menu_glowne.h"
 #include "app/shell/widzety/okno_info.h"
+#include "app/shell/widzety/okno_przegladu.h"
 #include "app/shell/widzety/panel_podgladu.h"
 #include "app/shell/widzety/pasek_wyszukiwania.h"
 #include "app/shell/widzety/tabela_projektu.h"
 #include "app/shell/widzety/tkm_shell_uslugi.h"
+#include "app/shell/widzety/widok_tabeli.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +24,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -88,29 +92,43 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     podzial->setStretchFactor(1, 0);
     podzial->setCollapsible(0, false);
     podglad->setVisible(ustawienia_programu::podgladWidoczny());
-    cialo->addWidget(podzial);
+    // Under them, while the user works through it, the preflight's list.
+    podzialPrzegladu = new QSplitter(Qt::Vertical, this);
+    podzialPrzegladu->setObjectName(QStringLiteral("podzial-przegladu"));
+    podzialPrzegladu->addWidget(podzial);
+    przeglad = new PanelPrzegladu(podzialPrzegladu);
+    podzialPrzegladu->addWidget(przeglad);
+    podzialPrzegladu->setStretchFactor(0, 3);
+    podzialPrzegladu->setStretchFactor(1, 1);
+    podzialPrzegladu->setCollapsible(0, false);
+    przeglad->hide();
+    connect(przeglad, &PanelPrzegladu::pokaz, this,
+            [this](const QString &sciezka) { stanEkranu._pokazWiersz(sciezka); });
+    connect(przeglad, &PanelPrzegladu::napraw, this, [this](const przeglad_wydruku::Naprawa &n) {
+        // After the dialogs the command opens; the list is brought up to date when it has run.
+        QTimer::singleShot(0, &stanEkranu, [this, n] { stanEkranu._napraw(n); });
+    });
+    connect(przeglad, &PanelPrzegladu::zamknij, this, [this] {
+        przeglad->hide();
+        widokFolderu->tabela()->widok()->setFocus(Qt::OtherFocusReason);
+    });
+    cialo->addWidget(podzialPrzegladu);
     uklad->addWidget(cialo, 1);
 
-    // The transient message takes its own band between the table and the status line while
-    // it is shown, so it never covers the last rows.
-    pasekWiadomosci = new QWidget(this);
-    pasekWiadomosci->setObjectName(QStringLiteral("pasek-komunikatu"));
-    auto *ukladWiadomosci = new QHBoxLayout(pasekWiadomosci);
-    ukladWiadomosci->setContentsMargins(24, 6, 24, 6);
-    wiadomosc = new QLabel(pasekWiadomosci);
+    // The transient message floats over the bottom of the window, sized to its text; the table
+    // stays where it is and gets room to scroll its last rows out from under the message.
+    wiadomosc = new QLabel(this);
     wiadomosc->setObjectName(QStringLiteral("komunikat"));
-    wiadomosc->setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 12px 16px; "
-                                            "border-radius: 4px; }"));
+    wiadomosc->setTextFormat(Qt::PlainText);
+    // The padding becomes the label's contents margins, which its height for a width counts.
+    wiadomosc->setStyleSheet(QStringLiteral(
+        "QLabel { background: #323232; color: white; border-radius: 4px; padding: 12px 16px; }"));
     wiadomosc->setWordWrap(true);
-    wiadomosc->setMaximumWidth(640);
-    ukladWiadomosci->addWidget(wiadomosc, 1, Qt::AlignHCenter);
-    pasekWiadomosci->hide();
-    uklad->addWidget(pasekWiadomosci);
+    wiadomosc->hide();
     czasWiadomosci.setSingleShot(true);
-    czasWiadomosci.setInterval(4000);
     connect(&czasWiadomosci, &QTimer::timeout, this, [this] {
         wiadomosc->hide();
-        pasekWiadomosci->hide();
+        _ulozKomunikat();
     });
 
     auto *linia = new QFrame(this);
@@ -121,12 +139,23 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     uklad->addWidget(_liniaStatusu());
 
     menu = new MenuGlowne(stanEkranu, this);
+    connect(menu, &QMenu::aboutToHide, this, [this] { zamknietoMenu.start(); });
 
     // Window-wide keys: F5 reads the folder again, Ctrl+F goes to the search.
     auto *odswiez = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(odswiez, &QShortcut::activated, this, [this] {
         if (stanEkranu.folder())
             stanEkranu._odswiez();
+    });
+    // Esc steps back: the search first, then the selection.
+    auto *wstecz = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(wstecz, &QShortcut::activated, this, [this] {
+        if (!stanEkranu.folder())
+            return;
+        const bool wSzukaniu = widokFolderu->pasekWyszukiwania()->isAncestorOf(focusWidget());
+        stanEkranu.wycofaj();
+        if (wSzukaniu)
+            widokFolderu->tabela()->widok()->setFocus(Qt::ShortcutFocusReason);
     });
     auto *szukaj = new QShortcut(QKeySequence::Find, this);
     connect(szukaj, &QShortcut::activated, this, [this] {
@@ -141,6 +170,9 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     });
 
     connect(&stanEkranu, &TkmShellState::zmieniono, this, &TkmShell::_odswiezWidok);
+    connect(&stanEkranu, &TkmShellState::zmieniono, this, &TkmShell::_odswiezPrzeglad);
+    connect(&stanEkranu, &TkmShellState::zmienionoPostep, this, &TkmShell::_odswiezPrzeglad);
+    connect(&stanEkranu, &TkmShellState::zmienionoObrobke, this, &TkmShell::_odswiezPrzeglad);
     connect(&stanEkranu, &TkmShellState::zmienionoPostep, this, &TkmShell::_odswiezStatus);
     connect(&stanEkranu, &TkmShellState::zakonczProgram, this, [] { QApplication::exit(0); });
     connect(&stanEkranu, &TkmShellState::zmienionoWersje, this, &TkmShell::_odswiezWidok);
@@ -186,14 +218,17 @@ QWidget *TkmShell::_pasekTytulu()
     auto *ukladObrobki = new QHBoxLayout(obrobka);
     ukladObrobki->setContentsMargins(8, 0, 8, 0);
     ukladObrobki->setSpacing(8);
-    auto *krecacy = new QProgressBar(obrobka);
-    krecacy->setRange(0, 0);
-    krecacy->setFixedSize(48, 4);
-    krecacy->setTextVisible(false);
+    // A batch fills it file by file (i/n); a single command, whose length nobody knows,
+    // keeps it running.
+    postepObrobki = new QProgressBar(obrobka);
+    postepObrobki->setObjectName(QStringLiteral("postep-obrobki"));
+    postepObrobki->setRange(0, 0);
+    postepObrobki->setFixedSize(96, 6);
+    postepObrobki->setTextVisible(false);
     tekstObrobki = new QLabel(obrobka);
     tekstObrobki->setObjectName(QStringLiteral("tekst-obrobki"));
     tekstObrobki->setFont(mniejszy(tekstObrobki->font()));
-    ukladObrobki->addWidget(krecacy);
+    ukladObrobki->addWidget(postepObrobki);
     ukladObrobki->addWidget(tekstObrobki);
     przerwij = new QToolButton(obrobka);
     przerwij->setObjectName(QStringLiteral("przerwij-obrobke"));
@@ -225,10 +260,18 @@ QWidget *TkmShell::_pasekTytulu()
         przycisk->setIconSize(QSize(24, 24));
         const QString klucz = opis.klucz;
         if (klucz == QLatin1String("menu")) {
+            // The menu never lies over its own button, so a second click on it closes the
+            // menu instead of choosing whatever entry lay there.
             connect(przycisk, &QToolButton::clicked, this, [this, przycisk] {
-                menu->odbuduj();
-                menu->popup(przycisk->mapToGlobal(
-                    QPoint(przycisk->width() - menu->sizeHint().width(), przycisk->height())));
+                if (menu->isVisible() || (zamknietoMenu.isValid() &&
+                                          zamknietoMenu.elapsed() < QApplication::doubleClickInterval())) {
+                    menu->close();
+                    zamknietoMenu.invalidate();
+                    return;
+                }
+                const QScreen *ekran = przycisk->screen();
+                menu->odbuduj(ekran ? ekran->availableGeometry().height() : 0);
+                menu->popup(menu->miejsceObok(przycisk));
             });
         } else {
             connect(przycisk, &QToolButton::clicked, this,
@@ -310,8 +353,12 @@ QWidget *TkmShell::_liniaStatusu()
     opisInstalacji->setObjectName(QStringLiteral("opis-instalacji"));
     stanUstawien = new EtykietaSkracana(Qt::AlignRight, spoczynek);
     stanUstawien->setObjectName(QStringLiteral("stan-ustawien"));
-    ukladSpoczynku->addWidget(opisInstalacji, 1);
-    ukladSpoczynku->addWidget(stanUstawien, 1);
+    // The last message stays here after its box has gone, for a user who looked away.
+    ostatniKomunikat = new EtykietaSkracana(Qt::AlignHCenter, spoczynek);
+    ostatniKomunikat->setObjectName(QStringLiteral("ostatni-komunikat"));
+    ukladSpoczynku->addWidget(opisInstalacji, 2);
+    ukladSpoczynku->addWidget(ostatniKomunikat, 3);
+    ukladSpoczynku->addWidget(stanUstawien, 2);
     status->addWidget(spoczynek);
 
     auto *skan = new QWidget(status);
@@ -366,6 +413,16 @@ void TkmShell::_odswiezWidok()
         cialo->setCurrentIndex(1);
     } else
         cialo->setCurrentIndex(2);
+    if (stanEkranu.folder() != folderFokusu) {
+        // A project just opened: the keys go to its table, not to the title bar's buttons;
+        // the preflight's list of the previous one goes (the preview pane shows only files of
+        // the open project).
+        folderFokusu = stanEkranu.folder();
+        if (cialo->currentIndex() == 2)
+            widokFolderu->tabela()->widok()->setFocus(Qt::OtherFocusReason);
+        przeglad->hide();
+        przeglad->wyczysc();
+    }
     _odswiezStatus();
 }
 
@@ -379,10 +436,17 @@ void TkmShell::_odswiezPodglad()
     if (podglad->isHidden())
         return;
     // The PDF selected last; the pane keeps the hint while no PDF is selected.
+    // Only a file of the open project: the selection outlives opening another one.
     QString pdf;
     const QStringList &zaznaczone = stanEkranu.zaznaczone();
+    const QString folder = stanEkranu.folder().value_or(QString());
+    const auto wProjekcie = [&](const QString &sciezka) {
+        return !folder.isEmpty() && sciezka.size() > folder.size() && sciezka.startsWith(folder) &&
+               (sciezka[folder.size()] == QLatin1Char('/') || sciezka[folder.size()] == QLatin1Char('\\'));
+    };
     for (auto it = zaznaczone.crbegin(); it != zaznaczone.crend(); ++it)
-        if (it->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && QFileInfo(*it).isFile()) {
+        if (it->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && wProjekcie(*it) &&
+            QFileInfo(*it).isFile()) {
             pdf = *it;
             break;
         }
@@ -407,6 +471,12 @@ void TkmShell::_odswiezStatus()
 void TkmShell::_odswiezObrobke()
 {
     tekstObrobki->setText(stanEkranu.tekstObrobki());
+    if (const std::optional<stan::ObrobkaWsadowa::Postep> &p = stanEkranu.postepWsadu()) {
+        postepObrobki->setRange(0, std::max(1, p->n));
+        postepObrobki->setValue(std::clamp(p->i, 0, p->n));
+    } else {
+        postepObrobki->setRange(0, 0);
+    }
     przerwij->setVisible(stanEkranu.obrobkaPrzerywalna());
     // What stopping keeps differs: a batch keeps the files done, a volume leaves nothing.
     przerwij->setToolTip(stanEkranu.postepWsadu()
@@ -418,11 +488,43 @@ void TkmShell::_odswiezObrobke()
 void TkmShell::komunikat(const QString &tekst)
 {
     // The previous message goes at once; the new one does not queue behind it.
-    wiadomosc->hide();
     wiadomosc->setText(tekst);
+    ostatniKomunikat->setText(tekst);
+    ostatniKomunikat->setToolTip(tekst);
     wiadomosc->show();
-    pasekWiadomosci->show();
-    czasWiadomosci.start();
+    wiadomosc->raise();
+    _ulozKomunikat();
+    czasWiadomosci.start(tekst::czasKomunikatuMs(tekst));
+}
+
+void TkmShell::_ulozKomunikat()
+{
+    TabelaProjektu *tabela = widokFolderu->tabela();
+    if (wiadomosc->isHidden()) {
+        tabela->widok()->ustawZapasDolny(0);
+        return;
+    }
+    // As wide as the text needs, at most 640 pixels and the window less its margins; as high
+    // as the wrapped text at that width, so no line is ever cut.
+    const int najwiecej = std::max(120, std::min(640, width() - 48));
+    // From the width of the text on one line (plus the style sheet's 16 pixels of padding on
+    // either side), widened while the label would still break it into more lines than at the
+    // widest: a message is never wrapped only for want of a few pixels.
+    const int wJednejLinii = wiadomosc->fontMetrics().horizontalAdvance(wiadomosc->text()) + 2 * 16 + 2;
+    int szerokosc = std::min(najwiecej, wJednejLinii);
+    const int najnizsza = wiadomosc->heightForWidth(najwiecej);
+    while (szerokosc < najwiecej && wiadomosc->heightForWidth(szerokosc) > najnizsza)
+        szerokosc = std::min(najwiecej, szerokosc + 8);
+    int wysokosc = wiadomosc->heightForWidth(szerokosc);
+    if (wysokosc < 0)
+        wysokosc = wiadomosc->sizeHint().height();
+    const QWidget *linia = status->parentWidget();
+    const int dol = linia->mapTo(this, QPoint(0, linia->height())).y() - 4;
+    wiadomosc->setGeometry((width() - szerokosc) / 2, dol - wysokosc, szerokosc, wysokosc);
+    // What the box covers above the status line, the table may scroll past its last row.
+    const int gora = tabela->widok()->viewport()->mapTo(this, QPoint(0, 0)).y();
+    const int dolTabeli = gora + tabela->widok()->viewport()->height();
+    tabela->widok()->ustawZapasDolny(std::max(0, dolTabeli - (dol - wysokosc)) + 4);
 }
 
 int TkmShell::oknoInfo(const QStringList &akcje, char16_t ikona, const QString &tekst, const QString &tytul)
@@ -452,6 +554,7 @@ void TkmShell::closeEvent(QCloseEvent *zdarzenie)
 void TkmShell::resizeEvent(QResizeEvent *zdarzenie)
 {
     QWidget::resizeEvent(zdarzenie);
+    _ulozKomunikat();
 }
 
 } // namespace tkm::widzety

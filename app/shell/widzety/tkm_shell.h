@@ -3,6 +3,7 @@
 #include "app/shell/stan/rozmowa.h"
 #include "app/shell/stan/tkm_shell_state.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +22,7 @@ namespace tkm::widzety {
 
 class MenuGlowne;
 class PanelPodgladu;
+class PanelPrzegladu;
 class WidokFolderu;
 
 // The program's only screen: title bar, body and status line. It draws `TkmShellState` and
@@ -60,8 +62,8 @@ public:
     bool potwierdzUsuniecie(const QString &tytul, const QString &tekst) override;
     std::optional<QString> pobierzInstalator(const QString &adres, const QString &plik) override;
     void pokazPomoc(const QString &tekst) override;
-    // The preflight's report (tkm_shell_okna.cpp).
-    std::optional<int> raportPrzegladu(const przeglad_wydruku::Przeglad &przeglad) override;
+    // The preflight's work list, docked under the table (tkm_shell_okna.cpp).
+    void pokazPrzeglad(const przeglad_wydruku::Przeglad &przeglad) override;
     // The print volume's confirmation (tkm_shell_okna.cpp).
     std::optional<bool> potwierdzWydruk(const QString &tekst) override;
 
@@ -78,6 +80,10 @@ private:
     void _odswiezStatus();
     void _odswiezObrobke();
     void _odswiezPodglad();
+    void _ulozKomunikat();
+    // The work list follows the project: after a rename, a batch or a refresh it is brought up
+    // to date (tkm_shell_okna.cpp).
+    void _odswiezPrzeglad();
 
     TkmShellState stanEkranu;
     QLabel *tytulProjektu = nullptr;
@@ -90,6 +96,18 @@ private:
     WidokFolderu *widokFolderu = nullptr;
     PanelPodgladu *podglad = nullptr;
     QToolButton *przyciskPodgladu = nullptr;
+    QSplitter *podzialPrzegladu = nullptr;
+    PanelPrzegladu *przeglad = nullptr;
+    // What the work list was computed from: the tree, the scan, the names.
+    struct PodstawaPrzegladu
+    {
+        const void *pozycje = nullptr;
+        int pokolenie = -1;
+        qsizetype fakty = -1;
+        bool operator==(const PodstawaPrzegladu &) const = default;
+    };
+    PodstawaPrzegladu podstawaPrzegladu;
+    std::optional<QString> folderFokusu; // the project the focus and the panes were set for
     QStackedWidget *status = nullptr;
     QProgressBar *pasekPostepu = nullptr;
     QLabel *tekstPostepu = nullptr;
@@ -98,10 +116,12 @@ private:
     QLabel *stanUstawien = nullptr;
     QWidget *obrobka = nullptr; // the busy indicator of a PDF command
     QLabel *tekstObrobki = nullptr;
-    QWidget *pasekWiadomosci = nullptr;
+    QProgressBar *postepObrobki = nullptr;
     QToolButton *przerwij = nullptr; // "Przerwij", shown while a batch or the print volume runs
     QLabel *wiadomosc = nullptr;
+    QLabel *ostatniKomunikat = nullptr; // the status line keeps the last message
     QTimer czasWiadomosci;
+    QElapsedTimer zamknietoMenu; // when the main menu last closed
     WersjaEtykieta *wersja = nullptr;
 };
 

@@ -7,12 +7,14 @@
 #include "app/shell/widzety/okna_wpisow.h"
 #include "app/shell/widzety/okno_danych_projektu.h"
 #include "app/shell/widzety/okno_nadpisywania.h"
-#include "app/shell/widzety/styl_menu.h"
 #include "app/shell/widzety/okno_przegladu.h"
 #include "app/shell/widzety/okno_wydruku.h"
+#include "app/shell/widzety/styl_menu.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QSplitter>
+#include <QTreeWidget>
 
 namespace tkm::widzety {
 
@@ -81,9 +83,34 @@ std::optional<QString> TkmShell::wpisOpisu(const wpisy::OknoWpisu &okno)
     return okna_wpisow::zapytajWpis(this, okno);
 }
 
-std::optional<int> TkmShell::raportPrzegladu(const przeglad_wydruku::Przeglad &przeglad)
+void TkmShell::pokazPrzeglad(const przeglad_wydruku::Przeglad &wynik)
 {
-    return pokazPrzeglad(this, przeglad);
+    // Opened anew, the list starts fresh; what was struck off before is history.
+    przeglad->wyczysc();
+    przeglad->ustaw(wynik, przeglad_wydruku::naprawy(stanEkranu, wynik));
+    podstawaPrzegladu = {stanEkranu.pozycje().constData(), stanEkranu.pokolenieSkanu(),
+                         stanEkranu.infoPdf().size()};
+    const bool bylUkryty = przeglad->isHidden();
+    przeglad->show();
+    if (bylUkryty) {
+        // The table keeps two thirds of the height; the list is a companion, not a page.
+        const int wysokosc = podzialPrzegladu->height();
+        podzialPrzegladu->setSizes({wysokosc - wysokosc / 3, wysokosc / 3});
+    }
+    przeglad->lista()->setFocus(Qt::OtherFocusReason);
+}
+
+void TkmShell::_odswiezPrzeglad()
+{
+    if (przeglad->isHidden() || !stanEkranu.folder() || stanEkranu.skanujeSie() || stanEkranu.obrobkaPdf())
+        return;
+    const PodstawaPrzegladu teraz{stanEkranu.pozycje().constData(), stanEkranu.pokolenieSkanu(),
+                                  stanEkranu.infoPdf().size()};
+    if (teraz == podstawaPrzegladu)
+        return;
+    podstawaPrzegladu = teraz;
+    const przeglad_wydruku::Przeglad wynik = przeglad_wydruku::sprawdzPrzedWydrukiem(stanEkranu);
+    przeglad->ustaw(wynik, przeglad_wydruku::naprawy(stanEkranu, wynik));
 }
 
 std::optional<bool> TkmShell::potwierdzWydruk(const QString &tekst)

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tkm::widzety {
@@ -68,6 +69,12 @@ WidokTabeli::WidokTabeli(TkmShellState &stan, QWidget *rodzic)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     lewe = QList<double>(kolumny::liczbaKolumn, -1.0);
+
+    // A renamed row stays the current row under its new name.
+    connect(&stan, &TkmShellState::przemianowano, this, [this](const QHash<QString, QString> &nowe) {
+        if (const auto it = nowe.constFind(biezacaSciezka); it != nowe.cend())
+            biezacaSciezka = *it;
+    });
 
     dlugie.setSingleShot(true);
     dlugie.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
@@ -203,13 +210,21 @@ bool WidokTabeli::isIndexHidden(const QModelIndex &indeks) const
     return !stan._widac(indeks.column());
 }
 
+void WidokTabeli::ustawZapasDolny(int piksele)
+{
+    if (piksele == zapas)
+        return;
+    zapas = std::max(0, piksele);
+    updateGeometries();
+}
+
 void WidokTabeli::updateGeometries()
 {
     const int h = wysokoscWiersza();
     const int wiersze = model() ? model()->rowCount() : 0;
     verticalScrollBar()->setSingleStep(std::max(1, h / 2));
     verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
-    verticalScrollBar()->setRange(0, std::max(0, wiersze * h - viewport()->height()));
+    verticalScrollBar()->setRange(0, std::max(0, wiersze * h + zapas - viewport()->height()));
     const double zakres = biezacyUklad.razem - biezacyUklad.w;
     horizontalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setPageStep(std::max(1, static_cast<int>(biezacyUklad.w - biezacyUklad.stale)));
@@ -412,6 +427,16 @@ int WidokTabeli::_biezacyWiersz() const
     return -1;
 }
 
+void WidokTabeli::ustawBiezacy(const QString &sciezka)
+{
+    const QList<drzewo::PozycjaListy> &widoczne = stan.widoczne();
+    for (qsizetype i = 0; i < widoczne.size(); ++i)
+        if (widoczne[i].sciezka == sciezka) {
+            _ustawBiezacy(static_cast<int>(i));
+            return;
+        }
+}
+
 void WidokTabeli::_ustawBiezacy(int wiersz)
 {
     if (wiersz < 0 || wiersz >= stan.widoczne().size())
@@ -472,7 +497,11 @@ void WidokTabeli::keyPressEvent(QKeyEvent *zdarzenie)
         return;
     case Qt::Key_A:
         if (ctrl) {
+            // The current row stays where it was; with none yet it is the first row.
+            if (wiersz < 0)
+                _ustawBiezacy(0);
             stan.zaznaczWszystkiePliki();
+            viewport()->update();
             return;
         }
         break;

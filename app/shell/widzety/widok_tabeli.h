@@ -35,8 +35,15 @@ public:
     // The cell under a viewport point: (row, column), row −1 when none.
     std::pair<int, int> komorkaW(const QPoint &punkt) const;
 
+    // Room below the last row, in pixels, that the list may scroll into: what a message box
+    // lying over the bottom of the table covers.
+    void ustawZapasDolny(int piksele);
+    int zapasDolny() const { return zapas; }
+
     // The row the keyboard acts on (its path), empty before the first click or key.
     const QString &biezacy() const { return biezacaSciezka; }
+    // Makes the row of `sciezka` the current one and scrolls it into view (when it is shown).
+    void ustawBiezacy(const QString &sciezka);
 
     QRect visualRect(const QModelIndex &indeks) const override;
     void scrollTo(const QModelIndex &indeks, ScrollHint podpowiedz = EnsureVisible) override;
@@ -78,6 +85,7 @@ private:
 
     TkmShellState &stan;
     QString biezacaSciezka;
+    int zapas = 0;
     DelegatTabeli *malarzKomorek = nullptr;
     TkmShellState::UkladTabeli biezacyUklad;
     QList<double> lewe; // left edge of each column (17), scrolled ones without the offset
