@@ -666,28 +666,6 @@ TEST(WydrukPdf, KazdaStronaZeSwojegoZrodla)
     }
 }
 
-// A page with an image of `bajtow` random bytes: a volume of it writes for more than a megabyte.
-QByteArray dokumentZObrazem(qsizetype bajtow)
-{
-    QByteArray dane(bajtow, Qt::Uninitialized);
-    quint32 x = 12345;
-    for (char &c : dane) {
-        x = x * 1664525u + 1013904223u;
-        c = static_cast<char>(x >> 24);
-    }
-    const int bok = static_cast<int>(std::sqrt(static_cast<double>(bajtow / 3)));
-    const QByteArray tresc = "q 200 0 0 200 72 400 cm /Im Do Q";
-    return testy::pdfZObiektow(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /XObject << /Im 4 0 R >> "
-         ">> "
-         "/Contents 5 0 R >>",
-         "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(bok) + " /Height " +
-             QByteArray::number(bok) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " +
-             QByteArray::number(3 * bok * bok) + " >>\nstream\n" + dane.left(3 * bok * bok) + "\nendstream",
-         "<< /Length " + QByteArray::number(tresc.size()) + " >>\nstream\n" + tresc + "\nendstream"});
-}
-
 // "Przerwij" is heard until the volume is in place: a stop at any step of writing the file,
 // checking it or right after it was created leaves nothing, not even the folder.
 TEST(WydrukPdf, PrzerwanieZapisuIKontroli)
@@ -697,8 +675,8 @@ TEST(WydrukPdf, PrzerwanieZapisuIKontroli)
     for (int i = 1; i <= 3; ++i) {
         DokumentTomu d;
         d.nazwa = QStringLiteral("plik%1.pdf").arg(i);
-        d.sciezka =
-            wzorce::doPliku(katalog, d.nazwa, i == 2 ? dokumentZObrazem(3 << 20) : dokumentZZetonami(i, 2));
+        d.sciezka = wzorce::doPliku(katalog, d.nazwa,
+                                    i == 2 ? wzorce::duzyRysunek(3 << 20) : dokumentZZetonami(i, 2));
         d.grupa = QStringLiteral("01");
         d.stopka.pierwszyNumer = 2 * i - 1;
         opis.dokumenty.push_back(d);

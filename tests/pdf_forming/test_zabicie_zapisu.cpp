@@ -15,27 +15,6 @@
 
 namespace {
 
-// One A4 page drawing a large uncompressed image, so that the write takes long enough to be hit.
-QByteArray duzyRysunek(qsizetype bajtow)
-{
-    QByteArray obraz(bajtow, Qt::Uninitialized);
-    QRandomGenerator los(7);
-    for (qsizetype i = 0; i < obraz.size(); ++i)
-        obraz[i] = static_cast<char>(los.bounded(256));
-    const qsizetype bok = static_cast<qsizetype>(std::sqrt(static_cast<double>(bajtow / 3)));
-    const QByteArray tresc = "q 500 0 0 700 40 60 cm /Im1 Do Q";
-    return testy::pdfZObiektow(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /XObject << /Im1 5 0 R >> "
-         ">> "
-         "/Contents 4 0 R >>",
-         "<< /Length " + QByteArray::number(tresc.size()) + " >>\nstream\n" + tresc + "\nendstream",
-         "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(bok) + " /Height " +
-             QByteArray::number(bok) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " +
-             QByteArray::number(bok * bok * 3) + " >>\nstream\n" + obraz.left(bok * bok * 3) +
-             "\nendstream"});
-}
-
 QStringList wpisy(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -60,7 +39,7 @@ TEST(ZabicieZapisu, TwentyKillsDuringAnOverwriteLoseNothingAndLeaveNothing)
     const QString projekt = katalog.filePath(QStringLiteral("Projekt"));
     ASSERT_TRUE(QDir().mkpath(projekt));
     const QString zrodlo = projekt + QStringLiteral("/Rysunek.pdf");
-    const QByteArray stary = duzyRysunek(40 * 1024 * 1024);
+    const QByteArray stary = wzorce::duzyRysunek(40 * 1024 * 1024);
     ASSERT_TRUE(testy::zapiszPlik(zrodlo, stary));
     const QStringList polecenie{QStringLiteral("stopka"), zrodlo, QStringLiteral("--nadpisz")};
 

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -201,6 +203,27 @@ inline QStringList nazwyPol(const QByteArray &pdf)
     for (const auto &p : f.pola())
         n << p.nazwa;
     return n;
+}
+
+// One A4 page drawing a large uncompressed image, so that the write takes long enough to be hit.
+inline QByteArray duzyRysunek(qsizetype bajtow)
+{
+    QByteArray obraz(bajtow, Qt::Uninitialized);
+    QRandomGenerator los(7);
+    for (qsizetype i = 0; i < obraz.size(); ++i)
+        obraz[i] = static_cast<char>(los.bounded(256));
+    const qsizetype bok = static_cast<qsizetype>(std::sqrt(static_cast<double>(bajtow / 3)));
+    const QByteArray tresc = "q 500 0 0 700 40 60 cm /Im1 Do Q";
+    return testy::pdfZObiektow(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /XObject << /Im1 5 0 R >> "
+         ">> "
+         "/Contents 4 0 R >>",
+         "<< /Length " + QByteArray::number(tresc.size()) + " >>\nstream\n" + tresc + "\nendstream",
+         "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(bok) + " /Height " +
+             QByteArray::number(bok) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " +
+             QByteArray::number(bok * bok * 3) + " >>\nstream\n" + obraz.left(bok * bok * 3) +
+             "\nendstream"});
 }
 
 } // namespace wzorce
