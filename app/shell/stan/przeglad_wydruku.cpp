@@ -65,8 +65,10 @@ void sprawdzPdf(const komorki::Wiersz &w, QList<Problem> &problemy)
                                                           "sprawdzania plików."));
         return;
     }
+    if (numeracja::rezerwaBezStron(p, *f))
+        return;
     // The reader reports a document without pages as an error; here it keeps its own kind.
-    const bool bezStron = f->strony < 1 && (!f->blad || f->blad->startsWith(QLatin1String("brak stron")));
+    const bool bezStron = f->strony < 1 && (!f->blad || f->rodzaj == pdf_info::RodzajOdczytu::bezStron);
     if (f->blad && !bezStron) {
         dodaj(RodzajProblemu::nieczytelny, QStringLiteral("PDF nieczytelny: %1").arg(*f->blad));
         return;

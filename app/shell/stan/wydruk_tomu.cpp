@@ -72,7 +72,7 @@ PlanWydruku zaplanujWydruk(const TkmShellState &stan, const QDateTime &teraz)
             opis.pominiete.push_back({wiersz.nazwa, QStringLiteral("plik jeszcze nie sprawdzony")});
             continue;
         }
-        if (fakty->blad) {
+        if (fakty->blad && !numeracja::rezerwaBezStron(wiersz, *fakty)) {
             opis.pominiete.push_back({wiersz.nazwa, QStringLiteral("PDF nieczytelny: %1").arg(*fakty->blad)});
             continue;
         }
