@@ -406,6 +406,7 @@ QPDFObjectHandle DokumentPdf::formaSzablonu(const SzablonStrony &szablon)
     const auto klucz = std::make_pair(szablon.zrodlo, szablon.forma.getObjGen());
     if (auto it = stan->kopieSzablonow.find(klucz); it != stan->kopieSzablonow.end())
         return it->second;
+    sprawdzGlebokoscKopii(szablon.forma, stan->doKopii[szablon.zrodlo]);
     QPDFObjectHandle kopia = stan->qpdf->copyForeignObject(szablon.forma);
     stan->kopieSzablonow.emplace(klucz, kopia);
     return kopia;

@@ -40,6 +40,8 @@ struct DokumentPdf::Stan
     std::map<std::pair<QPDFObjGen, std::string>, Zasoby> zasoby;
     std::vector<OsadzonaCzcionka> czcionki;
     std::map<std::pair<const QPDF *, QPDFObjGen>, QPDFObjectHandle> kopieSzablonow;
+    // Per source document: the objects its earlier copies walked (see sprawdzGlebokoscKopii).
+    std::map<const QPDF *, std::set<QPDFObjGen>> doKopii;
     bool tylkoUzyteZnaki = false;
 };
 

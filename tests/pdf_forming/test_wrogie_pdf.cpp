@@ -98,6 +98,32 @@ TEST(WrogiePdf, BombsEndWithAMessageNotInMinutes)
     EXPECT_LT(wrogie::bombaWarstw().size(), 2000);
 }
 
+TEST(WrogiePdf, DeepChainsOfObjectsEndWithAMessageNotACrash)
+{
+    // Valid files (qpdf --check accepts them) whose graph is deeper than any stack: copying a
+    // page into a new document would recurse once per level. A writer either writes the page
+    // whole or refuses; a shallow chain of the same kind is written by every one.
+    const std::pair<const char *, QByteArray> lancuchy[] = {
+        {"tablice", wrogie::lancuchTablic(60000)},
+        {"formy", wrogie::lancuchForm(200000)},
+    };
+    for (const auto &[nazwa, zrodlo] : lancuchy) {
+        SCOPED_TRACE(nazwa);
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            const QString wynik = blad(p.obrob, zrodlo);
+            EXPECT_TRUE(wynik.startsWith(QStringLiteral("Plik ma uszkodzone dane")) ||
+                        wynik.startsWith(QStringLiteral("<sukces: ")))
+                << wynik.toStdString();
+        }
+    }
+    for (const QByteArray &plytki : {wrogie::lancuchTablic(50), wrogie::lancuchForm(50)})
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            EXPECT_GE(p.obrob(plytki).strony, 1);
+        }
+}
+
 TEST(WrogiePdf, TensOfThousandsOfAnnotationsOnOnePage)
 {
     const QByteArray zrodlo = wrogie::stronaZAdnotacjami(32768);

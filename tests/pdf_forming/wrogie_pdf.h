@@ -147,6 +147,42 @@ inline QByteArray strumienZ(const QByteArray &slownik, const QByteArray &tresc)
            "\nendstream";
 }
 
+// One page whose resources lead into a chain of `n` arrays, each holding a reference to the
+// next: a valid file whose graph is `n` levels deep.
+inline QByteArray lancuchTablic(int n)
+{
+    std::vector<QByteArray> obiekty{"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+                                    "/Resources << /Properties << /P0 5 0 R >> >> >>",
+                                    wzorce::strumien("0 0 m 10 10 l S")};
+    obiekty.reserve(static_cast<std::size_t>(n) + 4);
+    for (int i = 0; i < n; ++i)
+        obiekty.push_back(i + 1 < n ? "[" + QByteArray::number(6 + i) + " 0 R]" : QByteArray("[1]"));
+    return testy::pdfZObiektow(obiekty);
+}
+
+// One page that draws a form XObject that draws the next one, `n` forms deep.
+inline QByteArray lancuchForm(int n)
+{
+    std::vector<QByteArray> obiekty{"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+                                    "/Resources << /XObject << /F 5 0 R >> >> >>",
+                                    wzorce::strumien("/F Do")};
+    obiekty.reserve(static_cast<std::size_t>(n) + 4);
+    const QByteArray forma = "/Type /XObject /Subtype /Form /BBox [0 0 595 842]";
+    for (int i = 0; i < n; ++i) {
+        if (i + 1 < n)
+            obiekty.push_back(
+                strumienZ(forma + " /Resources << /XObject << /F " + QByteArray::number(6 + i) + " 0 R >> >>",
+                          "/F Do"));
+        else
+            obiekty.push_back(strumienZ(forma, "0 0 m 10 10 l S"));
+    }
+    return testy::pdfZObiektow(obiekty);
+}
+
 // A form as office suites export it and browsers fill it: /NeedAppearances true and a text
 // field whose value has an empty appearance; beside it a hidden field that must not reach
 // paper, and a widget no field of /AcroForm owns, whose appearance shows a value. Objects
