@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace tkm::pdf {
 
@@ -427,9 +429,62 @@ void DokumentPdf::osadzajTylkoUzyteZnaki()
     stan->tylkoUzyteZnaki = true;
 }
 
+namespace {
+
+// Writes into every node of the page tree the number of pages below it, as the library walked
+// them. A source whose /Count lies (a huge number, or 0 above a page) keeps its pages in our
+// reading, but other viewers trust /Count and would show nothing or fail to open the file.
+void policzStronyWDrzewie(QPDF &q)
+{
+    QPDFObjectHandle korzen = q.getRoot().getKey("/Pages");
+    if (!korzen.isDictionary())
+        return;
+    (void)q.getAllPages(); // the library's repair of the tree first, as the writer sees it
+    struct Wezel
+    {
+        QPDFObjectHandle obiekt;
+        std::vector<QPDFObjectHandle> dzieci;
+        std::size_t nastepne = 0;
+        long long stron = 0;
+    };
+    std::set<QPDFObjGen> odwiedzone;
+    std::vector<Wezel> stos;
+    auto wejdz = [&](QPDFObjectHandle o) -> std::optional<long long> {
+        if (!o.isDictionary())
+            return 0;
+        QPDFObjectHandle dzieci = o.getKey("/Kids");
+        if (!dzieci.isArray())
+            return 1; // a page
+        if (o.isIndirect() && !odwiedzone.insert(o.getObjGen()).second)
+            return 0;
+        stos.push_back({o, dzieci.getArrayAsVector()});
+        return std::nullopt;
+    };
+    (void)wejdz(korzen);
+    while (!stos.empty()) {
+        Wezel &w = stos.back();
+        if (w.nastepne < w.dzieci.size()) {
+            QPDFObjectHandle dziecko = w.dzieci[w.nastepne++];
+            if (const std::optional<long long> n = wejdz(dziecko))
+                w.stron += *n; // `w` is still valid: nothing was pushed
+            continue;
+        }
+        const long long stron = w.stron;
+        QPDFObjectHandle licznik = w.obiekt.getKey("/Count");
+        if (!licznik.isInteger() || licznik.getIntValue() != stron)
+            w.obiekt.replaceKey("/Count", QPDFObjectHandle::newInteger(stron));
+        stos.pop_back();
+        if (!stos.empty())
+            stos.back().stron += stron;
+    }
+}
+
+} // namespace
+
 QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty)
 {
     try {
+        policzStronyWDrzewie(*stan->qpdf);
         osadzCzcionki();
         QPDFWriter pisarz(*stan->qpdf);
         pisarz.setOutputMemory();

@@ -78,6 +78,61 @@ TEST(WrogiePdf, NoWriterHandsOutFewerPagesThanTheSourceHas)
     }
 }
 
+TEST(WrogiePdf, OutputsCarryTheRealPageCount)
+{
+    // Viewers trust the root's /Count: a lie copied from the source makes what we wrote show
+    // no page at all, or fail to open.
+    QTemporaryDir katalog;
+    for (const QByteArray licznik : {QByteArray("9999999999"), QByteArray("0")}) {
+        SCOPED_TRACE(licznik.toStdString());
+        const QByteArray zrodlo = wrogie::licznikKlamie(licznik);
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            const WynikFormatu w = p.obrob(zrodlo);
+            EXPECT_GE(w.strony, 2);
+            QPDF q;
+            q.processMemoryFile("wynik", w.bajty.constData(), static_cast<size_t>(w.bajty.size()));
+            QPDFObjectHandle korzen = q.getRoot().getKey("/Pages");
+            EXPECT_EQ(korzen.getKey("/Count").getIntValue(), static_cast<long long>(q.getAllPages().size()));
+            const wzorce::Wynik info = wzorce::uruchom(
+                QStringLiteral("pdfinfo"), {wzorce::doPliku(katalog, QStringLiteral("wynik.pdf"), w.bajty)});
+            EXPECT_TRUE(info.wyjscie.contains(QStringLiteral("Pages:           %1").arg(w.strony).toUtf8()))
+                << info.wyjscie.toStdString();
+        }
+    }
+}
+
+TEST(WrogiePdf, AResultWithoutPagesIsRefused)
+{
+    // The library may see a page the program's reader does not; whatever either sees, the
+    // result must hold at least as many pages, and never none.
+    const QByteArray zrodlo = wzorce::a4(2);
+    pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
+    dokument.qpdf().getRoot().getKey("/Pages").replaceKey("/Kids", QPDFObjectHandle::newArray());
+    const QByteArray pusty = dokument.zapisz();
+    for (const QByteArray &wynik : {pusty, wzorce::a4(1)}) {
+        try {
+            pilnujStronWyniku(wynik, zrodlo);
+            ADD_FAILURE() << "a result with fewer pages passed";
+        } catch (const pdf::BladPdf &e) {
+            EXPECT_TRUE(e.tekst().startsWith(QStringLiteral("Plik ma uszkodzone drzewo stron"))) << e.what();
+        }
+    }
+    EXPECT_NO_THROW(pilnujStronWyniku(wzorce::a4(2), zrodlo));
+
+    // A page tree whose /Kids is a reference instead of an array, /Count 1: the writers used
+    // to write a tree of no page and exit as if all was well.
+    const QByteArray bezKidow =
+        testy::pdfZObiektow({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids 3 0 R /Count 1 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                             wzorce::strumien("0 0 m 10 10 l S")});
+    for (const Pisarz &p : pisarze()) {
+        SCOPED_TRACE(p.nazwa);
+        EXPECT_TRUE(blad(p.obrob, bezKidow).startsWith(QStringLiteral("Plik nie ma ani jednej strony")))
+            << blad(p.obrob, bezKidow).toStdString();
+    }
+}
+
 TEST(WrogiePdf, BombsEndWithAMessageNotInMinutes)
 {
     const std::pair<const char *, QByteArray> bomby[] = {

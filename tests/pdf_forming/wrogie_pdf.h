@@ -92,6 +92,16 @@ inline QByteArray bombaWarstw()
     return stronaZTrescia(strumienZFiltrem(deflate(deflate(zeraFlate(std::size_t(1) << 22))), 3));
 }
 
+// Two pages under a root whose /Count says `licznik`.
+inline QByteArray licznikKlamie(const QByteArray &licznik)
+{
+    return testy::pdfZObiektow({"<< /Type /Catalog /Pages 2 0 R >>",
+                                "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count " + licznik + " >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                                wzorce::strumien("0 0 m 10 10 l S"),
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>"});
+}
+
 // A page tree that lists the same page `razy` times.
 inline QByteArray bombaStron(int razy)
 {
