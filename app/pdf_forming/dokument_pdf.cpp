@@ -479,6 +479,100 @@ void policzStronyWDrzewie(QPDF &q)
     }
 }
 
+// The PDF library writes a "#" inside a name as it is, not as "#23": a source's /Fm#230 comes
+// out as /Fm#0, a different name with a stray "#" that no longer matches the content naming
+// it. For the time of one write such names carry their "#" already escaped (the library
+// writes the other characters of the name as before), and get back their own form after.
+class NazwyZKrzyzykiem
+{
+public:
+    explicit NazwyZKrzyzykiem(QPDF &q)
+    {
+        std::vector<QPDFObjectHandle> doObejrzenia;
+        for (QPDFObjectHandle o : q.getAllObjects())
+            doObejrzenia.push_back(o.isStream() ? o.getDict() : o);
+        while (!doObejrzenia.empty()) {
+            QPDFObjectHandle o = doObejrzenia.back();
+            doObejrzenia.pop_back();
+            if (o.isArray()) {
+                const int n = o.getArrayNItems();
+                for (int i = 0; i < n; ++i) {
+                    QPDFObjectHandle e = o.getArrayItem(i);
+                    if (e.isIndirect())
+                        continue;
+                    if (const auto nowa = zmieniona(e)) {
+                        zmiany.push_back({o, {}, i, e, *nowa});
+                        o.setArrayItem(i, QPDFObjectHandle::newName(*nowa));
+                    } else if (e.isArray() || e.isDictionary()) {
+                        doObejrzenia.push_back(e);
+                    }
+                }
+            } else if (o.isDictionary()) {
+                for (const std::string &klucz : o.getKeys()) {
+                    QPDFObjectHandle e = o.getKey(klucz);
+                    if (!e.isIndirect()) {
+                        if (const auto nowa = zmieniona(e)) {
+                            zmiany.push_back({o, klucz, -1, e, *nowa});
+                            o.replaceKey(klucz, QPDFObjectHandle::newName(*nowa));
+                        } else if (e.isArray() || e.isDictionary()) {
+                            doObejrzenia.push_back(e);
+                        }
+                    }
+                    if (klucz.find('#') != std::string::npos) {
+                        const std::string nowy = zKrzyzykiem(klucz);
+                        zmiany.push_back({o, klucz, -2, o.getKey(klucz), nowy});
+                        o.replaceKey(nowy, o.getKey(klucz));
+                        o.removeKey(klucz);
+                    }
+                }
+            }
+        }
+    }
+    ~NazwyZKrzyzykiem()
+    {
+        for (auto it = zmiany.rbegin(); it != zmiany.rend(); ++it) {
+            if (it->pozycja >= 0) {
+                it->pojemnik.setArrayItem(it->pozycja, it->dawny);
+            } else if (it->pozycja == -1) {
+                it->pojemnik.replaceKey(it->klucz, it->dawny);
+            } else {
+                it->pojemnik.replaceKey(it->klucz, it->pojemnik.getKey(it->nowa));
+                it->pojemnik.removeKey(it->nowa);
+            }
+        }
+    }
+    NazwyZKrzyzykiem(const NazwyZKrzyzykiem &) = delete;
+    NazwyZKrzyzykiem &operator=(const NazwyZKrzyzykiem &) = delete;
+
+private:
+    struct Zmiana
+    {
+        QPDFObjectHandle pojemnik;
+        std::string klucz; // a dictionary's key (its value changed, or the key itself)
+        int pozycja;       // an array's index; -1: the key's value; -2: the key
+        QPDFObjectHandle dawny;
+        std::string nowa;
+    };
+    std::vector<Zmiana> zmiany;
+
+    static std::string zKrzyzykiem(const std::string &nazwa)
+    {
+        std::string wynik;
+        for (char c : nazwa)
+            wynik += c == '#' ? std::string("#23") : std::string(1, c);
+        return wynik;
+    }
+    static std::optional<std::string> zmieniona(QPDFObjectHandle o)
+    {
+        if (!o.isName())
+            return std::nullopt;
+        const std::string nazwa = o.getName();
+        if (nazwa.find('#') == std::string::npos)
+            return std::nullopt;
+        return zKrzyzykiem(nazwa);
+    }
+};
+
 } // namespace
 
 QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty)
@@ -486,6 +580,7 @@ QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty)
     try {
         policzStronyWDrzewie(*stan->qpdf);
         osadzCzcionki();
+        const NazwyZKrzyzykiem nazwy(*stan->qpdf);
         QPDFWriter pisarz(*stan->qpdf);
         pisarz.setOutputMemory();
         pisarz.setObjectStreamMode(obiekty);

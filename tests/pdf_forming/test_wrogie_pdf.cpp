@@ -9,6 +9,7 @@
 #include "app/pdf_forming/podzial_pdf.h"
 #include "app/pdf_info/pdf_info.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -131,6 +132,44 @@ TEST(WrogiePdf, AResultWithoutPagesIsRefused)
         EXPECT_TRUE(blad(p.obrob, bezKidow).startsWith(QStringLiteral("Plik nie ma ani jednej strony")))
             << blad(p.obrob, bezKidow).toStdString();
     }
+}
+
+TEST(WrogiePdf, FilesTheLibraryRewritesAreNotRefused)
+{
+    // Each is rewritten by qpdf with warnings at most: names escaped with "#23", a trailer
+    // without /Size, a content stream that inflates only in part.
+    QTemporaryDir katalog;
+    const QByteArray bezRozmiaru = QString::fromLatin1(wzorce::a4(1))
+                                       .remove(QRegularExpression(QStringLiteral("/Size \\d+ ")))
+                                       .toLatin1();
+    ASSERT_FALSE(bezRozmiaru.contains("/Size"));
+    const QByteArray tresc = wrogie::deflate(QByteArray("0 0 m 100 100 l S\n").repeated(200));
+    const QByteArray uciety =
+        wrogie::stronaZTrescia(wrogie::strumienZFiltrem(tresc.left(tresc.size() / 2), 1));
+    const std::pair<const char *, QByteArray> pliki[] = {
+        {"nazwy z #23", wrogie::nazwyZKrzyzykiem()},
+        {"trailer bez /Size", bezRozmiaru},
+        {"tresc rozpakowana w czesci", uciety},
+    };
+    for (const auto &[nazwa, zrodlo] : pliki) {
+        SCOPED_TRACE(nazwa);
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            WynikFormatu w;
+            try {
+                w = p.obrob(zrodlo);
+            } catch (const pdf::BladPdf &e) {
+                ADD_FAILURE() << e.what();
+                continue;
+            }
+            EXPECT_GE(w.strony, 1);
+            EXPECT_FALSE(nowyProblem(w.bajty, zrodlo).has_value());
+        }
+    }
+    // The escaped names come out as the source spells them: no new warning at all.
+    const QByteArray stopka = wpiszStopkeZZrodla(wrogie::nazwyZKrzyzykiem(), parametry()).bajty;
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, stopka), 0);
+    EXPECT_TRUE(stopka.contains("/Fm#230")) << "the form keeps its name";
 }
 
 TEST(WrogiePdf, BombsEndWithAMessageNotInMinutes)
