@@ -107,7 +107,9 @@ DokumentPdf DokumentPdf::zBajtow(const QByteArray &bajty)
         q.processMemoryFile("PDF", dok.stan->bajty.constData(), static_cast<size_t>(dok.stan->bajty.size()));
         // Before the library walks the pages or decodes anything for the writers.
         sprawdzDrzewoStron(q);
-        sprawdzStrumienie(q, static_cast<std::size_t>(bajty.size()), qpdf_dl_generalized, false, false);
+        // At the level page content is read at (RunLength included): a stream the writers
+        // decode is a stream counted here first.
+        sprawdzStrumienie(q, static_cast<std::size_t>(bajty.size()), qpdf_dl_specialized, false, false);
         (void)q.getAllPages();
     } catch (const BladPdf &) {
         throw;

@@ -178,6 +178,7 @@ TEST(WrogiePdf, BombsEndWithAMessageNotInMinutes)
         {"tresc", wrogie::bombaTresci()},
         {"warstwy filtrow", wrogie::bombaWarstw()},
         {"drzewo stron", wrogie::bombaStron(1000000)},
+        {"warstwy RunLength", wrogie::bombaRunLength()},
     };
     for (const auto &[nazwa, bomba] : bomby) {
         SCOPED_TRACE(nazwa);

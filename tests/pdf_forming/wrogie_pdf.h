@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -90,6 +91,33 @@ inline QByteArray bombaTresci()
 inline QByteArray bombaWarstw()
 {
     return stronaZTrescia(strumienZFiltrem(deflate(deflate(zeraFlate(std::size_t(1) << 22))), 3));
+}
+
+// RunLength encoding in literal runs only (each 128 bytes take one more), ended by EOD.
+inline QByteArray runLength(const QByteArray &dane)
+{
+    QByteArray wynik;
+    wynik.reserve(dane.size() + dane.size() / 128 + 2);
+    for (qsizetype i = 0; i < dane.size(); i += 128) {
+        const qsizetype n = std::min<qsizetype>(128, dane.size() - i);
+        wynik += static_cast<char>(n - 1);
+        wynik += dane.mid(i, n);
+    }
+    wynik += static_cast<char>(128);
+    return wynik;
+}
+
+// A page whose content is a 1 GB Flate bomb behind five RunLength layers: the filters a
+// decoder of Flate alone cannot get past.
+inline QByteArray bombaRunLength()
+{
+    QByteArray dane = zeraFlate(std::size_t(1) << 22);
+    for (int i = 0; i < 5; ++i)
+        dane = runLength(dane);
+    return stronaZTrescia("<< /Length " + QByteArray::number(dane.size()) +
+                          " /Filter [/RunLengthDecode /RunLengthDecode /RunLengthDecode /RunLengthDecode "
+                          "/RunLengthDecode /FlateDecode] >>\nstream\n" +
+                          dane + "\nendstream");
 }
 
 // Two pages under a root whose /Count says `licznik`.
