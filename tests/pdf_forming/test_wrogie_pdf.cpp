@@ -84,7 +84,7 @@ TEST(WrogiePdf, OutputsCarryTheRealPageCount)
     // Viewers trust the root's /Count: a lie copied from the source makes what we wrote show
     // no page at all, or fail to open.
     QTemporaryDir katalog;
-    for (const QByteArray licznik : {QByteArray("9999999999"), QByteArray("0")}) {
+    for (const QByteArray &licznik : {QByteArray("9999999999"), QByteArray("0")}) {
         SCOPED_TRACE(licznik.toStdString());
         const QByteArray zrodlo = wrogie::licznikKlamie(licznik);
         for (const Pisarz &p : pisarze()) {

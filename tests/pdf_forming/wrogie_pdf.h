@@ -130,21 +130,6 @@ inline QByteArray licznikKlamie(const QByteArray &licznik)
                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>"});
 }
 
-// Names spelt with "#23" escapes, as browsers' editors write their stamps: a form and a
-// graphics state of the page, and a stamp whose appearance draws a form of its own.
-inline QByteArray nazwyZKrzyzykiem()
-{
-    const QByteArray forma = "/Type /XObject /Subtype /Form /BBox [0 0 100 100]";
-    return testy::pdfZObiektow(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [6 0 R] "
-         "/Resources << /XObject << /Fm#230 5 0 R >> /ExtGState << /G#23s << /CA 1 >> >> >> >>",
-         wzorce::strumien("q /G#23s gs /Fm#230 Do Q"), strumienZ(forma, "0 0 m 50 50 l S"),
-         "<< /Type /Annot /Subtype /Stamp /Rect [100 100 200 200] /F 4 /P 3 0 R /Name /Szkic#23A "
-         "/AP << /N 7 0 R >> >>",
-         strumienZ(forma + " /Resources << /XObject << /Img#231 5 0 R >> >>", "/Img#231 Do")});
-}
-
 // A page tree that lists the same page `razy` times.
 inline QByteArray bombaStron(int razy)
 {
@@ -198,6 +183,21 @@ inline QByteArray strumienZ(const QByteArray &slownik, const QByteArray &tresc)
 {
     return "<< " + slownik + " /Length " + QByteArray::number(tresc.size()) + " >>\nstream\n" + tresc +
            "\nendstream";
+}
+
+// Names spelt with "#23" escapes, as browsers' editors write their stamps: a form and a
+// graphics state of the page, and a stamp whose appearance draws a form of its own.
+inline QByteArray nazwyZKrzyzykiem()
+{
+    const QByteArray forma = "/Type /XObject /Subtype /Form /BBox [0 0 100 100]";
+    return testy::pdfZObiektow(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [6 0 R] "
+         "/Resources << /XObject << /Fm#230 5 0 R >> /ExtGState << /G#23s << /CA 1 >> >> >> >>",
+         wzorce::strumien("q /G#23s gs /Fm#230 Do Q"), strumienZ(forma, "0 0 m 50 50 l S"),
+         "<< /Type /Annot /Subtype /Stamp /Rect [100 100 200 200] /F 4 /P 3 0 R /Name /Szkic#23A "
+         "/AP << /N 7 0 R >> >>",
+         strumienZ(forma + " /Resources << /XObject << /Img#231 5 0 R >> >>", "/Img#231 Do")});
 }
 
 // One page whose resources lead into a chain of `n` arrays, each holding a reference to the
