@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace tkm::pdf {
 
@@ -91,8 +93,10 @@ void otworzDlaPisarzy(QPDF &q, const Wczytaj &wczytaj, std::size_t rozmiar, bool
         wczytaj(q, nullptr);
         // Before the library walks the pages or decodes anything for the writers.
         sprawdzDrzewoStron(q);
+        // At the level page content is read at (RunLength included): a stream the writers
+        // decode is a stream counted here first.
         if (strumienie)
-            sprawdzStrumienie(q, rozmiar, qpdf_dl_generalized, false, false);
+            sprawdzStrumienie(q, rozmiar, qpdf_dl_specialized, false, false);
         (void)q.getAllPages();
     } catch (const BladPdf &) {
         throw;
@@ -444,6 +448,7 @@ QPDFObjectHandle DokumentPdf::formaSzablonu(const SzablonStrony &szablon)
     const auto klucz = std::make_pair(szablon.zrodloId, szablon.forma.getObjGen());
     if (auto it = stan->kopieSzablonow.find(klucz); it != stan->kopieSzablonow.end())
         return it->second;
+    sprawdzGlebokoscKopii(szablon.forma, stan->doKopii[szablon.zrodloId]);
     QPDFObjectHandle kopia = stan->qpdf->copyForeignObject(szablon.forma);
     stan->kopieSzablonow.emplace(klucz, kopia);
     return kopia;
@@ -495,12 +500,156 @@ private:
     qsizetype nastepny = krok;
 };
 
+// Writes into every node of the page tree the number of pages below it, as the library walked
+// them. A source whose /Count lies (a huge number, or 0 above a page) keeps its pages in our
+// reading, but other viewers trust /Count and would show nothing or fail to open the file.
+void policzStronyWDrzewie(QPDF &q)
+{
+    QPDFObjectHandle korzen = q.getRoot().getKey("/Pages");
+    if (!korzen.isDictionary())
+        return;
+    (void)q.getAllPages(); // the library's repair of the tree first, as the writer sees it
+    struct Wezel
+    {
+        QPDFObjectHandle obiekt;
+        std::vector<QPDFObjectHandle> dzieci;
+        std::size_t nastepne = 0;
+        long long stron = 0;
+    };
+    std::set<QPDFObjGen> odwiedzone;
+    std::vector<Wezel> stos;
+    auto wejdz = [&](QPDFObjectHandle o) -> std::optional<long long> {
+        if (!o.isDictionary())
+            return 0;
+        QPDFObjectHandle dzieci = o.getKey("/Kids");
+        if (!dzieci.isArray())
+            return 1; // a page
+        if (o.isIndirect() && !odwiedzone.insert(o.getObjGen()).second)
+            return 0;
+        stos.push_back({o, dzieci.getArrayAsVector()});
+        return std::nullopt;
+    };
+    (void)wejdz(korzen);
+    while (!stos.empty()) {
+        Wezel &w = stos.back();
+        if (w.nastepne < w.dzieci.size()) {
+            QPDFObjectHandle dziecko = w.dzieci[w.nastepne++];
+            if (const std::optional<long long> n = wejdz(dziecko))
+                w.stron += *n; // `w` is still valid: nothing was pushed
+            continue;
+        }
+        const long long stron = w.stron;
+        QPDFObjectHandle licznik = w.obiekt.getKey("/Count");
+        if (!licznik.isInteger() || licznik.getIntValue() != stron)
+            w.obiekt.replaceKey("/Count", QPDFObjectHandle::newInteger(stron));
+        stos.pop_back();
+        if (!stos.empty())
+            stos.back().stron += stron;
+    }
+}
+
+// The PDF library writes a "#" inside a name as it is, not as "#23": a source's /Fm#230 comes
+// out as /Fm#0, a different name with a stray "#" that no longer matches the content naming
+// it. For the time of one write such names carry their "#" already escaped (the library
+// writes the other characters of the name as before), and get back their own form after.
+class NazwyZKrzyzykiem
+{
+public:
+    explicit NazwyZKrzyzykiem(QPDF &q)
+    {
+        std::vector<QPDFObjectHandle> doObejrzenia;
+        for (QPDFObjectHandle o : q.getAllObjects())
+            doObejrzenia.push_back(o.isStream() ? o.getDict() : o);
+        while (!doObejrzenia.empty()) {
+            QPDFObjectHandle o = doObejrzenia.back();
+            doObejrzenia.pop_back();
+            if (o.isArray()) {
+                const int n = o.getArrayNItems();
+                for (int i = 0; i < n; ++i) {
+                    QPDFObjectHandle e = o.getArrayItem(i);
+                    if (e.isIndirect())
+                        continue;
+                    if (const auto nowa = zmieniona(e)) {
+                        zmiany.push_back({o, {}, i, e, *nowa});
+                        o.setArrayItem(i, QPDFObjectHandle::newName(*nowa));
+                    } else if (e.isArray() || e.isDictionary()) {
+                        doObejrzenia.push_back(e);
+                    }
+                }
+            } else if (o.isDictionary()) {
+                for (const std::string &klucz : o.getKeys()) {
+                    QPDFObjectHandle e = o.getKey(klucz);
+                    if (!e.isIndirect()) {
+                        if (const auto nowa = zmieniona(e)) {
+                            zmiany.push_back({o, klucz, -1, e, *nowa});
+                            o.replaceKey(klucz, QPDFObjectHandle::newName(*nowa));
+                        } else if (e.isArray() || e.isDictionary()) {
+                            doObejrzenia.push_back(e);
+                        }
+                    }
+                    if (klucz.find('#') != std::string::npos) {
+                        const std::string nowy = zKrzyzykiem(klucz);
+                        zmiany.push_back({o, klucz, -2, o.getKey(klucz), nowy});
+                        o.replaceKey(nowy, o.getKey(klucz));
+                        o.removeKey(klucz);
+                    }
+                }
+            }
+        }
+    }
+    ~NazwyZKrzyzykiem()
+    {
+        for (auto it = zmiany.rbegin(); it != zmiany.rend(); ++it) {
+            if (it->pozycja >= 0) {
+                it->pojemnik.setArrayItem(it->pozycja, it->dawny);
+            } else if (it->pozycja == -1) {
+                it->pojemnik.replaceKey(it->klucz, it->dawny);
+            } else {
+                it->pojemnik.replaceKey(it->klucz, it->pojemnik.getKey(it->nowa));
+                it->pojemnik.removeKey(it->nowa);
+            }
+        }
+    }
+    NazwyZKrzyzykiem(const NazwyZKrzyzykiem &) = delete;
+    NazwyZKrzyzykiem &operator=(const NazwyZKrzyzykiem &) = delete;
+
+private:
+    struct Zmiana
+    {
+        QPDFObjectHandle pojemnik;
+        std::string klucz; // a dictionary's key (its value changed, or the key itself)
+        int pozycja;       // an array's index; -1: the key's value; -2: the key
+        QPDFObjectHandle dawny;
+        std::string nowa;
+    };
+    std::vector<Zmiana> zmiany;
+
+    static std::string zKrzyzykiem(const std::string &nazwa)
+    {
+        std::string wynik;
+        for (char c : nazwa)
+            wynik += c == '#' ? std::string("#23") : std::string(1, c);
+        return wynik;
+    }
+    static std::optional<std::string> zmieniona(QPDFObjectHandle o)
+    {
+        if (!o.isName())
+            return std::nullopt;
+        const std::string nazwa = o.getName();
+        if (nazwa.find('#') == std::string::npos)
+            return std::nullopt;
+        return zKrzyzykiem(nazwa);
+    }
+};
+
 } // namespace
 
 QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty, const PostepZapisu &postep)
 {
     try {
+        policzStronyWDrzewie(*stan->qpdf);
         osadzCzcionki();
+        const NazwyZKrzyzykiem nazwy(*stan->qpdf);
         QPDFWriter pisarz(*stan->qpdf);
         std::optional<PotokZapisu> potok;
         if (postep) {

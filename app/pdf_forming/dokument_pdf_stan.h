@@ -42,6 +42,9 @@ struct DokumentPdf::Stan
     // Templates copied from other documents, by the source's unique id and the template's
     // object: drawing one template twice copies it once.
     std::map<std::pair<unsigned long long, QPDFObjGen>, QPDFObjectHandle> kopieSzablonow;
+    // Per source document (by its unique id): the objects its earlier copies walked (see
+    // sprawdzGlebokoscKopii).
+    std::map<unsigned long long, std::set<QPDFObjGen>> doKopii;
     bool tylkoUzyteZnaki = false;
 };
 

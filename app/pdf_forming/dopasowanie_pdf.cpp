@@ -29,13 +29,10 @@ QByteArray _zapiszZwarcie(pdf::DokumentPdf &dokument)
     try {
         for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(dokument.qpdf()).getAllPages())
             strona.coalesceContentStreams();
-        QPDFWriter pisarz(dokument.qpdf());
-        pisarz.setOutputMemory();
-        pisarz.setObjectStreamMode(qpdf_o_generate);
-        pisarz.write();
-        std::unique_ptr<Buffer> bufor(pisarz.getBuffer());
-        return QByteArray(reinterpret_cast<const char *>(bufor->getBuffer()),
-                          static_cast<qsizetype>(bufor->getSize()));
+        // The document's own writer: the names with "#" and the page counts it looks after.
+        return dokument.zapiszZwarcie();
+    } catch (const pdf::BladPdf &) {
+        throw;
     } catch (const std::exception &e) {
         throw pdf::BladPdf(QStringLiteral("Nie udało się zapisać dokumentu PDF (%1).")
                                .arg(QString::fromUtf8(e.what()).trimmed()));

@@ -8,6 +8,8 @@
 #include "app/pdf_forming/pola_stopki.h"
 
 #include <cmath>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+
 #include <map>
 
 namespace tkm::formowanie_pdf {
@@ -257,6 +259,21 @@ WynikFormatu wpiszStopkeZZrodla(const QByteArray &zrodlo, const ParametryStopki 
     return wpiszStopkeZeSzczegolami(zrodlo, parametry).format;
 }
 
+namespace {
+
+// A form that asks viewers to redraw every field (/NeedAppearances) would have ours redrawn
+// from /V and /DA, which puts single bytes through our two-byte field font. The other fields
+// get the appearances a viewer would draw for them, and the form no longer asks.
+void zachowajWlasneWyglady(pdf::DokumentPdf &dokument)
+{
+    if (!QPDFAcroFormDocumentHelper(dokument.qpdf()).getNeedAppearances())
+        return;
+    pdf::FormularzPdf formularz(dokument);
+    formularz.przygotujWyglady([](const pdf::PoleFormularza &p) { return czyPoleStopki(p.nazwa); });
+}
+
+} // namespace
+
 WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry)
 {
     pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
@@ -268,6 +285,7 @@ WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const Par
     }
     pilnujStron(zrodlo, dokument.liczbaStron());
     const WynikStopki stopka = wpiszPolaStopki(dokument, parametry);
+    zachowajWlasneWyglady(dokument);
     WynikFormatu wynik;
     wynik.bajty = zapiszDokument(dokument, zrodlo);
     wynik.strony = stopka.strony;
@@ -280,7 +298,9 @@ int usunPolaStopki(pdf::DokumentPdf &dokument)
     std::vector<pdf::PoleFormularza> splaszczone;
     try {
         pdf::FormularzPdf formularz(dokument);
-        formularz.przygotujWyglady();
+        // Our own fields keep the appearances we drew with the embedded field font: redrawn from
+        // /V and /DA they would show the two-byte text as single bytes.
+        formularz.przygotujWyglady([](const pdf::PoleFormularza &p) { return czyPoleStopki(p.nazwa); });
         const std::vector<pdf::PoleFormularza> pola = formularz.pola();
         // The widgets are drawn in the order a viewer stacks them, the page's /Annots order,
         // so that the page number's white box ends up under a footer text it overlaps on a

@@ -105,6 +105,53 @@ void sprawdzDrzewoStron(QPDF &q, const GranicePdf &granice)
     }
 }
 
+void sprawdzGlebokoscKopii(QPDFObjectHandle obiekt, std::set<QPDFObjGen> &znane, const GranicePdf &granice)
+{
+    // One frame per level of the library's recursion: the object and the children still to
+    // enter, in the order it enters them (array items, dictionary keys sorted, a stream's
+    // dictionary).
+    struct Poziom
+    {
+        std::vector<QPDFObjectHandle> dzieci;
+        std::size_t nastepne = 0;
+    };
+    std::vector<Poziom> stos;
+    auto wejdz = [&](QPDFObjectHandle o, bool pierwszy) {
+        if (o.isPagesObject())
+            return;
+        if (o.isIndirect()) {
+            if (!znane.insert(o.getObjGen()).second)
+                return;
+            if (!pierwszy && o.isPageObject())
+                return;
+        }
+        Poziom p;
+        if (o.isArray()) {
+            p.dzieci = o.getArrayAsVector();
+        } else if (o.isDictionary()) {
+            for (const std::string &klucz : o.getKeys())
+                p.dzieci.push_back(o.getKey(klucz));
+        } else if (o.isStream()) {
+            p.dzieci.push_back(o.getDict());
+        } else {
+            return;
+        }
+        if (static_cast<int>(stos.size()) >= granice.glebokoscObiektow)
+            _uszkodzony(QStringLiteral("obiekty zagnieżdżone w sobie na ponad %1 poziomów")
+                            .arg(granice.glebokoscObiektow));
+        stos.push_back(std::move(p));
+    };
+    wejdz(obiekt, true);
+    while (!stos.empty()) {
+        Poziom &p = stos.back();
+        if (p.nastepne == p.dzieci.size()) {
+            stos.pop_back();
+            continue;
+        }
+        wejdz(p.dzieci[p.nastepne++], false);
+    }
+}
+
 void sprawdzStrumienie(QPDF &q, std::size_t rozmiarPliku, qpdf_stream_decode_level_e poziom, bool obrazy,
                        bool ostrzezenia, const GranicePdf &granice)
 {

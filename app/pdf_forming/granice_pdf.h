@@ -3,6 +3,7 @@
 #include <qpdf/QPDF.hh>
 
 #include <cstddef>
+#include <set>
 
 // Bounds on the work one PDF may cause in the writers and in the check of what they wrote.
 // A hostile or broken file (a page whose content inflates to gigabytes, filters nested on
@@ -26,11 +27,23 @@ struct GranicePdf
     int wezlowStron = 100000;
     // Levels of the page tree.
     int glebokoscStron = 256;
+    // Levels of objects inside objects, references followed, below what is copied into
+    // another document. The PDF library's copy recurses once per level; a real page's
+    // resources stay within a few dozen, and this many still fit in a 1 MB thread stack.
+    int glebokoscObiektow = 1000;
 };
 
 // Walks the page tree from the catalog the way the PDF library will, before it does: more
 // nodes or levels than the bounds allow throw BladPdf. Cycles are not followed.
 void sprawdzDrzewoStron(QPDF &q, const GranicePdf &granice = {});
+
+// Walks what the PDF library's copyForeignObject of `obiekt` will walk, in its order and
+// without recursion: other pages and page-tree nodes are not entered, an object is entered
+// once. More levels than the bound allow throw BladPdf before the library's own recursion
+// could exhaust the stack. `znane`: the objects of the same source an earlier copy into the
+// same document already took (the library does not enter them again); the walk adds its own.
+void sprawdzGlebokoscKopii(QPDFObjectHandle obiekt, std::set<QPDFObjGen> &znane,
+                           const GranicePdf &granice = {});
 
 // Decodes every stream as far as `poziom` reaches, into nothing, counting the bytes: a stream
 // or a document over its bound, or a stream with too many filters, throws BladPdf. Images are

@@ -13,6 +13,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -133,21 +134,62 @@ std::optional<QString> nowyProblem(const QByteArray &bajty, const QByteArray &zr
     return std::nullopt;
 }
 
-void pilnujStron(const QByteArray &zrodlo, int stronyWyniku)
+namespace {
+
+// Pages of `bajty` found by the program's own reader, 0 when it finds none or gives up.
+int stronyCzytnika(const QByteArray &bajty)
 {
-    int wPliku = 0;
     try {
-        if (const auto info = pdf_info::czytajPdf(zrodlo); info && !info->blad)
-            wPliku = info->strony;
+        if (const auto info = pdf_info::czytajPdf(bajty); info && !info->blad)
+            return info->strony;
     } catch (const std::exception &) {
         // The reader gave up on the file: it vouches for no pages of it.
     }
+    return 0;
+}
+
+// Pages of `bajty` as the PDF library walks its page tree (never its /Count), 0 when it cannot.
+int stronyBiblioteki(const QByteArray &bajty)
+{
+    try {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        q.processMemoryFile("PDF", bajty.constData(), static_cast<size_t>(bajty.size()));
+        pdf::sprawdzDrzewoStron(q);
+        return static_cast<int>(q.getAllPages().size());
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+} // namespace
+
+void pilnujStron(const QByteArray &zrodlo, int stronyWyniku)
+{
+    const int wPliku = stronyCzytnika(zrodlo);
     if (stronyWyniku < wPliku)
         throw pdf::BladPdf(
             QStringLiteral("Plik ma uszkodzone drzewo stron (stron w pliku: %1, do przepisania: %2). "
                            "Wyniku nie zapisano, żeby żadna strona nie zginęła.")
                 .arg(wPliku)
                 .arg(stronyWyniku));
+}
+
+void pilnujStronWyniku(const QByteArray &wynik, const QByteArray &zrodlo)
+{
+    // Either reader's view of the source may be the true one; the result, written by the
+    // library, must be read the same by both.
+    const int wPliku = std::max(stronyCzytnika(zrodlo), stronyBiblioteki(zrodlo));
+    const int wWyniku = std::min(stronyCzytnika(wynik), stronyBiblioteki(wynik));
+    if (wPliku < 1 && wWyniku < 1)
+        throw pdf::BladPdf(QStringLiteral("Plik nie ma ani jednej strony, którą dałoby się przepisać (drzewo "
+                                          "stron jest puste albo uszkodzone). Wyniku nie zapisano."));
+    if (wWyniku < 1 || wWyniku < wPliku)
+        throw pdf::BladPdf(
+            QStringLiteral("Plik ma uszkodzone drzewo stron (stron w pliku: %1, w wyniku: %2). "
+                           "Wyniku nie zapisano, żeby żadna strona nie zginęła.")
+                .arg(wPliku)
+                .arg(wWyniku));
 }
 
 void odrzucUszkodzony(const QByteArray &wynik, const QByteArray &zrodlo)
@@ -157,6 +199,7 @@ void odrzucUszkodzony(const QByteArray &wynik, const QByteArray &zrodlo)
             QStringLiteral("Plik ma uszkodzone dane, których nie da się poprawnie przepisać (%1). "
                            "Wyniku nie zapisano.")
                 .arg(*problem));
+    pilnujStronWyniku(wynik, zrodlo);
 }
 
 } // namespace tkm::formowanie_pdf

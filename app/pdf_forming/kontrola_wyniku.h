@@ -25,10 +25,17 @@ std::optional<QString> nowyProblem(const QByteArray &bajty, const QByteArray &zr
 // destroy them. `stronyWyniku`: the source pages the result carries.
 void pilnujStron(const QByteArray &zrodlo, int stronyWyniku);
 
+// Refuses (pdf::BladPdf) a written result with no page, or with fewer pages than its source
+// has in the view of the program's reader or of the PDF library, whichever finds more. Pages
+// are counted by walking the page trees, never by /Count. A source with no page at all is
+// refused as such: there is nothing to write.
+void pilnujStronWyniku(const QByteArray &wynik, const QByteArray &zrodlo);
+
 // `zapiszDokument`, refusing only problems that `zrodlo` did not have.
 QByteArray zapiszDokument(pdf::DokumentPdf &dokument, const QByteArray &zrodlo);
 
-// Throws the writers' refusal when `wynik` has a problem `zrodlo` did not have.
+// Throws the writers' refusal when `wynik` has a problem `zrodlo` did not have, or lost pages
+// (pilnujStronWyniku).
 void odrzucUszkodzony(const QByteArray &wynik, const QByteArray &zrodlo);
 
 } // namespace tkm::formowanie_pdf

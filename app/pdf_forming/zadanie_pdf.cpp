@@ -24,7 +24,8 @@ QString nazwaArkusza(ArkuszDocelowy arkusz)
     return arkusz == ArkuszDocelowy::a4Pion ? QStringLiteral("A4 pion") : QStringLiteral("A3 poziom");
 }
 
-// The split's scale for the preview's row mode, taken from the first page as the preview does.
+// The split's scale and orientation for the preview's row mode, taken from the first page as the
+// preview does.
 podzial_a3::UstawieniaPodzialu ustawieniaPodzialu(const Podzial &p, const QByteArray &zrodlo)
 {
     podzial_a3::UstawieniaPodzialu u = p.ustawienia;
@@ -36,7 +37,11 @@ podzial_a3::UstawieniaPodzialu ustawieniaPodzialu(const Podzial &p, const QByteA
         const bool poprzecznie = d.obrotStrony(0) % 180 != 0;
         const double w = (poprzecznie ? r.wysokosc : r.szerokosc) * 25.4 / 72;
         const double h = (poprzecznie ? r.szerokosc : r.wysokosc) * 25.4 / 72;
-        u.skala = podzial_a3::zaplanujNaRzedy(*p.rzedy, u, w, h).skala;
+        // The rows plan chooses its orientation together with the scale; the scale alone,
+        // replanned in automatic orientation, may land on other sheets than the preview shows.
+        const podzial_a3::PlanArkuszy plan = podzial_a3::zaplanujNaRzedy(*p.rzedy, u, w, h);
+        u.skala = plan.skala;
+        u.orientacja = plan.orientacja;
     }
     return u;
 }

@@ -488,7 +488,8 @@ InfoPdf faktyDokumentu(const Dokument &dok)
     // is never counted, numbered or checked as if it were fine. An encrypted one whose page
     // tree sits in encrypted object streams is not damaged: it is shown as encrypted.
     if (strony.liczba < 1 && !dok.zaszyfrowany())
-        return infoZBledem(QStringLiteral("brak stron — plik uszkodzony lub niepełny"));
+        return infoZBledem(QStringLiteral("brak stron — plik uszkodzony lub niepełny"),
+                           RodzajOdczytu::bezStron);
     InfoPdf info;
     info.strony = strony.liczba;
     info.obrot = strony.obrot;

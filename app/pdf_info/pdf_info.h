@@ -19,7 +19,9 @@ namespace tkm::pdf_info {
 // a PDF are answers about its bytes and may be kept until the file changes; a failed read
 // (the file could not be opened or read, or its reading gave up) says nothing about the bytes
 // and is tried again.
-enum class RodzajOdczytu { odczytany, nieJestPdf, nieudany };
+// `bezStron`: the file reads, but its page tree holds no page. That is an error for a document,
+// yet a reserve file stands for its reserved numbers whatever its PDF holds.
+enum class RodzajOdczytu { odczytany, nieJestPdf, nieudany, bezStron };
 
 struct InfoPdf
 {

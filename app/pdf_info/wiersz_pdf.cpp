@@ -50,7 +50,8 @@ QString podpowiedzOk(const KontrolaPliku &kontrola)
 
 QStringList uwagiPdf(const PozycjaListy &wiersz, const InfoPdf &info)
 {
-    if (info.blad)
+    // A reserve file is only a placeholder for its numbers: an empty page tree is no fault there.
+    if (info.blad && !(info.rodzaj == pdf_info::RodzajOdczytu::bezStron && czyRezerwa(wiersz.nazwa)))
         return {QStringLiteral("Błąd PDF")};
     QStringList uwagi;
     const QString format = info.format();

@@ -8,6 +8,8 @@
 
 #include "pdf_forming/wzorce_pdf.h"
 
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -414,6 +416,38 @@ TEST(FormowaniePdf, RemovingTheFooterLeavesWhatItShowed)
     EXPECT_EQ(nic.uwagi, QStringList{QStringLiteral("W tym pliku nie ma pól stopki — dokument bez zmian.")});
     EXPECT_EQ(nic.raport.opis(), QStringLiteral("nie było czego usuwać"));
     EXPECT_EQ(wzorce::qpdfCheck(katalog, nic.bajty), 0);
+}
+
+// A form that asks viewers to redraw every field: our fields are drawn with a two-byte font,
+// and a redraw from /V and /DA would put single bytes through it ("F N F" for "007").
+TEST(FormowaniePdf, AFormThatAsksForNewAppearancesKeepsOursWhenTheFooterGoes)
+{
+    QTemporaryDir katalog;
+    const QByteArray formularz = wzorce::zeStronami(
+        {{"0 0 595.28 841.89", "/Annots [6 0 R]"}},
+        "/AcroForm << /Fields [6 0 R] /NeedAppearances true /DA (/Helv 0 Tf 0 g) "
+        "/DR << /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+        {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (Uwagi) /V (Zatwierdzone) /DA (/Helv 10 Tf 0 g) "
+         "/Rect [300 700 500 720] /P 4 0 R >>"});
+    const WynikFormatu ostemplowany = wpiszStopkeZZrodla(formularz, parametry(QStringLiteral("Plik.pdf"), 7));
+    const QString poStemplu = wzorce::pdfToText(katalog, ostemplowany.bajty);
+    EXPECT_TRUE(poStemplu.contains(QStringLiteral("007"))) << poStemplu.toStdString();
+    EXPECT_TRUE(poStemplu.contains(QStringLiteral("EL | Plik.pdf (strona 1 z 1)")))
+        << poStemplu.toStdString();
+    EXPECT_TRUE(poStemplu.contains(QStringLiteral("Zatwierdzone"))) << poStemplu.toStdString();
+    {
+        pdf::DokumentPdf d = pdf::DokumentPdf::zBajtow(ostemplowany.bajty);
+        EXPECT_FALSE(QPDFAcroFormDocumentHelper(d.qpdf()).getNeedAppearances()); // no viewer redraws ours
+    }
+
+    const WynikFormatu usuniety = usunStopkeZZrodla(ostemplowany.bajty);
+    EXPECT_EQ(usuniety.raport.pola, 2);
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, usuniety.bajty), 0);
+    const QString tekst = wzorce::pdfToText(katalog, usuniety.bajty);
+    EXPECT_TRUE(tekst.contains(QStringLiteral("007"))) << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("EL | Plik.pdf (strona 1 z 1)"))) << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("Zatwierdzone"))) << tekst.toStdString();
+    EXPECT_EQ(wzorce::nazwyPol(usuniety.bajty), QStringList{QStringLiteral("Uwagi")});
 }
 
 // Only the embedded files of this file need a password: it opens in every viewer, but written

@@ -9,6 +9,7 @@
 #include "app/pdf_forming/podzial_pdf.h"
 #include "app/pdf_info/pdf_info.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -78,12 +79,106 @@ TEST(WrogiePdf, NoWriterHandsOutFewerPagesThanTheSourceHas)
     }
 }
 
+TEST(WrogiePdf, OutputsCarryTheRealPageCount)
+{
+    // Viewers trust the root's /Count: a lie copied from the source makes what we wrote show
+    // no page at all, or fail to open.
+    QTemporaryDir katalog;
+    for (const QByteArray &licznik : {QByteArray("9999999999"), QByteArray("0")}) {
+        SCOPED_TRACE(licznik.toStdString());
+        const QByteArray zrodlo = wrogie::licznikKlamie(licznik);
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            const WynikFormatu w = p.obrob(zrodlo);
+            EXPECT_GE(w.strony, 2);
+            QPDF q;
+            q.processMemoryFile("wynik", w.bajty.constData(), static_cast<size_t>(w.bajty.size()));
+            QPDFObjectHandle korzen = q.getRoot().getKey("/Pages");
+            EXPECT_EQ(korzen.getKey("/Count").getIntValue(), static_cast<long long>(q.getAllPages().size()));
+            const wzorce::Wynik info = wzorce::uruchom(
+                QStringLiteral("pdfinfo"), {wzorce::doPliku(katalog, QStringLiteral("wynik.pdf"), w.bajty)});
+            EXPECT_TRUE(info.wyjscie.contains(QStringLiteral("Pages:           %1").arg(w.strony).toUtf8()))
+                << info.wyjscie.toStdString();
+        }
+    }
+}
+
+TEST(WrogiePdf, AResultWithoutPagesIsRefused)
+{
+    // The library may see a page the program's reader does not; whatever either sees, the
+    // result must hold at least as many pages, and never none.
+    const QByteArray zrodlo = wzorce::a4(2);
+    pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
+    dokument.qpdf().getRoot().getKey("/Pages").replaceKey("/Kids", QPDFObjectHandle::newArray());
+    const QByteArray pusty = dokument.zapisz();
+    for (const QByteArray &wynik : {pusty, wzorce::a4(1)}) {
+        try {
+            pilnujStronWyniku(wynik, zrodlo);
+            ADD_FAILURE() << "a result with fewer pages passed";
+        } catch (const pdf::BladPdf &e) {
+            EXPECT_TRUE(e.tekst().startsWith(QStringLiteral("Plik ma uszkodzone drzewo stron"))) << e.what();
+        }
+    }
+    EXPECT_NO_THROW(pilnujStronWyniku(wzorce::a4(2), zrodlo));
+
+    // A page tree whose /Kids is a reference instead of an array, /Count 1: the writers used
+    // to write a tree of no page and exit as if all was well.
+    const QByteArray bezKidow =
+        testy::pdfZObiektow({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids 3 0 R /Count 1 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                             wzorce::strumien("0 0 m 10 10 l S")});
+    for (const Pisarz &p : pisarze()) {
+        SCOPED_TRACE(p.nazwa);
+        EXPECT_TRUE(blad(p.obrob, bezKidow).startsWith(QStringLiteral("Plik nie ma ani jednej strony")))
+            << blad(p.obrob, bezKidow).toStdString();
+    }
+}
+
+TEST(WrogiePdf, FilesTheLibraryRewritesAreNotRefused)
+{
+    // Each is rewritten by qpdf with warnings at most: names escaped with "#23", a trailer
+    // without /Size, a content stream that inflates only in part.
+    QTemporaryDir katalog;
+    const QByteArray bezRozmiaru = QString::fromLatin1(wzorce::a4(1))
+                                       .remove(QRegularExpression(QStringLiteral("/Size \\d+ ")))
+                                       .toLatin1();
+    ASSERT_FALSE(bezRozmiaru.contains("/Size"));
+    const QByteArray tresc = wrogie::deflate(QByteArray("0 0 m 100 100 l S\n").repeated(200));
+    const QByteArray uciety =
+        wrogie::stronaZTrescia(wrogie::strumienZFiltrem(tresc.left(tresc.size() / 2), 1));
+    const std::pair<const char *, QByteArray> pliki[] = {
+        {"nazwy z #23", wrogie::nazwyZKrzyzykiem()},
+        {"trailer bez /Size", bezRozmiaru},
+        {"tresc rozpakowana w czesci", uciety},
+    };
+    for (const auto &[nazwa, zrodlo] : pliki) {
+        SCOPED_TRACE(nazwa);
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            WynikFormatu w;
+            try {
+                w = p.obrob(zrodlo);
+            } catch (const pdf::BladPdf &e) {
+                ADD_FAILURE() << e.what();
+                continue;
+            }
+            EXPECT_GE(w.strony, 1);
+            EXPECT_FALSE(nowyProblem(w.bajty, zrodlo).has_value());
+        }
+    }
+    // The escaped names come out as the source spells them: no new warning at all.
+    const QByteArray stopka = wpiszStopkeZZrodla(wrogie::nazwyZKrzyzykiem(), parametry()).bajty;
+    EXPECT_EQ(wzorce::qpdfCheck(katalog, stopka), 0);
+    EXPECT_TRUE(stopka.contains("/Fm#230")) << "the form keeps its name";
+}
+
 TEST(WrogiePdf, BombsEndWithAMessageNotInMinutes)
 {
     const std::pair<const char *, QByteArray> bomby[] = {
         {"tresc", wrogie::bombaTresci()},
         {"warstwy filtrow", wrogie::bombaWarstw()},
         {"drzewo stron", wrogie::bombaStron(1000000)},
+        {"warstwy RunLength", wrogie::bombaRunLength()},
     };
     for (const auto &[nazwa, bomba] : bomby) {
         SCOPED_TRACE(nazwa);
@@ -96,6 +191,32 @@ TEST(WrogiePdf, BombsEndWithAMessageNotInMinutes)
         EXPECT_THROW(pdf::problemPdf(bomba), pdf::BladPdf);
     }
     EXPECT_LT(wrogie::bombaWarstw().size(), 2000);
+}
+
+TEST(WrogiePdf, DeepChainsOfObjectsEndWithAMessageNotACrash)
+{
+    // Valid files (qpdf --check accepts them) whose graph is deeper than any stack: copying a
+    // page into a new document would recurse once per level. A writer either writes the page
+    // whole or refuses; a shallow chain of the same kind is written by every one.
+    const std::pair<const char *, QByteArray> lancuchy[] = {
+        {"tablice", wrogie::lancuchTablic(60000)},
+        {"formy", wrogie::lancuchForm(200000)},
+    };
+    for (const auto &[nazwa, zrodlo] : lancuchy) {
+        SCOPED_TRACE(nazwa);
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            const QString wynik = blad(p.obrob, zrodlo);
+            EXPECT_TRUE(wynik.startsWith(QStringLiteral("Plik ma uszkodzone dane")) ||
+                        wynik.startsWith(QStringLiteral("<sukces: ")))
+                << wynik.toStdString();
+        }
+    }
+    for (const QByteArray &plytki : {wrogie::lancuchTablic(50), wrogie::lancuchForm(50)})
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            EXPECT_GE(p.obrob(plytki).strony, 1);
+        }
 }
 
 TEST(WrogiePdf, TensOfThousandsOfAnnotationsOnOnePage)

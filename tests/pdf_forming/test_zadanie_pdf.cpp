@@ -2,6 +2,10 @@
 // written when the job fails.
 #include "app/pdf_forming/zadanie_pdf.h"
 
+#include "app/pdf_info/pdf_info.h"
+#include "app/sheets/podzial_a3.h"
+#include "app/sheets/teksty_podgladu.h"
+
 #include "pdf_forming/wzorce_pdf.h"
 #include "pdf_testowy.h"
 
@@ -114,4 +118,49 @@ TEST(ZadaniePdf, TitlesAndSuffixesAreTheCommands)
         fp::przyrostekZadania(fp::Podzial{std::nullopt, QStringLiteral("Plan"), a3, std::nullopt}, szesc),
         QStringLiteral("_A3x6"));
     EXPECT_EQ(fp::przyrostekZadania(fp::UsuniecieStopki{}, szesc), QStringLiteral("_STOPKA"));
+}
+
+TEST(ZadaniePdf, RowsModeWritesTheSheetsThePreviewPlans)
+{
+    // A tall drawing whose rows plan turns to portrait once the scale is known: the written
+    // sheets must be the preview's, sheet by sheet, not a replan of the scale alone.
+    namespace pa = tkm::podzial_a3;
+    QTemporaryDir katalog;
+    constexpr double ptNaMm = 72.0 / 25.4;
+    const QByteArray rysunek = wzorce::zeStronami(
+        {{"0 0 " + QByteArray::number(297 * ptNaMm, 'f', 3) + " " + QByteArray::number(1000 * ptNaMm, 'f', 3),
+          {}}});
+    const QString zrodlo = wzorce::doPliku(katalog, QStringLiteral("Pion.pdf"), rysunek);
+    const std::optional<pa::PlanArkuszy> plan =
+        tkm::podglad_podzialu::planStrony(tkm::pdf_info::czytajPdf(rysunek), pa::UstawieniaPodzialu{}, 3);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(tkm::podglad_podzialu::opisSiatki(*plan), QStringLiteral("Siatka 2 × 3 — 6 arkuszy A4 pion"));
+
+    const fp::WynikZadania w =
+        fp::wykonajZadanie({zrodlo,
+                            fp::TrybZapisu::wyjscie,
+                            katalog.filePath(QStringLiteral("arkusze.pdf")),
+                            fp::Podzial{std::nullopt, QStringLiteral("Pion"), pa::UstawieniaPodzialu{}, 3},
+                            {}});
+    ASSERT_TRUE(w.ok()) << w.blad.toStdString();
+    const QByteArray wynik = testy::czytajPlik(w.sciezka);
+    const tkm::pdf_info::InfoPdf info = *tkm::pdf_info::czytajPdf(wynik);
+    ASSERT_EQ(info.strony, plan->arkusze.size());
+    EXPECT_FALSE(info.rozneFormaty);
+    EXPECT_NEAR(info.szerokosc, plan->szerokoscPapieruMm(), 0.5);
+    EXPECT_NEAR(info.wysokosc, plan->wysokoscPapieruMm(), 0.5);
+    for (const pa::Arkusz &a : plan->arkusze) {
+        SCOPED_TRACE(a.numer);
+        if (a.numer == 1)
+            continue; // the writer prints no band on the first sheet of this blank drawing
+        const QString tekst = wzorce::pdfToText(katalog, wynik, a.numer).simplified();
+        const QString naglowek = QStringLiteral("Arkusz %1/6 · A4 pion · zakładka 15 · skala %2%")
+                                     .arg(a.numer)
+                                     .arg(std::llround(plan->skala * 100));
+        const QString miejsce = QStringLiteral("X %1–%2 mm · Y %3–%4 mm")
+                                    .arg(pa::mm(a.xMm), pa::mm(a.xMm + a.szerokoscMm), pa::mm(a.yMm),
+                                         pa::mm(a.yMm + a.wysokoscMm));
+        EXPECT_TRUE(tekst.contains(naglowek)) << tekst.toStdString();
+        EXPECT_TRUE(tekst.contains(miejsce)) << tekst.toStdString();
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -92,6 +93,43 @@ inline QByteArray bombaWarstw()
     return stronaZTrescia(strumienZFiltrem(deflate(deflate(zeraFlate(std::size_t(1) << 22))), 3));
 }
 
+// RunLength encoding in literal runs only (each 128 bytes take one more), ended by EOD.
+inline QByteArray runLength(const QByteArray &dane)
+{
+    QByteArray wynik;
+    wynik.reserve(dane.size() + dane.size() / 128 + 2);
+    for (qsizetype i = 0; i < dane.size(); i += 128) {
+        const qsizetype n = std::min<qsizetype>(128, dane.size() - i);
+        wynik += static_cast<char>(n - 1);
+        wynik += dane.mid(i, n);
+    }
+    wynik += static_cast<char>(128);
+    return wynik;
+}
+
+// A page whose content is a 1 GB Flate bomb behind five RunLength layers: the filters a
+// decoder of Flate alone cannot get past.
+inline QByteArray bombaRunLength()
+{
+    QByteArray dane = zeraFlate(std::size_t(1) << 22);
+    for (int i = 0; i < 5; ++i)
+        dane = runLength(dane);
+    return stronaZTrescia("<< /Length " + QByteArray::number(dane.size()) +
+                          " /Filter [/RunLengthDecode /RunLengthDecode /RunLengthDecode /RunLengthDecode "
+                          "/RunLengthDecode /FlateDecode] >>\nstream\n" +
+                          dane + "\nendstream");
+}
+
+// Two pages under a root whose /Count says `licznik`.
+inline QByteArray licznikKlamie(const QByteArray &licznik)
+{
+    return testy::pdfZObiektow({"<< /Type /Catalog /Pages 2 0 R >>",
+                                "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count " + licznik + " >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                                wzorce::strumien("0 0 m 10 10 l S"),
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>"});
+}
+
 // A page tree that lists the same page `razy` times.
 inline QByteArray bombaStron(int razy)
 {
@@ -145,6 +183,57 @@ inline QByteArray strumienZ(const QByteArray &slownik, const QByteArray &tresc)
 {
     return "<< " + slownik + " /Length " + QByteArray::number(tresc.size()) + " >>\nstream\n" + tresc +
            "\nendstream";
+}
+
+// Names spelt with "#23" escapes, as browsers' editors write their stamps: a form and a
+// graphics state of the page, and a stamp whose appearance draws a form of its own.
+inline QByteArray nazwyZKrzyzykiem()
+{
+    const QByteArray forma = "/Type /XObject /Subtype /Form /BBox [0 0 100 100]";
+    return testy::pdfZObiektow(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [6 0 R] "
+         "/Resources << /XObject << /Fm#230 5 0 R >> /ExtGState << /G#23s << /CA 1 >> >> >> >>",
+         wzorce::strumien("q /G#23s gs /Fm#230 Do Q"), strumienZ(forma, "0 0 m 50 50 l S"),
+         "<< /Type /Annot /Subtype /Stamp /Rect [100 100 200 200] /F 4 /P 3 0 R /Name /Szkic#23A "
+         "/AP << /N 7 0 R >> >>",
+         strumienZ(forma + " /Resources << /XObject << /Img#231 5 0 R >> >>", "/Img#231 Do")});
+}
+
+// One page whose resources lead into a chain of `n` arrays, each holding a reference to the
+// next: a valid file whose graph is `n` levels deep.
+inline QByteArray lancuchTablic(int n)
+{
+    std::vector<QByteArray> obiekty{"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+                                    "/Resources << /Properties << /P0 5 0 R >> >> >>",
+                                    wzorce::strumien("0 0 m 10 10 l S")};
+    obiekty.reserve(static_cast<std::size_t>(n) + 4);
+    for (int i = 0; i < n; ++i)
+        obiekty.push_back(i + 1 < n ? "[" + QByteArray::number(6 + i) + " 0 R]" : QByteArray("[1]"));
+    return testy::pdfZObiektow(obiekty);
+}
+
+// One page that draws a form XObject that draws the next one, `n` forms deep.
+inline QByteArray lancuchForm(int n)
+{
+    std::vector<QByteArray> obiekty{"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+                                    "/Resources << /XObject << /F 5 0 R >> >> >>",
+                                    wzorce::strumien("/F Do")};
+    obiekty.reserve(static_cast<std::size_t>(n) + 4);
+    const QByteArray forma = "/Type /XObject /Subtype /Form /BBox [0 0 595 842]";
+    for (int i = 0; i < n; ++i) {
+        if (i + 1 < n)
+            obiekty.push_back(
+                strumienZ(forma + " /Resources << /XObject << /F " + QByteArray::number(6 + i) + " 0 R >> >>",
+                          "/F Do"));
+        else
+            obiekty.push_back(strumienZ(forma, "0 0 m 10 10 l S"));
+    }
+    return testy::pdfZObiektow(obiekty);
 }
 
 // A form as office suites export it and browsers fill it: /NeedAppearances true and a text

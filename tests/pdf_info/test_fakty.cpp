@@ -533,6 +533,7 @@ TEST(Fakty, ADocumentWithoutPagesIsAnError)
         const InfoPdf info = fakty(pdf);
         EXPECT_EQ(info.blad, QStringLiteral("brak stron — plik uszkodzony lub niepełny"));
         EXPECT_EQ(info.strony, 0);
+        EXPECT_EQ(info.rodzaj, tkm::pdf_info::RodzajOdczytu::bezStron);
     }
 }
 

@@ -205,3 +205,36 @@ TEST(TkmTabela, ThePreflightNamesTheFoldersPastTheDepthLimit)
     EXPECT_EQ(json["problemy"][0]["opis"],
               "Folder głębiej niż 8 poziomów: jego zawartości nie ma ani w tabeli, ani w numeracji stron.");
 }
+
+TEST(TkmTabela, AReserveFileWithoutPagesKeepsItsNumbers)
+{
+    // A reserve file stands for the numbers in its name whatever its PDF holds, an empty page
+    // tree included; an ordinary file with the same empty tree stays out as damaged.
+    const char *bezStron = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                           "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+                           "trailer << /Root 1 0 R >>\n%%EOF\n";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Projekt"));
+    QDir().mkpath(folder + QStringLiteral("/1 Opis"));
+    ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/1 Opis/1.001 Opis.pdf"), testy::pdfA4(6)));
+    ASSERT_TRUE(testy::zapiszPlik(
+        folder + QStringLiteral("/1 Opis/1.002 PUSTE REZEROWE NUMERY STRON (2).pdf"), bezStron));
+    ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/1 Opis/1.003 Pusty.pdf"), bezStron));
+    ASSERT_TRUE(testy::zapiszPlik(folder + QStringLiteral("/1 Opis/1.004 Rzut.pdf"), testy::pdfA4(3)));
+
+    const WynikTkm wynik = uruchomTkm({QStringLiteral("tabela"), folder});
+    ASSERT_EQ(wynik.kod, 0) << wynik.bledy.toStdString();
+    const ordered_json json = ordered_json::parse(wynik.wyjscie.toStdString());
+    const ordered_json &rezerwa = wiersz(json, "1 Opis/1.002 PUSTE REZEROWE NUMERY STRON (2).pdf");
+    EXPECT_EQ(rezerwa["kolumny"]["STRON"], 2);
+    EXPECT_EQ(rezerwa["kolumny"]["NR"], "007 do 008");
+    EXPECT_EQ(rezerwa["zakres"], ordered_json::array({7, 8}));
+    EXPECT_EQ(rezerwa["sumy"], ordered_json::array({8, 7})); // one sheet for the reserve
+    EXPECT_EQ(rezerwa["kolumny"]["UWAGI/TEMAT"].get<std::string>().find("Błąd PDF"), std::string::npos);
+
+    const ordered_json &pusty = wiersz(json, "1 Opis/1.003 Pusty.pdf");
+    EXPECT_TRUE(pusty["zakres"].is_null());
+    EXPECT_NE(pusty["kolumny"]["UWAGI/TEMAT"].get<std::string>().find("Błąd PDF"), std::string::npos);
+    EXPECT_EQ(wiersz(json, "1 Opis/1.004 Rzut.pdf")["zakres"], ordered_json::array({9, 11}));
+    EXPECT_EQ(json["podsumowanie"]["ostatniaStrona"], 11);
+}

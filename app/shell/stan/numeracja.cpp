@@ -14,7 +14,7 @@ namespace {
 const InfoPdf *faktyBezBledu(const PozycjaListy &wiersz, const FaktyPdf &fakty)
 {
     const auto it = fakty.constFind(wiersz.sciezka);
-    if (it == fakty.cend() || it->blad.has_value())
+    if (it == fakty.cend() || (it->blad.has_value() && !rezerwaBezStron(wiersz, *it)))
         return nullptr;
     return &*it;
 }
@@ -57,6 +57,11 @@ std::optional<int> stronyRezerwy(const PozycjaListy &wiersz)
     if (!ok || ile <= 0)
         return std::nullopt;
     return ile;
+}
+
+bool rezerwaBezStron(const PozycjaListy &wiersz, const InfoPdf &info)
+{
+    return info.rodzaj == pdf_info::RodzajOdczytu::bezStron && stronyRezerwy(wiersz).has_value();
 }
 
 int stronDoNumeracji(const PozycjaListy &wiersz, const InfoPdf &info)
@@ -205,7 +210,7 @@ QString podpowiedzStron(const PozycjaListy &wiersz, const InfoPdf *info, bool wy
         return dane_projektu::podpowiedzPominieta(dane);
     if (!info)
         return QStringLiteral("liczba stron (PDF)");
-    if (info->blad)
+    if (info->blad && !rezerwaBezStron(wiersz, *info))
         return *info->blad;
 
     const int n = info->strony;

@@ -46,6 +46,8 @@ struct Kontekst
 bool przekladka(const PozycjaListy &wiersz);
 std::optional<int> stronyRezerwy(const PozycjaListy &wiersz);
 int stronDoNumeracji(const PozycjaListy &wiersz, const InfoPdf &info);
+// A reserve file whose PDF reads but has no page: it still stands for its reserved numbers.
+bool rezerwaBezStron(const PozycjaListy &wiersz, const InfoPdf &info);
 
 // Whether the row takes part in the numbering and totals at all: a file outside the excluded
 // folders with facts that carry no error.

@@ -105,7 +105,7 @@ std::optional<Niedrukowalny> niedrukowalny(const pdf_info::InfoPdf *f)
             RodzajProblemu::nieczytelny, QStringLiteral("plik jeszcze nie sprawdzony"),
             QStringLiteral("PDF jeszcze nie sprawdzony — poczekaj na koniec sprawdzania plików.")};
     // The reader reports a document without pages as an error; here it keeps its own kind.
-    const bool bezStron = f->strony < 1 && (!f->blad || f->blad->startsWith(QLatin1String("brak stron")));
+    const bool bezStron = f->strony < 1 && (!f->blad || f->rodzaj == pdf_info::RodzajOdczytu::bezStron);
     if (f->blad && !bezStron)
         return Niedrukowalny{RodzajProblemu::nieczytelny, QStringLiteral("PDF nieczytelny: %1").arg(*f->blad),
                              QStringLiteral("PDF nieczytelny: %1").arg(*f->blad)};
