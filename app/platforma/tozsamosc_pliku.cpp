@@ -54,6 +54,44 @@ TozsamoscPliku _zeStat(const struct stat &s)
     t.zmianaNs = static_cast<qint64>(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
     return t;
 }
+
+// A regular file opened for reading, or why not.
+struct OtwartyZwykly
+{
+    int fd = -1;
+    struct stat s
+    {
+    };
+    QString blad;
+    bool nieZwykly = false;
+};
+
+// Looks before it opens, so that a device is never touched, and opens without blocking, so
+// that a regular file swapped for a named pipe after the look still cannot make the open wait;
+// the type is checked again on what was opened.
+OtwartyZwykly _otworzZwykly(const QString &sciezka)
+{
+    OtwartyZwykly wynik;
+    const QByteArray nazwa = QFile::encodeName(sciezka);
+    if (::stat(nazwa.constData(), &wynik.s) != 0) {
+        wynik.blad = opisBleduSystemu(errno);
+        return wynik;
+    }
+    if (S_ISREG(wynik.s.st_mode)) {
+        wynik.fd = ::open(nazwa.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (wynik.fd < 0) {
+            wynik.blad = opisBleduSystemu(errno);
+            return wynik;
+        }
+        if (::fstat(wynik.fd, &wynik.s) == 0 && S_ISREG(wynik.s.st_mode))
+            return wynik;
+        ::close(wynik.fd);
+        wynik.fd = -1;
+    }
+    wynik.blad = tekstNieZwyklyPlik();
+    wynik.nieZwykly = true;
+    return wynik;
+}
 #endif
 
 } // namespace
@@ -171,32 +209,14 @@ OdczytPliku czytajPlik(const QString &sciezka, qint64 limitBajtow)
         wynik.blad = QStringLiteral("plik zmieniał się w trakcie odczytu");
     CloseHandle(h);
 #else
-    const QByteArray nazwa = QFile::encodeName(sciezka);
-    struct stat s
-    {
-    };
-    if (::stat(nazwa.constData(), &s) != 0) {
-        wynik.blad = opisBleduSystemu(errno);
+    OtwartyZwykly otwarty = _otworzZwykly(sciezka);
+    if (otwarty.fd < 0) {
+        wynik.blad = otwarty.blad;
+        wynik.nieZwykly = otwarty.nieZwykly;
         return wynik;
     }
-    if (!S_ISREG(s.st_mode)) {
-        wynik.blad = tekstNieZwyklyPlik();
-        wynik.nieZwykly = true;
-        return wynik;
-    }
-    // Non-blocking, so that a regular file swapped for a named pipe after the look above
-    // still cannot make the open wait; the type is checked again on what was opened.
-    const int fd = ::open(nazwa.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        wynik.blad = opisBleduSystemu(errno);
-        return wynik;
-    }
-    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
-        ::close(fd);
-        wynik.blad = tekstNieZwyklyPlik();
-        wynik.nieZwykly = true;
-        return wynik;
-    }
+    const int fd = otwarty.fd;
+    struct stat &s = otwarty.s;
     wynik.tozsamosc = _zeStat(s);
     if (zaDuzy(wynik.tozsamosc.rozmiar)) {
         ::close(fd);
@@ -241,21 +261,10 @@ std::optional<QString> otworzDoOdczytu(QFile &plik, const QString &sciezka)
         return opisBleduSystemu(GetLastError());
     return std::nullopt;
 #else
-    const QByteArray nazwa = QFile::encodeName(sciezka);
-    struct stat s
-    {
-    };
-    if (::stat(nazwa.constData(), &s) != 0)
-        return opisBleduSystemu(errno);
-    if (!S_ISREG(s.st_mode))
-        return tekstNieZwyklyPlik();
-    const int fd = ::open(nazwa.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return opisBleduSystemu(errno);
-    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
-        ::close(fd);
-        return tekstNieZwyklyPlik();
-    }
+    const OtwartyZwykly otwarty = _otworzZwykly(sciezka);
+    if (otwarty.fd < 0)
+        return otwarty.blad;
+    const int fd = otwarty.fd;
     if (!plik.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return QStringLiteral("nie można otworzyć pliku");

@@ -5,8 +5,9 @@
 #include "app/platforma/tozsamosc_pliku.h"
 #include "app/platforma/zapis_atomowy.h"
 
+#include "pdf_testowy.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -25,17 +26,9 @@ using namespace tkm::platforma;
 
 namespace {
 
-QByteArray czytaj(const QString &sciezka)
-{
-    QFile plik(sciezka);
-    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray("<brak>");
-}
-
 void zapisz(const QString &sciezka, const QByteArray &bajty)
 {
-    QFile plik(sciezka);
-    ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
-    plik.write(bajty);
+    ASSERT_TRUE(testy::zapiszPlik(sciezka, bajty)) << sciezka.toStdString();
 }
 
 QStringList wpisy(const QString &folder)
@@ -99,7 +92,7 @@ TEST(Tozsamosc, AnInPlaceWriteReplacesOnlyTheFileThatWasRead)
         // Nothing of ours is left: not the stamped copy, not a temporary file, not a resurrected name.
         EXPECT_EQ(wpisy(katalog.path()), z.zostaje);
         if (!z.tresc.isEmpty()) {
-            EXPECT_EQ(czytaj(plik), z.tresc);
+            EXPECT_EQ(testy::czytajPlik(plik), z.tresc);
         }
     }
 }
@@ -113,11 +106,11 @@ TEST(Tozsamosc, AnUntouchedFileIsReplacedAndTheCheckNeedsTheIdentity)
     OpcjeZapisu opcje;
     opcje.tozsamosc = odczyt.tozsamosc;
     EXPECT_TRUE(zapiszAtomowo(plik, "ze stopką", opcje).ok());
-    EXPECT_EQ(czytaj(plik), QByteArray("ze stopką"));
+    EXPECT_EQ(testy::czytajPlik(plik), QByteArray("ze stopką"));
     EXPECT_EQ(wpisy(katalog.path()), QStringList{QStringLiteral("plan.pdf")});
     // The identity read earlier no longer holds: our own write changed the file.
     EXPECT_TRUE(zapiszAtomowo(plik, "drugi raz", opcje).zmieniony);
-    EXPECT_EQ(czytaj(plik), QByteArray("ze stopką"));
+    EXPECT_EQ(testy::czytajPlik(plik), QByteArray("ze stopką"));
 }
 
 TEST(Tozsamosc, ARenameMovesOnlyTheFileThatWasRead)
@@ -154,13 +147,13 @@ TEST(Tozsamosc, AReadOnlyFileIsReplacedOnlyWithConsent)
     EXPECT_TRUE(tylkoDoOdczytu(plik));
     const WynikOperacji odmowa = zapiszAtomowo(plik, "ze stopką");
     EXPECT_EQ(odmowa.blad, QStringLiteral("plik tylko do odczytu"));
-    EXPECT_EQ(czytaj(plik), QByteArray("podpisany"));
+    EXPECT_EQ(testy::czytajPlik(plik), QByteArray("podpisany"));
     EXPECT_EQ(wpisy(katalog.path()), QStringList{QStringLiteral("zatwierdzony.pdf")});
 
     OpcjeZapisu zgoda;
     zgoda.zgodaNaTylkoDoOdczytu = true;
     EXPECT_TRUE(zapiszAtomowo(plik, "ze stopką", zgoda).ok());
-    EXPECT_EQ(czytaj(plik), QByteArray("ze stopką"));
+    EXPECT_EQ(testy::czytajPlik(plik), QByteArray("ze stopką"));
     EXPECT_TRUE(tylkoDoOdczytu(plik)); // it stays as the user made it
 }
 
@@ -226,9 +219,10 @@ TEST(Tozsamosc, WritesNeverLeaveTheProjectThroughALink)
         const WynikOperacji wynik = zapiszAtomowo(p.sciezka, "nowy skoroszyt", opcje);
         EXPECT_EQ(!wynik.ok(), p.odmowa) << wynik.blad.toStdString();
     }
-    EXPECT_EQ(czytaj(obcy), QByteArray("cudzy skoroszyt"));
+    EXPECT_EQ(testy::czytajPlik(obcy), QByteArray("cudzy skoroszyt"));
     EXPECT_EQ(wpisy(poza.path()), QStringList{QStringLiteral("budżet.xlsx")});
-    EXPECT_EQ(czytaj(katalog.filePath(QStringLiteral("Wewnątrz/cel.xlsx"))), QByteArray("nowy skoroszyt"));
+    EXPECT_EQ(testy::czytajPlik(katalog.filePath(QStringLiteral("Wewnątrz/cel.xlsx"))),
+              QByteArray("nowy skoroszyt"));
     // An explicit place outside the project is the user's own choice.
     EXPECT_FALSE(bladLacza(poza.filePath(QStringLiteral("x.pdf")), projekt).has_value());
 
@@ -285,6 +279,6 @@ TEST(Tozsamosc, ALongNameLeavesRoomForTheTemporarySuffix)
     opcje.tozsamosc = odczyt.tozsamosc;
     const WynikOperacji wynik = zapiszAtomowo(plik, "nowy", opcje);
     EXPECT_TRUE(wynik.ok()) << wynik.blad.toStdString();
-    EXPECT_EQ(czytaj(plik), QByteArray("nowy"));
+    EXPECT_EQ(testy::czytajPlik(plik), QByteArray("nowy"));
     EXPECT_EQ(wpisy(katalog.path()), QStringList{nazwa});
 }
