@@ -77,6 +77,11 @@ constexpr char16_t przeglad = 0xe862;    // assignment_turned_in
 QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
 {
     const bool otwarty = folder().has_value();
+    // A folder shown with its error (its settings file unreadable, the folder unlistable) has
+    // nothing to write from: only the project data (which keeps the damaged file as a copy and
+    // starts anew) and a re-read stay.
+    const bool zapis = otwarty && !blad();
+    const bool eksport = !blad();
     // The batch commands act on the selected rows, or on the whole project when none is.
     const QString zakres = zaznaczone().isEmpty()
                                ? QStringLiteral("wszystkie PDF-y projektu")
@@ -94,30 +99,29 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
         {QStringLiteral("odswiez"), QStringLiteral("Odśwież listę"),
          QStringLiteral("przeczytaj folder ponownie"), ikona::odswiez, otwarty},
         {QStringLiteral("nazwy"), QStringLiteral("Zmień nazwy plików"),
-         QStringLiteral("grupy i numery według makra"), ikona::zmianaNazw, otwarty},
+         QStringLiteral("grupy i numery według makra"), ikona::zmianaNazw, zapis},
         {QStringLiteral("nowanazwa"), QStringLiteral("Kolumna NOWA NAZWA"), kolumna(15), ikonaKolumny(15),
          otwarty},
         {QStringLiteral("bezpl"), QStringLiteral("Kolumna BEZ PL"), kolumna(16), ikonaKolumny(16), otwarty},
         {},
         {QStringLiteral("wsad-stopka"), QStringLiteral("Wpisz stopkę i numer strony"), zakres,
-         ikona::numeracja, otwarty},
-        {QStringLiteral("wsad-numer"), QStringLiteral("Wpisz numer strony"), zakres, ikona::numeracja,
-         otwarty},
+         ikona::numeracja, zapis},
+        {QStringLiteral("wsad-numer"), QStringLiteral("Wpisz numer strony"), zakres, ikona::numeracja, zapis},
         {QStringLiteral("wsad-usunstopke"), QStringLiteral("Usuń pola stopki"), zakres, ikona::czyszczenie,
-         otwarty},
+         zapis},
         {QStringLiteral("wsad-wodny"), QStringLiteral("Usuń znak wodny/pieczątki"), zakres, ikona::wodny,
-         otwarty},
-        {QStringLiteral("wsad-a4"), QStringLiteral("Dopasuj do A4 pion"), zakres, ikona::format, otwarty},
-        {QStringLiteral("wsad-a3"), QStringLiteral("Dopasuj do A3 poziom"), zakres, ikona::format, otwarty},
+         zapis},
+        {QStringLiteral("wsad-a4"), QStringLiteral("Dopasuj do A4 pion"), zakres, ikona::format, zapis},
+        {QStringLiteral("wsad-a3"), QStringLiteral("Dopasuj do A3 poziom"), zakres, ikona::format, zapis},
         {QStringLiteral("sprawdz"), QStringLiteral("Sprawdź przed wydrukiem"),
-         QStringLiteral("czy wszystko gotowe do druku"), ikona::przeglad, otwarty},
+         QStringLiteral("czy wszystko gotowe do druku"), ikona::przeglad, zapis},
         {},
         {QStringLiteral("xlsx"), QStringLiteral("Eksport XLSX"),
-         QStringLiteral("arkusz z tabelą i pieczątkami"), ikona::tabela, true},
+         QStringLiteral("arkusz z tabelą i pieczątkami"), ikona::tabela, eksport},
         {QStringLiteral("spis"), QStringLiteral("Spis treści (XLSX)"),
-         QStringLiteral("numer, opis, strona — plik bez daty"), ikona::spis, true},
+         QStringLiteral("numer, opis, strona — plik bez daty"), ikona::spis, eksport},
         {QStringLiteral("pdf"), QStringLiteral("Eksport PDF"), QStringLiteral("wydruk do podpisu"),
-         ikona::pdf, true},
+         ikona::pdf, eksport},
         {},
         {QStringLiteral("strona"), QStringLiteral("Strona programu"), QString::fromUtf8(stronaProgramu),
          ikona::strona, true},
@@ -183,6 +187,8 @@ QString TkmShellState::stanUstawien() const
 {
     if (!folder())
         return QStringLiteral("ustawienia-projektu.json — brak folderu");
+    if (otwarty.bladUstawien())
+        return QStringLiteral("ustawienia-projektu.json — nie można odczytać");
     QString tekst = maUstawienia().value_or(false)
                         ? QStringLiteral("ustawienia-projektu.json — wczytany")
                         : QStringLiteral("ustawienia-projektu.json — brak w folderze");
