@@ -17,8 +17,9 @@
 // Icons of the report dialog (code points of the icon font).
 namespace tkm::ikona_info {
 inline constexpr char16_t informacja = 0xe88e;
-inline constexpr char16_t sukces = 0xe86c; // check_circle
-inline constexpr char16_t blad = 0xe000;   // error
+inline constexpr char16_t sukces = 0xe86c;      // check_circle
+inline constexpr char16_t blad = 0xe000;        // error
+inline constexpr char16_t ostrzezenie = 0xe002; // warning
 } // namespace tkm::ikona_info
 
 namespace tkm::stan {

@@ -165,7 +165,10 @@ PlanWsadu zaplanuj(const TkmShellState &stan, PolecenieWsadu polecenie, const QS
     plan.folderProjektu = stan.folder().value_or(QString());
     auto dodajPlik = [&](const PozycjaListy &w) {
         if (const std::optional<QString> powod = powodPominiecia(stan, polecenie, w)) {
-            plan.pominiete.append({w.sciezka, w.nazwa, *powod});
+            const bool zamierzony = !w.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+                                    stan._pomijanyPdf(w) ||
+                                    (piszeStopke(polecenie) && numeracja::przekladka(w));
+            plan.pominiete.append({w.sciezka, w.nazwa, *powod, zamierzony});
             return;
         }
         Plik plik{w.sciezka, w.nazwa, przeksztalcenie(stan, polecenie, w), std::nullopt};
@@ -231,9 +234,15 @@ int WynikWsadu::zrobione() const
         std::count_if(pliki.begin(), pliki.end(), [](const WynikPliku &p) { return p.wynik.ok(); }));
 }
 
+int WynikWsadu::zmienione() const
+{
+    return static_cast<int>(
+        std::count_if(pliki.begin(), pliki.end(), [](const WynikPliku &p) { return p.wynik.zmieniony; }));
+}
+
 int WynikWsadu::bledy() const
 {
-    return liczbaPlikow(pliki.size()) - zrobione();
+    return liczbaPlikow(pliki.size()) - zrobione() - zmienione();
 }
 
 int WynikWsadu::strony() const
@@ -252,6 +261,8 @@ QString WynikWsadu::tytulRaportu() const
         return t + QStringLiteral(" — przerwane");
     if (bledy() > 0)
         return t + QStringLiteral(" — z błędami");
+    if (zmienione() > 0)
+        return t + QStringLiteral(" — z ostrzeżeniami");
     return t + QStringLiteral(" — gotowe");
 }
 
@@ -265,7 +276,13 @@ QStringList WynikWsadu::raport() const
     if (bledy() > 0) {
         linie << QString() << QStringLiteral("Błędy (%1):").arg(bledy());
         for (const WynikPliku &p : pliki)
-            if (!p.wynik.ok())
+            if (!p.wynik.ok() && !p.wynik.zmieniony)
+                linie << QStringLiteral("• %1 — %2").arg(p.wynik.nazwaZrodla, p.wynik.blad);
+    }
+    if (zmienione() > 0) {
+        linie << QString() << QStringLiteral("Ostrzeżenia (%1):").arg(zmienione());
+        for (const WynikPliku &p : pliki)
+            if (p.wynik.zmieniony)
                 linie << QStringLiteral("• %1 — %2").arg(p.wynik.nazwaZrodla, p.wynik.blad);
     }
     if (!pominiete.isEmpty()) {
@@ -293,7 +310,9 @@ WynikWsadu wykonaj(const PlanWsadu &plan, fp::TrybZapisu tryb,
             wynik.nieZrobione = liczbaPlikow(plan.pliki.size()) - i;
             break;
         }
-        fp::ZadaniePdf zadanie{plik.sciezka, tryb, QString(), plik.przeksztalcenie, plan.folderProjektu};
+        fp::ZadaniePdf zadanie{plik.sciezka,        tryb,
+                               QString(),           plik.przeksztalcenie,
+                               plan.folderProjektu, plan.zgodaNaTylkoDoOdczytu};
         if (auto *s = std::get_if<fp::WpisanieStopki>(&zadanie.przeksztalcenie))
             s->parametry.czcionka = czcionka;
         wynik.pliki.append({plik.sciezka, fp::wykonajZadanie(zadanie)});
