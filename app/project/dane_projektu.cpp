@@ -92,7 +92,10 @@ bool _zapiszMape(const QString &folder, const MapaUstawien &mapa)
 {
     if (!QFileInfo(folder).isDir())
         return false;
-    return platforma::zapiszAtomowo(_sciezka(folder), tekstUstawien(mapa)).ok();
+    // A settings file that is a link leading out of the project is not written through.
+    platforma::OpcjeZapisu opcje;
+    opcje.folderProjektu = folder;
+    return platforma::zapiszAtomowo(_sciezka(folder), tekstUstawien(mapa), opcje).ok();
 }
 
 // A settings file that is there but yields no object: its content is the user's (a number, a

@@ -276,6 +276,16 @@ TEST_F(PlikUstawien, ANamedPipeForSettingsIsAnErrorNotAWait)
 }
 #endif
 
+TEST_F(PlikUstawien, ALinkOutOfTheProjectIsNotWrittenThrough)
+{
+    QTemporaryDir poza;
+    const QString obcy = poza.filePath(QStringLiteral("cudze.json"));
+    zapisz(obcy, R"({"projekt": "cudzy"})");
+    ASSERT_TRUE(QFile::link(obcy, plik()));
+    EXPECT_FALSE(zapiszDaneProjektu(tmp.path(), domyslneDaneProjektu()));
+    EXPECT_EQ(testy::czytajPlik(obcy), QByteArray(R"({"projekt": "cudzy"})"));
+}
+
 TEST_F(PlikUstawien, TrailingCommaLosesNoProjectDataToAColumnSave)
 {
     // The project's data with one stray comma, then the table stores its column widths.
