@@ -87,6 +87,10 @@ std::optional<NazwyProjektu> czytajNazwyProjektu(const QString &argument)
 {
     NazwyProjektu p;
     p.folder = QDir::cleanPath(QDir(argument).absolutePath());
+    if (const QString blad = dane_projektu::bladUstawienProjektu(p.folder); !blad.isEmpty()) {
+        wypiszBlad(jednaLinia(blad));
+        return std::nullopt;
+    }
     p.dane = dane_projektu::uzupelnijInstalacje(dane_projektu::wczytajDaneProjektu(p.folder), p.folder);
     try {
         p.wiersze = drzewo::czytajDrzewo(p.folder, {}, &p.poza);

@@ -7,6 +7,8 @@
 #include "app/shell/stan/projekt_bez_ekranu.h"
 #include "app/shell/stan/wsad_pdf.h"
 
+#include <algorithm>
+
 namespace tkm::cli {
 namespace {
 
@@ -24,15 +26,20 @@ int _numeruj(const QStringList &argumenty)
     bool tylkoNumer = false;
     bool tylkoStopka = false;
     bool tak = false;
-    for (const QString &a : argumenty) {
-        if (a == QLatin1String("--tylko-numer"))
+    bool tylkoDoOdczytu = false;
+    for (qsizetype i = 0; i < argumenty.size(); ++i) {
+        const QString &a = argumenty[i];
+        const bool opcja = !zwyklyArgument(i);
+        if (opcja && a == QLatin1String("--tylko-numer"))
             tylkoNumer = true;
-        else if (a == QLatin1String("--tylko-stopka"))
+        else if (opcja && a == QLatin1String("--tylko-stopka"))
             tylkoStopka = true;
-        else if (a == QLatin1String("--tak"))
+        else if (opcja && a == QLatin1String("--tak"))
             tak = true;
-        else if (a.startsWith(QLatin1String("--")) || !podany.isEmpty())
-            throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(a)));
+        else if (opcja && a == QLatin1String("--takze-tylko-do-odczytu"))
+            tylkoDoOdczytu = true;
+        else if ((opcja && a.startsWith(QLatin1String("--"))) || !podany.isEmpty())
+            throw BladUzycia(utf8(QStringLiteral("Nieznany argument: %1").arg(jednaLinia(a))));
         else
             podany = a;
     }
@@ -49,15 +56,19 @@ int _numeruj(const QStringList &argumenty)
     const wp::PolecenieWsadu polecenie = tylkoNumer    ? wp::PolecenieWsadu::numer
                                          : tylkoStopka ? wp::PolecenieWsadu::stopka
                                                        : wp::PolecenieWsadu::stopkaINumer;
-    const wp::PlanWsadu plan = wp::zaplanuj(projekt.stan, polecenie, {});
-    wypisz(plan.opis().section(QLatin1Char('\n'), 0, 0));
+    // The rows past the tree's limits are in no plan: said first, so that nobody takes the
+    // list for the whole project.
+    zglosPozaDrzewem(projekt.stan.pozaDrzewem(), projekt.folder);
+    wp::PlanWsadu plan = wp::zaplanuj(projekt.stan, polecenie, {});
+    plan.zgodaNaTylkoDoOdczytu = tylkoDoOdczytu;
+    wypisz(jednaLinia(plan.opis().section(QLatin1Char('\n'), 0, 0)));
     for (const wp::Plik &p : plan.pliki)
-        wypisz(QStringLiteral("  %1 — strony %2")
-                   .arg(komorki::sciezkaWzgledna(p.sciezka, projekt.folder),
-                        zakres(p.strony.value_or(std::pair(1, 1)))));
+        wypisz(jednaLinia(QStringLiteral("  %1 — strony %2")
+                              .arg(komorki::sciezkaWzgledna(p.sciezka, projekt.folder),
+                                   zakres(p.strony.value_or(std::pair(1, 1))))));
     for (const wp::Pominiety &p : plan.pominiete)
-        wypisz(QStringLiteral("  pominięty: %1 — %2")
-                   .arg(komorki::sciezkaWzgledna(p.sciezka, projekt.folder), p.powod));
+        wypisz(jednaLinia(QStringLiteral("  pominięty: %1 — %2")
+                              .arg(komorki::sciezkaWzgledna(p.sciezka, projekt.folder), p.powod)));
     if (!tak) {
         wypisz(QStringLiteral("Nic nie zapisano: dodaj --tak, żeby wpisać."));
         return sukces;
@@ -66,26 +77,34 @@ int _numeruj(const QStringList &argumenty)
     const qsizetype n = plan.pliki.size();
     const wp::WynikWsadu wynik =
         wp::wykonaj(plan, formowanie_pdf::TrybZapisu::nadpisz, [&](int i, const wp::Plik &p) {
-            wypiszBlad(
-                QStringLiteral("%1: %2/%3 — %4").arg(wp::tytul(polecenie)).arg(i + 1).arg(n).arg(p.nazwa));
+            wypiszBlad(jednaLinia(
+                QStringLiteral("%1: %2/%3 — %4").arg(wp::tytul(polecenie)).arg(i + 1).arg(n).arg(p.nazwa)));
             return true;
         });
     for (qsizetype i = 0; i < wynik.pliki.size(); ++i) {
         const formowanie_pdf::WynikZadania &w = wynik.pliki[i].wynik;
         if (w.ok())
-            wypisz(QStringLiteral("Wpisano stopkę: %1, strony %2")
-                       .arg(w.nazwaZrodla, zakres(plan.pliki[i].strony.value_or(std::pair(1, 1)))));
+            wypisz(
+                jednaLinia(QStringLiteral("Wpisano stopkę: %1, strony %2")
+                               .arg(w.nazwaZrodla, zakres(plan.pliki[i].strony.value_or(std::pair(1, 1))))));
     }
     wypisz(wynik.tytulRaportu());
     for (const QString &linia : wynik.raport())
-        wypisz(linia);
-    return wynik.bledy() > 0 ? porazka : sukces;
+        wypisz(jednaLinia(linia));
+    // A volume with unstamped files is not done: skipped or changed files fail the run as
+    // errors do, and so do files the tree's limits left out.
+    const bool pozaDrzewem = !projekt.stan.opisPozaDrzewem().isEmpty();
+    const bool pominietoBlad = std::any_of(wynik.pominiete.cbegin(), wynik.pominiete.cend(),
+                                           [](const wp::Pominiety &p) { return !p.zamierzony; });
+    return wynik.bledy() > 0 || wynik.zmienione() > 0 || pominietoBlad || pozaDrzewem ? porazka : sukces;
 }
 
 const Rejestracja rejestracja{
-    {"numeruj", "numeruj FOLDER [--tylko-numer | --tylko-stopka] [--tak]",
+    {"numeruj", "numeruj FOLDER [--tylko-numer | --tylko-stopka] [--tak] [--takze-tylko-do-odczytu]",
      "Pokazuje, które PDF-y projektu dostaną stopkę i numery stron (plik, zakres); z --tak wpisuje je w "
-     "miejscu, każdy plik zapisany w całości albo wcale.",
+     "miejscu, każdy plik zapisany w całości albo wcale. Plik zmieniony przez inny program w trakcie jest "
+     "pomijany, plik tylko do odczytu też — chyba że podasz --takze-tylko-do-odczytu. Kod 1, gdy coś "
+     "pominięto.",
      _numeruj}};
 
 } // namespace

@@ -13,7 +13,7 @@ namespace pw = tkm::przeglad_wydruku;
 
 int _sprawdz(const QStringList &argumenty)
 {
-    if (argumenty.size() != 1 || argumenty.at(0).startsWith(QLatin1String("--")))
+    if (argumenty.size() != 1 || (!zwyklyArgument(0) && argumenty.at(0).startsWith(QLatin1String("--"))))
         throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
     const QString podany = argumenty.at(0);
     ProjektBezEkranu projekt;
@@ -21,6 +21,7 @@ int _sprawdz(const QStringList &argumenty)
         wypiszBlad(blad);
         return porazka;
     }
+    zglosPozaDrzewem(projekt.stan.pozaDrzewem(), projekt.folder);
     const pw::Przeglad przeglad = pw::sprawdzPrzedWydrukiem(projekt.stan);
     nlohmann::ordered_json problemy = nlohmann::ordered_json::array();
     for (const pw::Problem &p : przeglad.problemy)

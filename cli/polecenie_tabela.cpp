@@ -50,6 +50,7 @@ nlohmann::ordered_json _wiersz(const TkmShellState &stan, const drzewo::PozycjaL
             {"nazwa", utf8(pozycja.nazwa)},
             {"folder", pozycja.czyFolder},
             {"poziom", pozycja.poziom},
+            {"blad", pozycja.blad ? nlohmann::ordered_json(utf8(*pozycja.blad)) : nullptr},
             {"kolumny", kolumny},
             {"uwagi", uwagi},
             {"znaczniki", znaczniki},

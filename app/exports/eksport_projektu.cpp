@@ -143,6 +143,9 @@ WynikEksportu eksportujSpisTresci(const WidokProjektu &widok)
         const QList<PozycjaListy> drzewo = drzewo::czytajDrzewo(projekt, {}, &poza);
         if (drzewo.isEmpty())
             return blad(QStringLiteral("Spis treści — folder projektu jest pusty"));
+        if (const QString bladUstawien = dane_projektu::bladUstawienProjektu(projekt);
+            !bladUstawien.isEmpty())
+            return blad(QStringLiteral("Spis treści — błąd: %1").arg(bladUstawien));
         const dane_projektu::DaneProjektu pelne =
             dane_projektu::uzupelnijInstalacje(dane_projektu::wczytajDaneProjektu(projekt), projekt);
         const QString separator = nazwy_plikow::poprawnySeparator(pelne.separator);
@@ -166,8 +169,11 @@ WynikEksportu eksportujSpisTresci(const WidokProjektu &widok)
         const QString nazwaPliku = QStringLiteral("Spis treści.xlsx");
         const QString sciezka = platforma::polaczSciezke(projekt, nazwaPliku);
         // The fixed name replaces the previous table of contents, atomically, so a failure
-        // (the file open in a spreadsheet program, a full disk) leaves the old one whole.
-        const platforma::WynikOperacji zapis = platforma::zapiszAtomowo(sciezka, bajty);
+        // (the file open in a spreadsheet program, a full disk) leaves the old one whole; a
+        // link of that name leading out of the project is not written through.
+        platforma::OpcjeZapisu opcje;
+        opcje.folderProjektu = projekt;
+        const platforma::WynikOperacji zapis = platforma::zapiszAtomowo(sciezka, bajty, opcje);
         if (!zapis.ok())
             return blad(QStringLiteral("Spis treści — błąd: %1").arg(zapis.blad));
 

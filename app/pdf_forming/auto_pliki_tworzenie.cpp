@@ -5,6 +5,7 @@
 #include "app/pdf_forming/grafika_pdf.h"
 #include "app/pdf_forming/pola_pdf.h"
 #include "app/platforma/platforma.h"
+#include "app/platforma/zapis_atomowy.h"
 #include "app/project/dane_projektu.h"
 #include "app/project/nazwy_plikow.h"
 
@@ -113,12 +114,14 @@ struct Obchod
             if (fs::is_directory(status)) {
                 if (!dane_projektu::folderWykluczony(nazwa, wykluczone))
                     podfoldery << nazwa;
-            } else if (fs::is_regular_file(status)) {
+            } else {
+                // A link or anything else holds its name too: a divider is never written
+                // through a link that happens to carry the divider's name.
                 pliki << nazwa;
             }
         }
         if (kod) {
-            wynik.bledy << QStringLiteral("%1: %2").arg(sciezka, QString::fromLocal8Bit(kod.message()));
+            wynik.bledy << QStringLiteral("%1: %2").arg(sciezka, platforma::opisBleduSystemu(kod.value()));
             return;
         }
         // Listing order differs between systems; name order makes runs repeatable.
@@ -137,7 +140,8 @@ struct Obchod
                         rezerwa = zbudujRezerwe();
                     bajty = *rezerwa;
                 }
-                const platforma::WynikOperacji zapis = platforma::zapiszAtomowo(sciezkaPliku, bajty);
+                // Created, never replaced: what appeared under the name since the listing stays.
+                const platforma::WynikOperacji zapis = platforma::utworzNowyPlik(sciezkaPliku, bajty);
                 if (zapis.ok())
                     wynik.utworzonePliki << sciezkaPliku;
                 else

@@ -2,12 +2,14 @@
 
 #include "app/pdf_forming/dokument_pdf.h"
 #include "app/pdf_info/kontrola_pliku.h"
+#include "app/platforma/platforma.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <stdexcept>
 
 // Writing and removing the footer and page-number form fields, and the results every PDF
 // command returns.
@@ -119,15 +121,22 @@ WynikFormatu usunWodnyZZrodla(const QByteArray &zrodlo);
 WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo);
 
 // The bytes of a command's source file. Throws std::runtime_error with "nie ma pliku {nazwa}"
-// when it is gone, or with the reason it cannot be read.
+// when it is gone, or with the reason it cannot be read (a named pipe, a device or a socket:
+// "nie jest zwykłym plikiem", never opened for reading).
 QByteArray czytajZrodlo(const QString &sciezka);
+// The same with what the file was when read, for a write that must replace only that file.
+platforma::OdczytPliku czytajZrodloZTozsamoscia(const QString &sciezka);
 // Writes a result to `sciezka` as a whole or not at all (the file there, the source itself
 // included, stays as it was on any failure). Throws std::runtime_error with the reason.
 void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty);
-// The same over a file of the project in `folderProjektu`. A symbolic link is written through
-// (the file it leads to is replaced, the link stays) only when it leads inside that folder;
-// otherwise nothing is written and the error names the link.
-void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty, const QString &folderProjektu);
+// The same over a file of the project, with the write rules of `opcje` (the project folder for
+// the link rule, the file as it was read, the consent to replace a read-only file). A file that
+// changed meanwhile throws `ZmienionyWTrakcie`.
+void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty, const platforma::OpcjeZapisu &opcje);
+struct ZmienionyWTrakcie : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
 
 // Writes a result as a new PDF next to `zrodlo` (`platforma::utworzPodWolnaNazwa` with the source's name
 // without its extension). Returns the name written; throws std::runtime_error with the reason

@@ -516,10 +516,18 @@ ZapisTomu zapiszTomWFolderze(const OpisTomu &opis, const QString &folder, const 
     ZapisTomu zapis = zlozDoZapisu(opis, postep);
     if (zapis.tom.przerwano || !zapis.blad.isEmpty())
         return zapis;
-    // The folder is made only now, so that a volume that was stopped leaves nothing behind.
+    // The folder is made only now, so that a volume that was stopped leaves nothing behind. It
+    // lies in the project, and a link in its place must not carry the volume elsewhere.
+    const QString projekt = QFileInfo(folder).absolutePath();
     const bool byl = QFileInfo(folder).isDir();
-    if (!byl && !QDir().mkpath(folder)) {
-        zapis.blad = QStringLiteral("Nie można utworzyć folderu %1.").arg(QDir::toNativeSeparators(folder));
+    if (const std::optional<QString> lacze = platforma::bladLacza(folder, projekt); byl && lacze) {
+        zapis.blad = QStringLiteral("Nie można zapisać w folderze %1: %2")
+                         .arg(QDir::toNativeSeparators(folder), *lacze);
+        return zapis;
+    }
+    if (const platforma::WynikOperacji folderTomu = platforma::utworzFolder(folder, projekt);
+        !byl && !folderTomu.ok()) {
+        zapis.blad = folderTomu.blad;
         return zapis;
     }
     const platforma::NowyPlik plik =

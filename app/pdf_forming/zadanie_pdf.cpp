@@ -162,7 +162,8 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
     const QFileInfo zrodlo(zadanie.zrodlo);
     wynik.nazwaZrodla = zrodlo.fileName();
     try {
-        Przeksztalcony p = przeksztalc(zadanie.przeksztalcenie, czytajZrodlo(zadanie.zrodlo));
+        const platforma::OdczytPliku odczyt = czytajZrodloZTozsamoscia(zadanie.zrodlo);
+        Przeksztalcony p = przeksztalc(zadanie.przeksztalcenie, odczyt.bajty);
         wynik.strony = p.format.strony;
         wynik.arkusze = p.format.arkusze;
         wynik.raport = p.format.raport;
@@ -170,8 +171,10 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
         switch (zadanie.tryb) {
         case TrybZapisu::nadpisz:
             zapiszWynikJako(zadanie.zrodlo, p.format.bajty,
-                            zadanie.folderProjektu.isEmpty() ? zrodlo.absolutePath()
-                                                             : zadanie.folderProjektu);
+                            platforma::OpcjeZapisu{odczyt.tozsamosc,
+                                                   zadanie.folderProjektu.isEmpty() ? zrodlo.absolutePath()
+                                                                                    : zadanie.folderProjektu,
+                                                   zadanie.zgodaNaTylkoDoOdczytu});
             wynik.sciezka = zadanie.zrodlo;
             break;
         case TrybZapisu::wyjscie:
@@ -184,6 +187,9 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
             wynik.sciezka = platforma::polaczSciezke(zrodlo.absolutePath(), wynik.nowaNazwa);
             break;
         }
+    } catch (const ZmienionyWTrakcie &e) {
+        wynik.blad = QString::fromUtf8(e.what());
+        wynik.zmieniony = true;
     } catch (const std::exception &e) {
         wynik.blad = QString::fromUtf8(e.what());
     } catch (...) {

@@ -57,6 +57,8 @@ struct ZadaniePdf
     // The folder a source that is a symbolic link must lead into for TrybZapisu::nadpisz; the
     // link's own folder when empty.
     QString folderProjektu;
+    // The user agreed to overwrite a read-only source; otherwise it is refused.
+    bool zgodaNaTylkoDoOdczytu = false;
 };
 
 // The outcome of one job. On failure `blad` holds the reason and nothing was written (the
@@ -73,6 +75,9 @@ struct WynikZadania
     // written, otherwise the page count, sheets, the cleaning line; then the remarks.
     QStringList linie;
     QString blad;
+    // Another program replaced, deleted or renamed the source between the read and the write:
+    // nothing was written and `blad` is "zmieniony przez inny program w trakcie — pominięto".
+    bool zmieniony = false;
 
     bool ok() const { return blad.isEmpty(); }
     // The whole report: "Plik źródłowy: …", "Zapisano jako: …" (a new file only), `linie`.

@@ -3,7 +3,6 @@
 
 #include "app/platforma/platforma.h"
 #include "app/platforma/wolna_nazwa.h"
-#include "app/platforma/zapis_atomowy.h"
 #include "app/project/drzewo.h"
 
 #include <QDir>
@@ -14,45 +13,40 @@
 
 namespace tkm::formowanie_pdf {
 
-QByteArray czytajZrodlo(const QString &sciezka)
+platforma::OdczytPliku czytajZrodloZTozsamoscia(const QString &sciezka)
 {
     const QFileInfo zrodlo(sciezka);
-    if (!zrodlo.isFile())
+    if (!zrodlo.exists())
         throw std::runtime_error(QStringLiteral("nie ma pliku %1").arg(zrodlo.fileName()).toStdString());
-    QFile plik(sciezka);
-    if (!plik.open(QIODevice::ReadOnly))
+    platforma::OdczytPliku odczyt = platforma::czytajPlik(sciezka);
+    if (odczyt.nieZwykly)
         throw std::runtime_error(
-            QStringLiteral("Nie można odczytać pliku: %1").arg(plik.errorString()).toStdString());
-    QByteArray bajty = plik.readAll();
-    if (plik.error() != QFileDevice::NoError)
+            QStringLiteral("%1: %2").arg(zrodlo.fileName(), platforma::tekstNieZwyklyPlik()).toStdString());
+    if (!odczyt.ok())
         throw std::runtime_error(
-            QStringLiteral("Nie można odczytać pliku: %1").arg(plik.errorString()).toStdString());
-    return bajty;
+            QStringLiteral("Nie można odczytać pliku: %1").arg(odczyt.blad).toStdString());
+    return odczyt;
+}
+
+QByteArray czytajZrodlo(const QString &sciezka)
+{
+    return czytajZrodloZTozsamoscia(sciezka).bajty;
 }
 
 void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty)
 {
-    const platforma::WynikOperacji zapis = platforma::zapiszAtomowo(sciezka, bajty);
+    zapiszWynikJako(sciezka, bajty, platforma::OpcjeZapisu{});
+}
+
+void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty, const platforma::OpcjeZapisu &opcje)
+{
+    const platforma::WynikOperacji zapis = platforma::zapiszAtomowo(sciezka, bajty, opcje);
+    if (zapis.zmieniony)
+        throw ZmienionyWTrakcie(zapis.blad.toStdString());
     if (!zapis.ok())
         throw std::runtime_error(QStringLiteral("Nie udało się zapisać %1: %2")
                                      .arg(QDir::toNativeSeparators(sciezka), zapis.blad)
                                      .toStdString());
-}
-
-void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty, const QString &folderProjektu)
-{
-    // The scan does not follow linked folders and renames move only the link: a write must
-    // not reach through a link to a file the user keeps elsewhere either.
-    const QFileInfo plik(sciezka);
-    if (plik.isSymLink() && !platforma::wewnatrzFolderu(sciezka, folderProjektu)) {
-        const std::optional<QString> cel = platforma::celZapisu(sciezka);
-        throw std::runtime_error(
-            QStringLiteral("„%1” jest łączem do pliku poza folderem projektu (%2) — nie zapisuję przez nie.")
-                .arg(plik.fileName(),
-                     cel ? QDir::toNativeSeparators(*cel) : QStringLiteral("plik, którego nie ma"))
-                .toStdString());
-    }
-    zapiszWynikJako(sciezka, bajty);
 }
 
 QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty)

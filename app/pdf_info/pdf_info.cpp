@@ -1,6 +1,7 @@
 #include "app/pdf_info/pdf_info.h"
 
 #include "app/pdf_info/pdf_info_detail.h"
+#include "app/platforma/tozsamosc_pliku.h"
 
 #include <QFile>
 #include <QSet>
@@ -574,11 +575,15 @@ InfoPdf czytajPlikPdf(const QString &sciezka)
         return infoZBledem(QStringLiteral("nie można odczytać: %1").arg(blad), RodzajOdczytu::nieudany);
     };
     try {
-        QFile plik(sciezka);
+        QFile plik;
         // Unbuffered: the source reads straight into its own buffer, and QFile's would only
-        // add a copy and be thrown away at every seek.
-        if (!plik.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return nieMozna(plik.errorString());
+        // add a copy and be thrown away at every seek. A named pipe or a device is refused
+        // before it could block the scan.
+        if (const std::optional<QString> blad = platforma::otworzDoOdczytu(plik, sciezka)) {
+            if (*blad == platforma::tekstNieZwyklyPlik())
+                return infoZBledem(*blad, RodzajOdczytu::nieudany);
+            return nieMozna(*blad);
+        }
         ZrodloPlik zrodlo(plik);
         const std::optional<InfoPdf> info = czytajZeZrodla(zrodlo);
         return info ? *info : nieJestPdf();

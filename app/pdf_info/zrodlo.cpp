@@ -96,12 +96,12 @@ std::string_view ZrodloPlik::czytajDoOkna(int ktore, std::uint64_t start, std::s
     char *cel = buforWatku(ktore).na(czytaj);
     okno.dlugosc = 0; // a failed read leaves no stale window behind
     if (!plik.seek(static_cast<qint64>(start)))
-        throw std::runtime_error(plik.errorString().toStdString());
+        throw std::runtime_error("nie można przejść w pliku — błąd wejścia-wyjścia dysku");
     std::size_t mam = 0;
     while (mam < czytaj) {
         const qint64 n = plik.read(cel + mam, static_cast<qint64>(czytaj - mam));
         if (n < 0)
-            throw std::runtime_error(plik.errorString().toStdString());
+            throw std::runtime_error("błąd wejścia-wyjścia dysku podczas odczytu");
         if (n == 0)
             break; // the file shrank meanwhile: what is there is what the reader sees
         mam += static_cast<std::size_t>(n);

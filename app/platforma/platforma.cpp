@@ -1,4 +1,5 @@
 #include "app/platforma/platforma.h"
+#include "app/platforma/tozsamosc_pliku.h"
 #include "app/platforma/zapis_atomowy.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -151,8 +153,12 @@ KodBledu _utworzTymczasowy(const QString &cel, PlikTymczasowy &plik)
             ::stat(QFile::encodeName(cel).constData(), &stary) == 0 ? (stary.st_mode & 07777) : 0666;
         plik.fd = ::open(QFile::encodeName(plik.sciezka).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                          tryb);
-        if (plik.fd >= 0)
+        if (plik.fd >= 0) {
+            // Held until the file is closed: tells a cleaner anywhere the lock reaches that the
+            // save is alive (a process id alone cannot, on a drive shared by computers).
+            ::flock(plik.fd, LOCK_EX | LOCK_NB);
             return 0;
+        }
         const KodBledu kod = errno;
         if (kod != EEXIST) {
             plik.sciezka.clear();
@@ -200,20 +206,160 @@ KodBledu _zapiszWszystko(PlikTymczasowy &plik, const QByteArray &bajty)
 
 } // namespace
 
-WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty)
+namespace {
+
+WynikOperacji _zmieniony()
 {
+    WynikOperacji wynik{tekstZmienionyWTrakcie()};
+    wynik.zmieniony = true;
+    return wynik;
+}
+
+bool _tenSam(const QString &sciezka, const TozsamoscPliku &tozsamosc)
+{
+    const std::optional<TozsamoscPliku> teraz = tozsamoscPliku(sciezka);
+    return teraz && *teraz == tozsamosc;
+}
+
+// Puts the written temporary file in place of `cel` only while `cel` is still the file that was
+// read. Where the system can swap two names atomically the check is on the very file that was
+// swapped out, so nothing another program does at that moment is lost; elsewhere the check
+// comes just before the rename.
+WynikOperacji _zastapTenSam(PlikTymczasowy &plik, const QString &cel, const TozsamoscPliku &tozsamosc)
+{
+#if !defined(Q_OS_WIN) && defined(__linux__) && defined(SYS_renameat2)
+    const QByteArray z = QFile::encodeName(plik.sciezka);
+    const QByteArray c = QFile::encodeName(cel);
+    constexpr unsigned int renameExchange = 2; // RENAME_EXCHANGE
+    if (syscall(SYS_renameat2, AT_FDCWD, z.constData(), AT_FDCWD, c.constData(), renameExchange) == 0) {
+        // The temporary name now holds what was at `cel`.
+        if (_tenSam(plik.sciezka, tozsamosc))
+            return {}; // the old file under the temporary name goes with `plik`
+        if (syscall(SYS_renameat2, AT_FDCWD, z.constData(), AT_FDCWD, c.constData(), renameExchange) != 0) {
+            plik.umieszczony = true; // both files stay; neither is ours to delete
+            return {QStringLiteral("%1; plik innego programu został pod nazwą %2")
+                        .arg(tekstZmienionyWTrakcie(), QDir::toNativeSeparators(plik.sciezka))};
+        }
+        return _zmieniony();
+    }
+    if (errno == ENOENT)
+        return _zmieniony(); // deleted or renamed: not recreated
+    if (errno != EINVAL && errno != ENOSYS)
+        return {opisBleduSystemu(errno)};
+#endif
+    if (!_tenSam(cel, tozsamosc))
+        return _zmieniony();
+#ifdef Q_OS_WIN
+    const std::wstring z = QDir::toNativeSeparators(plik.sciezka).toStdWString();
+    const std::wstring c = QDir::toNativeSeparators(cel).toStdWString();
+    if (!MoveFileExW(z.c_str(), c.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {opisBleduSystemu(GetLastError())};
+#else
+    if (::rename(QFile::encodeName(plik.sciezka).constData(), QFile::encodeName(cel).constData()) != 0)
+        return {opisBleduSystemu(errno)};
+#endif
+    plik.umieszczony = true;
+    return {};
+}
+
+QString _czystaSciezka(const QString &sciezka)
+{
+    return QDir::cleanPath(QDir(sciezka).absolutePath());
+}
+
+bool _wPodfolderze(const QString &sciezka, const QString &folder)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity wielkosc = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity wielkosc = Qt::CaseSensitive;
+#endif
+    if (sciezka.compare(folder, wielkosc) == 0)
+        return true;
+    const QString przedrostek = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return sciezka.startsWith(przedrostek, wielkosc);
+}
+
+} // namespace
+
+std::optional<QString> bladLacza(const QString &sciezka, const QString &folderProjektu)
+{
+    const QString projekt = _czystaSciezka(folderProjektu);
+    const QString baza = QFileInfo(projekt).canonicalFilePath();
+    const QString pelna = _czystaSciezka(sciezka);
+    // A place outside the project was named on purpose (an explicit output path); the rule
+    // is about ways out that a name inside the project hides.
+    if (baza.isEmpty() || !_wPodfolderze(pelna, projekt))
+        return std::nullopt;
+    const QFileInfo plik(pelna);
+    if (plik.isSymLink()) {
+        if (wewnatrzFolderu(pelna, projekt))
+            return std::nullopt;
+        const std::optional<QString> cel = celZapisu(pelna);
+        return QStringLiteral("„%1” jest łączem do %2 poza folderem projektu (%3) — nie zapisuję przez nie.")
+            .arg(plik.fileName(), plik.isDir() ? QStringLiteral("folderu") : QStringLiteral("pliku"),
+                 cel ? QDir::toNativeSeparators(*cel) : QStringLiteral("plik, którego nie ma"));
+    }
+    // The folders on the way: the deepest one that exists must resolve into the project.
+    QString folder = plik.absolutePath();
+    while (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink() && _wPodfolderze(folder, projekt) &&
+           folder != projekt)
+        folder = QFileInfo(folder).absolutePath();
+    const QString kanon = QFileInfo(folder).canonicalFilePath();
+    if (!kanon.isEmpty() && _wPodfolderze(kanon, baza))
+        return std::nullopt;
+    return QStringLiteral("„%1” prowadzi przez łącze poza folder projektu (%2) — nie zapisuję tam.")
+        .arg(QDir::toNativeSeparators(pelna),
+             kanon.isEmpty() ? QStringLiteral("folder, którego nie ma") : QDir::toNativeSeparators(kanon));
+}
+
+WynikOperacji utworzFolder(const QString &folder, const QString &folderProjektu)
+{
+    const auto blad = [&](const QString &powod) {
+        return WynikOperacji{
+            QStringLiteral("Nie można utworzyć folderu %1: %2").arg(QDir::toNativeSeparators(folder), powod)};
+    };
+    if (!folderProjektu.isEmpty())
+        if (const std::optional<QString> lacze = bladLacza(folder, folderProjektu))
+            return blad(*lacze);
+    std::error_code kod;
+    std::filesystem::create_directories(sciezkaSystemowa(folder), kod);
+    if (kod)
+        return blad(opisBleduSystemu(kod.value()));
+    if (!QFileInfo(folder).isDir())
+        return blad(QStringLiteral("pod tą nazwą jest plik"));
+    if (!folderProjektu.isEmpty())
+        if (const std::optional<QString> lacze = bladLacza(folder, folderProjektu))
+            return blad(*lacze);
+    return {};
+}
+
+WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty, const OpcjeZapisu &opcje)
+{
+    if (!opcje.folderProjektu.isEmpty())
+        if (const std::optional<QString> lacze = bladLacza(sciezka, opcje.folderProjektu))
+            return {*lacze};
     // A link is written through: the file it leads to is replaced, the link itself stays.
     const std::optional<QString> cel = celZapisu(sciezka);
     if (!cel)
         return {QStringLiteral("łącze prowadzi do pliku, którego nie ma")};
+    if (opcje.tozsamosc && !_tenSam(*cel, *opcje.tozsamosc))
+        return _zmieniony();
+    if (!opcje.zgodaNaTylkoDoOdczytu && tylkoDoOdczytu(*cel))
+        return {tekstTylkoDoOdczytu()};
     PlikTymczasowy plik;
     if (const KodBledu kod = _utworzTymczasowy(*cel, plik))
         return {opisBleduSystemu(kod)};
     if (const KodBledu kod = _zapiszWszystko(plik, bajty))
         return {opisBleduSystemu(kod)};
+    detail::przedZastapieniem(*cel);
+    if (opcje.tozsamosc)
+        return _zastapTenSam(plik, *cel, *opcje.tozsamosc);
 #ifdef Q_OS_WIN
     const std::wstring z = QDir::toNativeSeparators(plik.sciezka).toStdWString();
     const std::wstring c = QDir::toNativeSeparators(*cel).toStdWString();
+    if (opcje.zgodaNaTylkoDoOdczytu)
+        SetFileAttributesW(c.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!MoveFileExW(z.c_str(), c.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return {opisBleduSystemu(GetLastError())};
 #else
@@ -240,7 +386,34 @@ WynikOperacji utworzNowyPlik(const QString &sciezka, const QByteArray &bajty)
     return {};
 }
 
-WynikZmianyNazwy zmienNazweBezZastepowania(const QString &zrodlo, const QString &cel)
+namespace {
+WynikZmianyNazwy _zmienNazwe(const QString &zrodlo, const QString &cel);
+} // namespace
+
+WynikZmianyNazwy zmienNazweBezZastepowania(const QString &zrodlo, const QString &cel,
+                                           const std::optional<TozsamoscPliku> &tozsamosc)
+{
+    if (!tozsamosc)
+        return _zmienNazwe(zrodlo, cel);
+    WynikZmianyNazwy zmieniony;
+    zmieniony.blad = tekstZmienionyWTrakcie();
+    zmieniony.zmieniony = true;
+    detail::przedZastapieniem(zrodlo);
+    if (!_tenSam(zrodlo, *tozsamosc))
+        return zmieniony;
+    WynikZmianyNazwy wynik = _zmienNazwe(zrodlo, cel);
+    // Swapped in the instant between the look and the move: the other program's file goes back
+    // where it was put.
+    if (wynik.ok() && !_tenSam(cel, *tozsamosc)) {
+        _zmienNazwe(cel, zrodlo);
+        return zmieniony;
+    }
+    return wynik;
+}
+
+namespace {
+
+WynikZmianyNazwy _zmienNazwe(const QString &zrodlo, const QString &cel)
 {
 #ifdef Q_OS_WIN
     const std::wstring z = QDir::toNativeSeparators(zrodlo).toStdWString();
@@ -284,5 +457,7 @@ WynikZmianyNazwy zmienNazweBezZastepowania(const QString &zrodlo, const QString 
     return {};
 #endif
 }
+
+} // namespace
 
 } // namespace tkm::platforma

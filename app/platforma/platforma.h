@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include "app/platforma/tozsamosc_pliku.h"
+
 #include <filesystem>
+#include <optional>
 
 // Everything that differs between Windows and the other systems lives behind these functions,
 // so the rest of the program never tests the platform itself.
@@ -14,6 +17,9 @@ namespace tkm::platforma {
 struct WynikOperacji
 {
     QString blad;
+    // The file was no longer the one that was read (replaced, deleted or renamed meanwhile) and
+    // was left as the other program made it; `blad` is `tekstZmienionyWTrakcie`.
+    bool zmieniony = false;
     bool ok() const { return blad.isEmpty(); }
 };
 
@@ -38,9 +44,31 @@ QString ukosnikiWPrzod(QString sciezka);
 // Joins a folder and a name with the separator, without doubling one already there.
 QString polaczSciezke(const QString &folder, const QString &nazwa);
 
+// How a write may replace what is at its path.
+struct OpcjeZapisu
+{
+    // The file as it was read: it is replaced only while the path still holds exactly that
+    // file. A file that was deleted is not recreated, one that was renamed is not duplicated.
+    std::optional<TozsamoscPliku> tozsamosc;
+    // The project the write belongs to: a write that would land outside it through a symbolic
+    // link (the file itself or a folder on the way) is refused. Empty: no such rule.
+    QString folderProjektu;
+    // The user agreed to replace a read-only file; otherwise it is refused.
+    bool zgodaNaTylkoDoOdczytu = false;
+};
+
 // Replaces the file's content atomically: the old content stays intact until the new one is
 // complete and flushed (a crash or a full disk leaves the previous file as it was).
-WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty);
+WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty, const OpcjeZapisu &opcje = {});
+
+// The one rule for writes through links: none when a write to `sciezka` stays inside
+// `folderProjektu` (after resolving the file and the folders on the way, when they are links),
+// otherwise the Polish reason for refusing it.
+std::optional<QString> bladLacza(const QString &sciezka, const QString &folderProjektu);
+
+// Creates the folder and its parents, refusing a way out of the project through a link (the
+// rule above) and saying why it failed: "Nie można utworzyć folderu {folder}: {powód}".
+WynikOperacji utworzFolder(const QString &folder, const QString &folderProjektu = {});
 
 // Creates a new file that must not exist yet; never replaces a file that appeared meanwhile.
 WynikOperacji utworzNowyPlik(const QString &sciezka, const QByteArray &bajty);
@@ -51,8 +79,11 @@ struct WynikZmianyNazwy
 {
     QString blad;
     bool istnieje = false;
+    bool zmieniony = false;
     bool ok() const { return blad.isEmpty(); }
 };
-WynikZmianyNazwy zmienNazweBezZastepowania(const QString &zrodlo, const QString &cel);
+// With `tozsamosc`, the source is moved only while it is still that file (`zmieniony` otherwise).
+WynikZmianyNazwy zmienNazweBezZastepowania(const QString &zrodlo, const QString &cel,
+                                           const std::optional<TozsamoscPliku> &tozsamosc = std::nullopt);
 
 } // namespace tkm::platforma

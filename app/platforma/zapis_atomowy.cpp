@@ -1,6 +1,7 @@
 #include "app/platforma/zapis_atomowy.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/types.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/vfs.h>
+#endif
 #endif
 
 namespace tkm::platforma {
@@ -45,7 +52,47 @@ bool _procesZyje(qint64 pid)
 #endif
 }
 
+// The longest name a folder entry may have: 255 bytes on the file systems of Linux, 255 UTF-16
+// code units on Windows.
+qsizetype _dlugoscNazwy(const QString &nazwa)
+{
+#ifdef Q_OS_WIN
+    return nazwa.size();
+#else
+    return QFile::encodeName(nazwa).size();
+#endif
+}
+
+#if !defined(Q_OS_WIN) && defined(__linux__)
+// Whether the folder lies on a network drive, where a lock taken on another computer may not be
+// seen here and a process id names a process of some other machine.
+bool _naDyskuSieciowym(const QString &sciezka)
+{
+    struct statfs s
+    {
+    };
+    if (::statfs(QFile::encodeName(QFileInfo(sciezka).absolutePath()).constData(), &s) != 0)
+        return true; // not known: the careful answer
+    switch (static_cast<unsigned long>(s.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and friends)
+    case 0x564C5346UL: // virtual file systems of hypervisors' shared folders
+        return true;
+    default:
+        return false;
+    }
+}
+#endif
+
 } // namespace
+
+std::chrono::hours wiekPorzuconegoNaDyskuSieciowym()
+{
+    return std::chrono::hours(24);
+}
 
 QString nazwaTymczasowaZapisu(const QString &nazwa)
 {
@@ -54,7 +101,19 @@ QString nazwaTymczasowaZapisu(const QString &nazwa)
     for (int i = 0; i < 6; ++i)
         losowe +=
             QLatin1Char(znaki[QRandomGenerator::global()->bounded(static_cast<int>(sizeof(znaki) - 1))]);
-    return nazwa + QStringLiteral(".~tkm%1-%2").arg(QCoreApplication::applicationPid()).arg(losowe);
+    const QString przyrostek =
+        QStringLiteral(".~tkm%1-%2").arg(QCoreApplication::applicationPid()).arg(losowe);
+    // A long name keeps room for the suffix: its end is cut (never inside a surrogate pair), so
+    // a file whose name already nears the system's limit can still be saved.
+    QString poczatek = nazwa;
+    while (!poczatek.isEmpty() && _dlugoscNazwy(poczatek + przyrostek) > 255) {
+        poczatek.chop(1);
+        if (!poczatek.isEmpty() && poczatek.back().isHighSurrogate())
+            poczatek.chop(1);
+    }
+    if (poczatek.isEmpty())
+        poczatek = QStringLiteral("plik");
+    return poczatek + przyrostek;
 }
 
 bool plikTymczasowyZapisu(const QString &nazwa, qint64 *pid)
@@ -70,9 +129,51 @@ bool plikTymczasowyZapisu(const QString &nazwa, qint64 *pid)
 bool usunJesliPorzucony(const QString &sciezka)
 {
     qint64 pid = 0;
-    if (!plikTymczasowyZapisu(QFileInfo(sciezka).fileName(), &pid) || _procesZyje(pid))
+    const QFileInfo info(sciezka);
+    if (!plikTymczasowyZapisu(info.fileName(), &pid) || info.isSymLink() || !info.isFile())
+        return false;
+#ifdef Q_OS_WIN
+    // A save holds its temporary file open without sharing: deleting one in use fails, on a
+    // network drive too. The age keeps a save that is only slow on another computer.
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+    const bool sieciowy =
+        folder.startsWith(QLatin1String("\\\\")) ||
+        GetDriveTypeW(reinterpret_cast<const wchar_t *>(folder.left(3).utf16())) == DRIVE_REMOTE;
+    if (_procesZyje(pid) && !sieciowy)
+        return false;
+    if (sieciowy &&
+        info.lastModified().secsTo(QDateTime::currentDateTime()) <
+            std::chrono::duration_cast<std::chrono::seconds>(wiekPorzuconegoNaDyskuSieciowym()).count())
         return false;
     return QFile::remove(sciezka);
+#else
+    // The process id says something only on this computer, and only on a local disk can we be
+    // sure that this computer is the one saving there. On a network drive a temporary file is
+    // stale only when it is old as well.
+    const bool sieciowy =
+#if defined(__linux__)
+        _naDyskuSieciowym(sciezka);
+#else
+        true;
+#endif
+    if (!sieciowy && _procesZyje(pid))
+        return false;
+    if (sieciowy &&
+        info.lastModified().secsTo(QDateTime::currentDateTime()) <
+            std::chrono::duration_cast<std::chrono::seconds>(wiekPorzuconegoNaDyskuSieciowym()).count())
+        return false;
+    // A save in progress holds a lock on its file (wherever locks reach): taking it proves
+    // nobody is writing there.
+    const int fd = ::open(QFile::encodeName(sciezka).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool wolny = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    bool usuniety = false;
+    if (wolny)
+        usuniety = ::unlink(QFile::encodeName(sciezka).constData()) == 0;
+    ::close(fd);
+    return usuniety;
+#endif
 }
 
 std::optional<QString> celZapisu(const QString &sciezka)

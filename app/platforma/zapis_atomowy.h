@@ -4,22 +4,27 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // Saves that replace or create a user's file go through a temporary file beside it, named by
 // one pattern: "{name}.~tkm{pid}-{six letters}". The tree hides such files, and reading a
-// folder removes those whose saving program is gone (killed, or the power went mid-save).
+// folder removes those left by a save that provably ended (killed, or the power went mid-save).
 namespace tkm::platforma {
 
-// A new temporary name for a save of the file named `nazwa`, beside it.
+// A new temporary name for a save of the file named `nazwa`, beside it; a name near the
+// system's length limit is shortened so that the temporary one still fits.
 QString nazwaTymczasowaZapisu(const QString &nazwa);
 
 // Whether the name is a temporary file of a save; `pid` receives the saving process.
 bool plikTymczasowyZapisu(const QString &nazwa, qint64 *pid = nullptr);
 
-// Removes the temporary file at the path when the program that was saving it is gone (a kill
-// or a power cut mid-save); one of a running program stays. Whether it was removed.
+// Removes the temporary file at the path only when it is provably stale: on a local disk its
+// saving process is gone and nobody holds the lock every save keeps on its temporary file; on a
+// network drive (where the process id may belong to another computer) it is also older than
+// `wiekPorzuconegoNaDyskuSieciowym`. Whether it was removed.
 bool usunJesliPorzucony(const QString &sciezka);
+std::chrono::hours wiekPorzuconegoNaDyskuSieciowym();
 
 // The file a write to the path really changes: the path, or, for a symbolic link (also a
 // chain of them), the file it leads to; none when a link leads nowhere.

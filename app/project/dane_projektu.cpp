@@ -1,9 +1,11 @@
 #include "app/project/dane_projektu.h"
 
 #include "app/platforma/platforma.h"
+#include "app/platforma/tozsamosc_pliku.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -90,7 +92,10 @@ bool _zapiszMape(const QString &folder, const MapaUstawien &mapa)
 {
     if (!QFileInfo(folder).isDir())
         return false;
-    return platforma::zapiszAtomowo(_sciezka(folder), tekstUstawien(mapa)).ok();
+    // A settings file that is a link leading out of the project is not written through.
+    platforma::OpcjeZapisu opcje;
+    opcje.folderProjektu = folder;
+    return platforma::zapiszAtomowo(_sciezka(folder), tekstUstawien(mapa), opcje).ok();
 }
 
 // A settings file that is there but yields no object: its content is the user's (a number, a
@@ -101,9 +106,7 @@ bool _nieczytelny(const QString &folder)
     const QFileInfo plik(_sciezka(folder));
     if (!plik.exists() || plik.isDir())
         return false;
-    if (plik.size() == 0)
-        return false;
-    return !wczytajUstawieniaProjektu(folder).has_value();
+    return !czytajUstawieniaProjektu(folder).blad.isEmpty();
 }
 
 // Renames the unreadable file out of the way, never over another file; the new name, or none.
@@ -298,18 +301,122 @@ int DaneProjektu::kartki(int strony, const QString &format) const
 
 // --- The settings file -------------------------------------------------------------------
 
+namespace {
+
+QString _bladUstawien(const QString &powod)
+{
+    return QStringLiteral("Nie można odczytać %1: %2").arg(plikUstawien, powod);
+}
+
+// One pass over the bytes, before the parser sees them: depth of nesting and number of keys
+// (each ':' outside a string is one).
+QString _ponadGranice(const QByteArray &bajty)
+{
+    int glebokosc = 0;
+    qsizetype klucze = 0;
+    bool wNapisie = false;
+    bool ucieczka = false;
+    for (const char c : bajty) {
+        if (wNapisie) {
+            if (ucieczka)
+                ucieczka = false;
+            else if (c == '\\')
+                ucieczka = true;
+            else if (c == '"')
+                wNapisie = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            wNapisie = true;
+            break;
+        case '{':
+        case '[':
+            if (++glebokosc > maksZaglebieniaUstawien)
+                return QStringLiteral("zagnieżdżenie głębsze niż %1 poziomów").arg(maksZaglebieniaUstawien);
+            break;
+        case '}':
+        case ']':
+            --glebokosc;
+            break;
+        case ':':
+            if (++klucze > maksKluczyUstawien)
+                return QStringLiteral("ponad %1 kluczy").arg(maksKluczyUstawien);
+            break;
+        default:
+            break;
+        }
+    }
+    return {};
+}
+
+// "wiersz {n}, kolumna {k}" of the character at a byte offset (both 1-based, the column in
+// characters).
+QString _pozycja(const QByteArray &bajty, std::size_t bajt)
+{
+    const qsizetype koniec = std::min<qsizetype>(static_cast<qsizetype>(bajt), bajty.size());
+    const QByteArrayView przed(bajty.constData(), koniec);
+    const qsizetype wiersz = przed.count('\n') + 1;
+    const qsizetype poczatekWiersza = przed.lastIndexOf('\n') + 1;
+    const qsizetype kolumna =
+        QString::fromUtf8(bajty.constData() + poczatekWiersza, koniec - poczatekWiersza).size();
+    return QStringLiteral("wiersz %1, kolumna %2").arg(wiersz).arg(kolumna + 1);
+}
+
+} // namespace
+
+OdczytUstawien czytajUstawieniaProjektu(const QString &folder)
+{
+    OdczytUstawien wynik;
+    const QString sciezka = _sciezka(folder);
+    const QFileInfo info(sciezka);
+    if (!info.exists() && !info.isSymLink())
+        return wynik;
+    const platforma::OdczytPliku plik = platforma::czytajPlik(sciezka, maksBajtowUstawien);
+    if (!plik.ok()) {
+        const bool zaDuzy = !plik.nieZwykly && info.size() > maksBajtowUstawien;
+        wynik.blad = _bladUstawien(
+            zaDuzy ? QStringLiteral("plik ma ponad 1 MB — to nie są ustawienia projektu") : plik.blad);
+        return wynik;
+    }
+    if (plik.bajty.trimmed().isEmpty())
+        return wynik; // an empty file holds no settings
+    if (const QString granica = _ponadGranice(plik.bajty); !granica.isEmpty()) {
+        wynik.blad = _bladUstawien(granica);
+        return wynik;
+    }
+    try {
+        Json wartosc = Json::parse(plik.bajty.constBegin(), plik.bajty.constEnd());
+        if (!wartosc.is_object()) {
+            wynik.blad = _bladUstawien(QStringLiteral("to nie jest obiekt JSON ({…})"));
+            return wynik;
+        }
+        if (const auto it = wartosc.find(kWykluczone);
+            it != wartosc.end() && it->is_array() &&
+            it->size() > static_cast<std::size_t>(maksWzorcowWykluczen)) {
+            wynik.blad = _bladUstawien(QStringLiteral("ponad %1 wzorców w „%2”")
+                                           .arg(maksWzorcowWykluczen)
+                                           .arg(QLatin1String(kWykluczone)));
+            return wynik;
+        }
+        wynik.mapa = std::move(wartosc);
+    } catch (const Json::parse_error &e) {
+        wynik.blad = _bladUstawien(
+            QStringLiteral("błąd składni JSON (%1)").arg(_pozycja(plik.bajty, e.byte > 0 ? e.byte - 1 : 0)));
+    } catch (const std::exception &) {
+        wynik.blad = _bladUstawien(QStringLiteral("błąd składni JSON"));
+    }
+    return wynik;
+}
+
+QString bladUstawienProjektu(const QString &folder)
+{
+    return czytajUstawieniaProjektu(folder).blad;
+}
+
 std::optional<MapaUstawien> wczytajUstawieniaProjektu(const QString &folder)
 {
-    QFile plik(_sciezka(folder));
-    if (!plik.exists() || !plik.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bajty = plik.readAll();
-    if (plik.error() != QFileDevice::NoError)
-        return std::nullopt;
-    Json wartosc = Json::parse(bajty.constBegin(), bajty.constEnd(), nullptr, false);
-    if (wartosc.is_discarded() || !wartosc.is_object())
-        return std::nullopt;
-    return wartosc;
+    return czytajUstawieniaProjektu(folder).mapa;
 }
 
 std::optional<DaneProjektu> wczytajDaneProjektu(const QString &folder)
@@ -362,7 +469,7 @@ QByteArray tekstUstawien(const MapaUstawien &mapa)
 QStringList wzorceWykluczen(const QString &tekst)
 {
     QStringList wynik;
-    QStringList male;
+    QSet<QString> male;
     qsizetype poczatek = 0;
     for (qsizetype i = 0; i <= tekst.size(); ++i) {
         if (i < tekst.size() && tekst.at(i) != QLatin1Char('\r') && tekst.at(i) != QLatin1Char('\n'))
@@ -372,7 +479,7 @@ QStringList wzorceWykluczen(const QString &tekst)
         if (kawalek.isEmpty() || male.contains(kawalek.toLower()))
             continue;
         wynik << kawalek;
-        male << kawalek.toLower();
+        male.insert(kawalek.toLower());
     }
     return wynik;
 }

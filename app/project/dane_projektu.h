@@ -73,6 +73,28 @@ const DaneProjektu &domyslneDaneProjektu();
 // unreadable, not JSON or not an object.
 std::optional<MapaUstawien> wczytajUstawieniaProjektu(const QString &folder);
 
+// Bounds of the settings file: it is written by people and by this program, never large or
+// deep. Anything past them is refused whole, so that a hostile file costs neither memory nor
+// time (and the parser's depth stays small).
+inline constexpr qint64 maksBajtowUstawien = 1024 * 1024;
+inline constexpr int maksZaglebieniaUstawien = 64;
+inline constexpr int maksKluczyUstawien = 10000;
+inline constexpr int maksWzorcowWykluczen = 1000;
+
+// One read of the settings file: the object, or why a file that is there cannot be used
+// ("Nie można odczytać ustawienia-projektu.json: błąd składni w wierszu 3, kolumnie 1", a file
+// too large or too deep, no access…). No file, or an empty one: neither. Linear in the size.
+struct OdczytUstawien
+{
+    std::optional<MapaUstawien> mapa;
+    QString blad;
+};
+OdczytUstawien czytajUstawieniaProjektu(const QString &folder);
+
+// The reason the folder's settings file cannot be used, empty when it can or there is none.
+// Every command that depends on the settings stops on it rather than working with defaults.
+QString bladUstawienProjektu(const QString &folder);
+
 // The folder's project settings; none when the file holds none of the project keys.
 std::optional<DaneProjektu> wczytajDaneProjektu(const QString &folder);
 

@@ -28,12 +28,14 @@ QString _komunikat(const std::error_code &kod)
     return platforma::opisBleduSystemu(kod.value());
 }
 
-QList<PozycjaListy> _lista(const QString &sciezka)
+QList<PozycjaListy> _lista(const QString &sciezka, std::optional<QString> *blad = nullptr)
 {
     try {
         return czytajFolder(sciezka);
-    } catch (const BladOdczytuFolderu &) {
-        return {}; // shown as a folder without contents
+    } catch (const BladOdczytuFolderu &e) {
+        if (blad)
+            *blad = e.komunikat;
+        return {};
     }
 }
 
@@ -64,12 +66,17 @@ void _dodaj(QList<PozycjaListy> &wynik, const QList<PozycjaListy> &wpisy, int po
             return;
         }
         QList<PozycjaListy> dzieci;
+        std::optional<QString> blad;
         // A collapsed folder is listed too: its row must know whether it has contents.
         if (wpis.czyFolder && poziom < maksPoziom)
-            dzieci = _lista(wpis.sciezka);
+            dzieci = _lista(wpis.sciezka, &blad);
         else if (wpis.czyFolder && poza && !_lista(wpis.sciezka).isEmpty())
             poza->folderyZaGlebokie.append(wpis.sciezka);
         PozycjaListy wiersz = wpis;
+        if (!wiersz.blad)
+            wiersz.blad = blad;
+        if (blad && poza)
+            poza->folderyNieczytelne.append({wpis.sciezka, *wiersz.blad});
         wiersz.poziom = poziom;
         wiersz.zwiniety = wpis.czyFolder && zwinniete.contains(wpis.sciezka);
         wiersz.maDzieci = !dzieci.isEmpty();
@@ -116,8 +123,15 @@ QList<PozycjaListy> czytajFolder(const QString &sciezka)
             break;
         const fs::directory_entry &wpis = *it;
         PozycjaListy p;
-        p.sciezka = platforma::polaczSciezke(sciezka, platforma::zSciezkiSystemowej(wpis.path().filename()));
+        const fs::path nazwaSystemowa = wpis.path().filename();
+        p.sciezka = platforma::polaczSciezke(sciezka, platforma::zSciezkiSystemowej(nazwaSystemowa));
         p.nazwa = nazwaOstatnia(p.sciezka);
+        // A name whose bytes are not valid in the system's encoding (UTF-8 here) comes back
+        // from the listing with replacement characters, and that text names no file: the row
+        // says so instead of failing later with "no such file".
+        if (platforma::sciezkaSystemowa(p.nazwa) != nazwaSystemowa)
+            p.blad = QStringLiteral("nazwa nie jest zapisana w UTF-8 — program nie może otworzyć tego pliku; "
+                                    "zmień jej nazwę w menedżerze plików");
         // symlink_status does not follow links: a link, also to a folder, is a file here.
         std::error_code kodTypu;
         p.czyFolder = fs::is_directory(wpis.symlink_status(kodTypu));
@@ -129,6 +143,8 @@ QList<PozycjaListy> czytajFolder(const QString &sciezka)
             platforma::usunJesliPorzucony(p.sciezka);
             continue;
         }
+        if (!p.czyFolder)
+            p.tozsamosc = platforma::tozsamoscPliku(p.sciezka);
         const QFileInfo status(p.sciezka);
         if (status.exists()) {
             p.rozmiar = status.size();
@@ -194,6 +210,15 @@ QStringList opisPozaDrzewem(const PozaDrzewem &poza, const QString &folder)
                               ? QStringLiteral("1 folderu")
                               : QStringLiteral("%1 folderów").arg(poza.folderyZaGlebokie.size()))
                      .arg(lista);
+    }
+    const QString baza = bezUkonczen(folder);
+    for (const FolderNieczytelny &nieczytelny : poza.folderyNieczytelne) {
+        const QString &sciezka = nieczytelny.sciezka;
+        const bool wProjekcie = sciezka.startsWith(baza) && sciezka.size() > baza.size();
+        linie << QStringLiteral(
+                     "Nie można odczytać folderu %1: %2 — jego plików nie ma w tabeli ani w numeracji "
+                     "stron.")
+                     .arg(wProjekcie ? sciezka.mid(baza.size() + 1) : sciezka, nieczytelny.powod);
     }
     return linie;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platforma/tozsamosc_pliku.h"
 #include "app/project/dane_projektu.h"
 
 #include <QDateTime>
@@ -27,6 +28,11 @@ struct PozycjaListy
     int poziom = 0;                     // 0 for the project folder's own entries
     bool zwiniety = false;              // a folder whose path is in the collapsed set
     bool maDzieci = false;              // a folder whose listing was read and is not empty
+    // A folder that could not be listed: the system's reason, in Polish. Never taken for an
+    // empty folder: the rows of its files are missing, and every command says so.
+    std::optional<QString> blad;
+    // A file as it was listed: a batch rename moves it only while it is still that file.
+    std::optional<platforma::TozsamoscPliku> tozsamosc;
 
     bool operator==(const PozycjaListy &) const = default;
 };
@@ -46,6 +52,14 @@ inline constexpr int maksPoziom = 8;
 // name in code-unit order. The settings file is left out. Throws BladOdczytuFolderu.
 QList<PozycjaListy> czytajFolder(const QString &sciezka);
 
+// A folder of the tree that could not be listed, with the system's reason.
+struct FolderNieczytelny
+{
+    QString sciezka;
+    QString powod;
+    bool operator==(const FolderNieczytelny &) const = default;
+};
+
 // What the row and depth limits kept out of a tree, so that it can be said.
 struct PozaDrzewem
 {
@@ -55,16 +69,19 @@ struct PozaDrzewem
     bool wiecejWierszy = false;
     // Shown folders at depth `maksPoziom` that have contents the table does not show.
     QStringList folderyZaGlebokie;
+    // Folders that could not be listed (their rows carry the reason): their contents are missing.
+    QList<FolderNieczytelny> folderyNieczytelne;
 
-    bool pusto() const { return wierszy == 0 && folderyZaGlebokie.isEmpty(); }
+    bool pusto() const { return wierszy == 0 && folderyZaGlebokie.isEmpty() && folderyNieczytelne.isEmpty(); }
     bool operator==(const PozaDrzewem &) const = default;
 };
 inline constexpr qsizetype maksLiczonychPoza = 100000;
 
 // The whole tree in display order: every folder row is followed by its expanded subtree.
 // Collapsed folders are listed (to know whether they have contents) but not descended.
-// At most `maksWierszy` rows. Throws BladOdczytuFolderu only for the top folder; unreadable
-// sub-folders are shown empty. `poza`, when given, receives what the limits left out.
+// At most `maksWierszy` rows. Throws BladOdczytuFolderu only for the top folder; a sub-folder
+// that cannot be listed is a row with its `blad` and no contents. `poza`, when given, receives
+// what the limits and the unreadable folders left out.
 QList<PozycjaListy> czytajDrzewo(const QString &sciezka, const QSet<QString> &zwinniete = {},
                                  PozaDrzewem *poza = nullptr);
 

@@ -33,14 +33,18 @@ qsizetype _pierwszaSpacja(const QString &nazwa)
     return nazwa.indexOf(QLatin1Char(' '));
 }
 
-// Cleans a name the caller owns without a second buffer: "[" and "]" become parentheses,
-// runs of spaces one space, and the ends are trimmed.
+// Cleans a name the caller owns without a second buffer: control characters (an escape that
+// recolours a terminal, a bell, a line feed that forges a line) go, "[" and "]" become
+// parentheses, runs of spaces one space, and the ends are trimmed.
 void _oczyscWMiejscu(QString &tekst)
 {
     QChar *znaki = tekst.data();
     qsizetype n = 0;
     for (qsizetype i = 0; i < tekst.size(); ++i) {
         const QChar znak = znaki[i];
+        const char16_t u = znak.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029)
+            continue;
         if (znak == QLatin1Char(' ') && n > 0 && znaki[n - 1] == QLatin1Char(' '))
             continue;
         if (znak == QLatin1Char('['))

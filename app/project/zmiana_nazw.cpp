@@ -31,7 +31,7 @@ QList<Zmiana> doZmianyNazwy(const QList<drzewo::PozycjaListy> &wiersze,
             continue;
         const auto n = nazwy.constFind(wiersz.sciezka);
         if (n != nazwy.cend() && n->zmianaNazwy())
-            wynik.append({wiersz.sciezka, n->nazwa, n->nowaNazwa});
+            wynik.append({wiersz.sciezka, n->nazwa, n->nowaNazwa, wiersz.tozsamosc});
     }
     return wynik;
 }
@@ -130,7 +130,7 @@ WynikZmianNazw zmienNazwy(const QList<Zmiana> &zmiany)
             continue;
         }
         const platforma::WynikZmianyNazwy zmieniono =
-            platforma::zmienNazweBezZastepowania(zmiana.sciezka, cel);
+            platforma::zmienNazweBezZastepowania(zmiana.sciezka, cel, zmiana.tozsamosc);
         if (zmieniono.ok())
             ++wynik.zmienione;
         else if (zmieniono.istnieje) // created by someone else after the check above

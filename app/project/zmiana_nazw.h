@@ -21,6 +21,8 @@ struct Zmiana
     QString sciezka;
     QString nazwa;
     QString nowaNazwa;
+    // The file as the tree listed it; none: not checked.
+    std::optional<platforma::TozsamoscPliku> tozsamosc = std::nullopt;
 
     bool operator==(const Zmiana &) const = default;
 };

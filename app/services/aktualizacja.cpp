@@ -47,13 +47,22 @@ bool adresHttp(const QString &tekst)
 // One HTTP GET with the time-outs of its three phases. The network client lives and dies
 // with the transfer, so its connections are dropped in every case. Owned by the caller's
 // context object: when that goes, the transfer is aborted and no callback runs.
+// How a transfer ended.
+struct KoniecTransferu
+{
+    bool ok = false;
+    int status = 0;         // the HTTP status, 0 without an answer
+    bool odrzucona = false; // a piece was refused (too large, a write failed, too slow)
+    bool zaWolno = false;   // the minimum rate was not kept
+};
+
 class Transfer : public QObject
 {
 public:
     // `kawalek` gets every piece of a 200 response's body and may refuse it (a write failed,
     // too large); `koniec` gets the outcome once.
     std::function<bool(QNetworkReply *, const QByteArray &)> kawalek;
-    std::function<void(bool)> koniec;
+    std::function<void(const KoniecTransferu &)> koniec;
     // For a download a pause between pieces restarts the body time-out; for the manifest the
     // whole body must come within it.
     bool przerwaMiedzyKawalkami = false;
@@ -72,6 +81,21 @@ public:
         // server is the firm's own, and an answer must not send the program to another host.
         zadanie.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         odpowiedz = klient->get(zadanie);
+        // Memory stays bounded however fast the server sends: the client stops reading from
+        // the connection while this much waits unread.
+        if (bezKompresji)
+            odpowiedz->setReadBufferSize(buforPobierania);
+        if (czasy.minimalnaPredkosc > 0) {
+            predkosc.setInterval(czasy.oknoPredkosci);
+            connect(&predkosc, &QTimer::timeout, this, [this] {
+                const qint64 wymagane = this->czasy.minimalnaPredkosc * this->czasy.oknoPredkosci / 1000;
+                if (trescTrwa && odebraneWOknie < wymagane && !zakonczony) {
+                    zaWolno = true;
+                    _odrzuc();
+                }
+                odebraneWOknie = 0;
+            });
+        }
         zegar.setSingleShot(true);
         connect(&zegar, &QTimer::timeout, this, [this] {
             if (odpowiedz)
@@ -96,6 +120,8 @@ private:
             return;
         trescTrwa = true;
         zegar.start(czasy.tresc);
+        if (czasy.minimalnaPredkosc > 0)
+            predkosc.start();
     }
 
     void _czytaj()
@@ -110,6 +136,7 @@ private:
             return;
         }
         const QByteArray bajty = odpowiedz->readAll();
+        odebraneWOknie += bajty.size();
         if (!bajty.isEmpty() && !kawalek(odpowiedz, bajty))
             _odrzuc();
     }
@@ -131,20 +158,28 @@ private:
             return;
         zakonczony = true;
         zegar.stop();
+        predkosc.stop();
         if (!odrzucona && odpowiedz->error() == QNetworkReply::NoError && _status200()) {
             const QByteArray reszta = odpowiedz->readAll();
             if (!reszta.isEmpty() && !kawalek(odpowiedz, reszta))
                 odrzucona = true;
         }
-        const bool ok = !odrzucona && odpowiedz->error() == QNetworkReply::NoError && _status200();
+        KoniecTransferu wynik;
+        wynik.ok = !odrzucona && odpowiedz->error() == QNetworkReply::NoError && _status200();
+        wynik.status = odpowiedz->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        wynik.odrzucona = odrzucona;
+        wynik.zaWolno = zaWolno;
         odpowiedz->deleteLater();
         deleteLater();
-        koniec(ok);
+        koniec(wynik);
     }
 
     CzasyOczekiwania czasy;
     QPointer<QNetworkReply> odpowiedz;
     QTimer zegar;
+    QTimer predkosc;
+    qint64 odebraneWOknie = 0;
+    bool zaWolno = false;
     bool trescTrwa = false;
     bool odrzucona = false;
     bool zakonczony = false;
@@ -212,8 +247,10 @@ public:
                         .arg(_rozmiarTekstem(limitBezDlugosci));
             return false;
         }
-        if (czesciowy.write(bajty) != bajty.size())
+        if (czesciowy.write(bajty) != bajty.size()) {
+            powod = QStringLiteral("zapis na dysk nie powiódł się — sprawdź wolne miejsce i uprawnienia");
             return false;
+        }
         odebrane += bajty.size();
         if (zapowiedziane && *zapowiedziane > 0 && postep)
             postep(std::min(1.0, static_cast<double>(odebrane) / static_cast<double>(*zapowiedziane)));
@@ -248,6 +285,13 @@ public:
     }
 
     std::function<void(double)> postep;
+
+    // The reason the transfer itself found, when no piece gave one.
+    void ustawPowod(const QString &tekst)
+    {
+        if (powod.isEmpty())
+            powod = tekst;
+    }
 
 private:
     void _usunCzesciowy()
@@ -298,28 +342,65 @@ QString adresManifestu(const QString &serwer)
     return baza + QStringLiteral("/files/update/teczkomat.json");
 }
 
-void pobierzWydanie(QObject *kontekst, std::function<void(std::optional<Wydanie>)> gotowe,
-                    const QString &adres, CzasyOczekiwania czasy)
+QString WynikManifestu::opis() const
+{
+    switch (blad) {
+    case BladManifestu::brakPolaczenia:
+        return QStringLiteral("Brak połączenia z serwerem aktualizacji.");
+    case BladManifestu::bladSerwera:
+        return QStringLiteral("Serwer aktualizacji odpowiedział błędem %1.").arg(status);
+    case BladManifestu::przekierowanie:
+        return QStringLiteral("Serwer aktualizacji odsyła pod inny adres (%1) — program nie idzie za "
+                              "przekierowaniami.")
+            .arg(status);
+    case BladManifestu::zaDuzy:
+        return QStringLiteral("Plik wydania na serwerze aktualizacji jest za duży (ponad 1 MB).");
+    case BladManifestu::nieczytelny:
+        return QStringLiteral(
+            "Plik wydania na serwerze aktualizacji jest nieczytelny (to nie jest opis wydania "
+            "z wersją).");
+    }
+    return {};
+}
+
+void sprawdzManifest(QObject *kontekst, std::function<void(const WynikManifestu &)> gotowe,
+                     const QString &adres, CzasyOczekiwania czasy)
 {
     auto *transfer = new Transfer(adres, czasy, kontekst, false);
     auto tresc = std::make_shared<QByteArray>();
-    transfer->kawalek = [tresc](QNetworkReply *, const QByteArray &bajty) {
+    auto zaDuzy = std::make_shared<bool>(false);
+    transfer->kawalek = [tresc, zaDuzy](QNetworkReply *, const QByteArray &bajty) {
         tresc->append(bajty);
-        return tresc->size() <= najwiekszyManifest; // a body that never ends is no manifest
+        *zaDuzy = tresc->size() > najwiekszyManifest; // a body that never ends is no manifest
+        return !*zaDuzy;
     };
-    transfer->koniec = [tresc, gotowe](bool ok) {
-        if (!ok) {
-            gotowe(std::nullopt);
-            return;
+    transfer->koniec = [tresc, zaDuzy, gotowe](const KoniecTransferu &koniec) {
+        WynikManifestu wynik;
+        wynik.status = koniec.status;
+        if (*zaDuzy) {
+            wynik.blad = BladManifestu::zaDuzy;
+        } else if (koniec.status >= 300 && koniec.status < 400) {
+            wynik.blad = BladManifestu::przekierowanie;
+        } else if (koniec.status != 0 && koniec.status != 200) {
+            wynik.blad = BladManifestu::bladSerwera;
+        } else if (!koniec.ok) {
+            wynik.blad = BladManifestu::brakPolaczenia;
+        } else {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString tekst = utf8.decode(*tresc);
+            if (!utf8.hasError())
+                wynik.wydanie = Wydanie::zJson(tekst);
+            wynik.blad = BladManifestu::nieczytelny;
         }
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString tekst = utf8.decode(*tresc);
-        if (utf8.hasError()) {
-            gotowe(std::nullopt);
-            return;
-        }
-        gotowe(Wydanie::zJson(tekst));
+        gotowe(wynik);
     };
+}
+
+void pobierzWydanie(QObject *kontekst, std::function<void(std::optional<Wydanie>)> gotowe,
+                    const QString &adres, CzasyOczekiwania czasy)
+{
+    sprawdzManifest(
+        kontekst, [gotowe](const WynikManifestu &wynik) { gotowe(wynik.wydanie); }, adres, czasy);
 }
 
 bool czyNowsza(const QString &wersja, const QString &wlasna)
@@ -382,7 +463,15 @@ void pobierzPlik(const QString &adres, const QString &plik, QObject *kontekst,
     transfer->kawalek = [pobieranie](QNetworkReply *odpowiedz, const QByteArray &bajty) {
         return pobieranie->kawalek(odpowiedz, bajty);
     };
-    transfer->koniec = [pobieranie, gotowe](bool ok) { gotowe(pobieranie->zakoncz(ok)); };
+    transfer->koniec = [pobieranie, gotowe, czasy](const KoniecTransferu &koniec) {
+        if (koniec.zaWolno)
+            pobieranie->ustawPowod(QStringLiteral("serwer przysyła dane za wolno (poniżej %1 B/s przez %2 s)")
+                                       .arg(czasy.minimalnaPredkosc)
+                                       .arg(czasy.oknoPredkosci / 1000.0, 0, 'g', 3));
+        else if (koniec.status != 0 && koniec.status != 200)
+            pobieranie->ustawPowod(QStringLiteral("serwer odpowiedział kodem %1").arg(koniec.status));
+        gotowe(pobieranie->zakoncz(koniec.ok));
+    };
 }
 
 QString tekstBleduPobierania(const QString &adres, const QString &powod)
@@ -415,8 +504,8 @@ void pobierzMalyPlik(const QString &adres, qint64 limit, QObject *kontekst,
         tresc->append(bajty);
         return tresc->size() <= limit;
     };
-    transfer->koniec = [tresc, gotowe](bool ok) {
-        gotowe(ok ? std::optional<QByteArray>(*tresc) : std::nullopt);
+    transfer->koniec = [tresc, gotowe](const KoniecTransferu &koniec) {
+        gotowe(koniec.ok ? std::optional<QByteArray>(*tresc) : std::nullopt);
     };
 }
 

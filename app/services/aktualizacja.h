@@ -32,14 +32,22 @@ struct Wydanie
 // Time-outs of one HTTP transfer in milliseconds: making the connection, then waiting for the
 // response head after the request went out, then the body (for the manifest the whole body,
 // for a download the longest pause between two pieces).
+// A download must also keep up a minimum rate: fewer than `minimalnaPredkosc` bytes per second
+// on average over `oknoPredkosci` milliseconds ends it (a server trickling one byte at a time
+// would otherwise restart the pause time-out forever). 0: no such rule.
 struct CzasyOczekiwania
 {
     int polaczenie = 0;
     int naglowek = 0;
     int tresc = 0;
+    qint64 minimalnaPredkosc = 0;
+    int oknoPredkosci = 60000;
 };
 inline constexpr CzasyOczekiwania czasyManifestu{8000, 8000, 8000};
-inline constexpr CzasyOczekiwania czasyPobierania{15000, 600000, 600000};
+inline constexpr CzasyOczekiwania czasyPobierania{15000, 600000, 600000, 1024, 60000};
+
+// A download holds at most this much of the body in memory; the rest waits in the network.
+inline constexpr qint64 buforPobierania = 1024 * 1024;
 
 // Where updates come from, what installers must be signed with and how long to wait: the
 // build's settings unless a test says otherwise.
@@ -59,6 +67,28 @@ QString adresManifestu(const QString &serwer = QString::fromUtf8(serwerAktualiza
 // called once `kontekst` is gone.
 void pobierzWydanie(QObject *kontekst, std::function<void(std::optional<Wydanie>)> gotowe,
                     const QString &adres = adresManifestu(), CzasyOczekiwania czasy = czasyManifestu);
+
+// Why the manifest gave no release.
+enum class BladManifestu {
+    brakPolaczenia, // no connection, a time-out
+    bladSerwera,    // a status other than 200 (and not a redirect)
+    przekierowanie, // a 3xx status: redirects are never followed
+    zaDuzy,         // a body longer than `najwiekszyManifest`
+    nieczytelny,    // not UTF-8, not JSON, not an object with a "wersja"
+};
+struct WynikManifestu
+{
+    std::optional<Wydanie> wydanie;
+    BladManifestu blad = BladManifestu::brakPolaczenia; // when there is no release
+    int status = 0;                                     // the HTTP status, 0 without an answer
+
+    // The first line of the explicit check's failure: what went wrong, in Polish.
+    QString opis() const;
+};
+
+// pobierzWydanie with the kind of failure.
+void sprawdzManifest(QObject *kontekst, std::function<void(const WynikManifestu &)> gotowe,
+                     const QString &adres = adresManifestu(), CzasyOczekiwania czasy = czasyManifestu);
 
 // Whether `wersja` is newer than `wlasna` (by default this program's version). Missing
 // segments count as 0; a two-digit year is widened, so 26.11.71 is newer than 2026.11.70.0.

@@ -74,7 +74,9 @@ void drukujPlik(const QString &sciezka, QObject *kontekst, std::function<void(st
         proces, &QProcess::errorOccurred, kontekst, [proces, gotowe](QProcess::ProcessError blad) {
             // Any other error is followed by `finished`, which reports it.
             if (blad == QProcess::FailedToStart)
-                gotowe(QStringLiteral("Nie udało się wydrukować: %1").arg(proces->errorString()));
+                gotowe(
+                    QStringLiteral("Nie udało się wydrukować: nie można uruchomić programu drukującego (%1)")
+                        .arg(proces->program()));
         });
     QObject::connect(
         proces, &QProcess::finished, kontekst, [proces, gotowe](int kod, QProcess::ExitStatus stan) {

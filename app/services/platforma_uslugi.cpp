@@ -1,5 +1,6 @@
 #include "app/services/platforma_uslugi.h"
 
+#include "app/platforma/zapis_atomowy.h"
 #include "app/services/druk.h"
 
 #include <QDir>
@@ -79,10 +80,10 @@ WynikOperacji usunTrwale(const QString &sciezka)
     std::error_code blad;
     // symlink_status: a link is an entry of its own here, its target is never touched.
     if (!std::filesystem::exists(std::filesystem::symlink_status(p, blad)))
-        return {blad ? QString::fromLocal8Bit(blad.message()) : QStringLiteral("Nie ma takiego pliku")};
+        return {blad ? opisBleduSystemu(blad.value()) : QStringLiteral("Nie ma takiego pliku")};
     std::filesystem::remove_all(p, blad);
     if (blad)
-        return {QString::fromLocal8Bit(blad.message())};
+        return {opisBleduSystemu(blad.value())};
     return {};
 }
 

@@ -82,7 +82,8 @@ QString wczytajPomoc(const QString &sciezka)
     if (!plik.open(QIODevice::ReadOnly))
         return QStringLiteral("# Pomoc\n\nNie udało się wczytać pliku pomocy: %1\n\nPlik powinien leżeć w "
                               "`assets/pomoc.md` instalacji programu.")
-            .arg(plik.errorString());
+            .arg(plik.exists() ? QStringLiteral("brak dostępu do pliku")
+                               : QStringLiteral("nie ma takiego pliku"));
     return QString::fromUtf8(plik.readAll());
 }
 

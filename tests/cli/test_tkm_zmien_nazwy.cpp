@@ -61,7 +61,8 @@ TEST(TkmZmienNazwy, OneLinePerFileAndDoubleDashEndsTheOptions)
     const WynikTkm w = uruchomTkm(
         {QStringLiteral("zmien-nazwy"), QStringLiteral("--"), QStringLiteral("--tak")}, dir.path());
     EXPECT_EQ(w.kod, 0) << w.bledy.toStdString();
-    EXPECT_EQ(w.wyjscie, QStringLiteral("Opis\\nbis\\x1b[2J.pdf → 3.001 Opis\\nbis\\x1b(2J.pdf\n"));
+    // The target name drops the control characters; the current one is shown escaped.
+    EXPECT_EQ(w.wyjscie, QStringLiteral("Opis\\nbis\\x1b[2J.pdf → 3.001 Opisbis(2J.pdf\n"));
     EXPECT_EQ(QDir(grupa).entryList(QDir::Files), QStringList{QStringLiteral("Opis\nbis\x1b[2J.pdf")});
 
     // An option after "--" is a plain argument too: here a second folder, which is wrong usage.

@@ -1,6 +1,7 @@
-// `tkm stopka --nadpisz` killed at random moments while it writes over a large drawing: the
-// source is always either the old file or a complete new one, and once the folder is opened
+// `tkm stopka --nadpisz` and `tkm numeruj --tak` killed at random moments while it writes over a large
+// drawing: the source is always either the old file or a complete new one, and once the folder is opened
 // again nothing of the interrupted saves is left beside it.
+#include "app/pdf_info/pdf_info.h"
 #include "pdf_forming/wzorce_pdf.h"
 #include "pdf_testowy.h"
 #include "uruchom_tkm.h"
@@ -101,4 +102,89 @@ TEST(ZabicieZapisu, TwentyKillsDuringAnOverwriteLoseNothingAndLeaveNothing)
     ASSERT_EQ(tabela.kod, 0) << tabela.bledy.toStdString();
     EXPECT_EQ(wpisy(projekt), QStringList{QStringLiteral("Rysunek.pdf")});
     EXPECT_FALSE(tabela.wyjscie.contains(QStringLiteral("Rysunek.pdf."))) << tabela.wyjscie.toStdString();
+}
+
+// `tkm numeruj --tak` over many files, killed at random moments while another process replaces
+// some of them with a colleague's newer version (7 pages instead of 1) and deletes one: whatever
+// the other program did survives (a newer version is never overwritten with a stamped old one,
+// a deleted file never comes back), no file is duplicated or left half written, and the next
+// opening of the folder leaves nothing of the interrupted saves.
+TEST(ZabicieZapisu, KillsDuringABatchWhileAnotherProgramReplacesFiles)
+{
+    constexpr int plikow = 6;
+    QTemporaryDir katalog;
+    const QString projekt = katalog.filePath(QStringLiteral("Projekt"));
+    ASSERT_TRUE(QDir().mkpath(projekt));
+    QStringList nazwy;
+    QList<QByteArray> oryginaly;
+    for (int i = 0; i < plikow; ++i) {
+        nazwy << QStringLiteral("EL.%1 Rysunek.pdf").arg(i + 1, 2, 10, QLatin1Char('0'));
+        oryginaly << duzyRysunek((3 + i) * 1024 * 1024);
+    }
+    // The colleague's version, prepared beside the project.
+    const QString nowsza = katalog.filePath(QStringLiteral("nowsza.pdf"));
+    ASSERT_TRUE(testy::zapiszPlik(nowsza, testy::pdfA4(7)));
+    const auto przywroc = [&] {
+        for (const QString &n : wpisy(projekt))
+            QFile::remove(projekt + QLatin1Char('/') + n);
+        for (int i = 0; i < plikow; ++i)
+            ASSERT_TRUE(testy::zapiszPlik(projekt + QLatin1Char('/') + nazwy[i], oryginaly[i]));
+    };
+    const auto strony = [](const QByteArray &bajty) {
+        const std::optional<tkm::pdf_info::InfoPdf> info = tkm::pdf_info::czytajPdf(bajty);
+        return info && !info->blad ? info->strony : -1;
+    };
+
+    QRandomGenerator los(35);
+    int trafionych = 0;
+    for (int proba = 0; proba < 12; ++proba) {
+        SCOPED_TRACE(proba);
+        przywroc();
+        // Which files the other program replaces, which one it deletes, and when.
+        QStringList kolejka;
+        for (int i = 0; i < plikow; ++i)
+            if (los.bounded(2) == 0)
+                kolejka << nazwy[i];
+        const QString usuwany = nazwy[static_cast<int>(los.bounded(plikow))];
+        kolejka.removeAll(usuwany);
+        QString skrypt = QStringLiteral("cd \"$1\" || exit 1\n");
+        for (const QString &n : std::as_const(kolejka))
+            skrypt += QStringLiteral("sleep 0.0%1; cp ../nowsza.pdf '.%2.sync' && mv -f '.%2.sync' '%2'\n")
+                          .arg(los.bounded(1, 9))
+                          .arg(n);
+        skrypt += QStringLiteral("sleep 0.0%1; rm -f '%2'\n").arg(los.bounded(1, 9)).arg(usuwany);
+
+        QProcess numeruj;
+        numeruj.start(QStringLiteral(TKM_EXE), {QStringLiteral("numeruj"), projekt, QStringLiteral("--tak")});
+        ASSERT_TRUE(numeruj.waitForStarted());
+        QProcess inny;
+        inny.start(QStringLiteral("sh"), {QStringLiteral("-c"), skrypt, QStringLiteral("sh"), projekt});
+        ASSERT_TRUE(inny.waitForStarted());
+        QThread::msleep(static_cast<unsigned long>(los.bounded(200, 1500)));
+        const bool trwal = numeruj.state() != QProcess::NotRunning;
+        numeruj.kill();
+        numeruj.waitForFinished(30000);
+        ASSERT_TRUE(inny.waitForFinished(30000));
+        ASSERT_EQ(inny.exitCode(), 0) << inny.readAllStandardError().toStdString();
+        trafionych += trwal ? 1 : 0;
+
+        // The next opening clears the killed save's leftovers.
+        const WynikTkm tabela = uruchomTkm({QStringLiteral("tabela"), projekt});
+        ASSERT_EQ(tabela.kod, 0) << tabela.bledy.toStdString();
+        QStringList oczekiwane = nazwy;
+        oczekiwane.removeAll(usuwany);
+        EXPECT_EQ(wpisy(projekt), oczekiwane) << "a deleted file came back, or a file was duplicated or left";
+        for (int i = 0; i < plikow; ++i) {
+            if (nazwy[i] == usuwany)
+                continue;
+            SCOPED_TRACE(nazwy[i].toStdString());
+            const QByteArray teraz = testy::czytajPlik(projekt + QLatin1Char('/') + nazwy[i]);
+            // Replaced: the colleague's 7 pages, stamped or not; never our stamped old page.
+            EXPECT_EQ(strony(teraz), kolejka.contains(nazwy[i]) ? 7 : 1);
+            if (teraz != oryginaly[i] && teraz != testy::czytajPlik(nowsza)) {
+                EXPECT_EQ(wzorce::qpdfCheck(katalog, teraz), 0);
+            }
+        }
+    }
+    EXPECT_GT(trafionych, 6) << "the kills must fall while the batch runs";
 }

@@ -11,6 +11,8 @@
 
 #ifdef Q_OS_UNIX
 #include "pelny_dysk.h"
+
+#include <sys/stat.h>
 #endif
 
 using namespace tkm::dane_projektu;
@@ -203,6 +205,85 @@ TEST_F(PlikUstawien, UnusableFileReadsAsNoneAndIsKeptBeforeTheFirstWrite)
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("ustawienia-projektu.json")});
     EXPECT_FALSE(wczytajDaneProjektu(tmp.filePath(QStringLiteral("brak"))).has_value());
+}
+
+TEST_F(PlikUstawien, AFileThatCannotBeUsedSaysWhereAndWhy)
+{
+    QByteArray gleboki(100000, '[');
+    gleboki += QByteArray(100000, ']');
+    QByteArray kluczy = "{";
+    for (int i = 0; i < 20000; ++i)
+        kluczy += "\"k" + QByteArray::number(i) + "\":1,";
+    kluczy += "\"z\":1}";
+    QByteArray wzorcow = "{\"wykluczone_foldery\": [";
+    for (int i = 0; i < 1500; ++i)
+        wzorcow += "\"w" + QByteArray::number(i) + "*\",";
+    wzorcow += "\"x\"]}";
+    const struct
+    {
+        const char *nazwa;
+        QByteArray tresc;
+        QString blad;
+    } przypadki[] = {
+        {"a trailing comma", "{\n  \"projekt\": \"Hala B\",\n}\n",
+         QStringLiteral(
+             "Nie można odczytać ustawienia-projektu.json: błąd składni JSON (wiersz 3, kolumna 1)")},
+        {"a missing quote, after Polish letters", "{\"projekt\": \"Łódź\", x}",
+         QStringLiteral(
+             "Nie można odczytać ustawienia-projektu.json: błąd składni JSON (wiersz 1, kolumna 21)")},
+        {"not an object", "[1, 2]",
+         QStringLiteral("Nie można odczytać ustawienia-projektu.json: to nie jest obiekt JSON ({…})")},
+        {"100,000 levels of nesting", gleboki,
+         QStringLiteral(
+             "Nie można odczytać ustawienia-projektu.json: zagnieżdżenie głębsze niż 64 poziomów")},
+        {"20,000 keys", kluczy,
+         QStringLiteral("Nie można odczytać ustawienia-projektu.json: ponad 10000 kluczy")},
+        {"1,500 exclusion patterns", wzorcow,
+         QStringLiteral(
+             "Nie można odczytać ustawienia-projektu.json: ponad 1000 wzorców w „wykluczone_foldery”")},
+        {"50 MB of [", QByteArray(50 * 1024 * 1024, '['),
+         QStringLiteral(
+             "Nie można odczytać ustawienia-projektu.json: plik ma ponad 1 MB — to nie są ustawienia "
+             "projektu")},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        QTemporaryDir folder;
+        zapisz(folder.filePath(QStringLiteral("ustawienia-projektu.json")), p.tresc);
+        const OdczytUstawien odczyt = czytajUstawieniaProjektu(folder.path());
+        EXPECT_FALSE(odczyt.mapa.has_value());
+        EXPECT_EQ(odczyt.blad, p.blad);
+        EXPECT_EQ(bladUstawienProjektu(folder.path()), p.blad);
+        EXPECT_FALSE(wczytajDaneProjektu(folder.path()).has_value());
+    }
+    // No file, or an empty one: no settings, and nothing wrong.
+    EXPECT_TRUE(bladUstawienProjektu(tmp.path()).isEmpty());
+    zapisz(plik(), "  \n");
+    EXPECT_TRUE(bladUstawienProjektu(tmp.path()).isEmpty());
+    // Within the limits everything reads.
+    zapisz(plik(), R"({"projekt": "Hala", "wykluczone_foldery": ["DWG", "dwg", "Archiwum*"]})");
+    EXPECT_TRUE(bladUstawienProjektu(tmp.path()).isEmpty());
+    EXPECT_EQ(wczytajDaneProjektu(tmp.path())->wykluczoneFoldery,
+              (QStringList{QStringLiteral("DWG"), QStringLiteral("Archiwum*")}));
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(PlikUstawien, ANamedPipeForSettingsIsAnErrorNotAWait)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(plik()).constData(), 0644), 0);
+    EXPECT_EQ(bladUstawienProjektu(tmp.path()),
+              QStringLiteral("Nie można odczytać ustawienia-projektu.json: nie jest zwykłym plikiem"));
+}
+#endif
+
+TEST_F(PlikUstawien, ALinkOutOfTheProjectIsNotWrittenThrough)
+{
+    QTemporaryDir poza;
+    const QString obcy = poza.filePath(QStringLiteral("cudze.json"));
+    zapisz(obcy, R"({"projekt": "cudzy"})");
+    ASSERT_TRUE(QFile::link(obcy, plik()));
+    EXPECT_FALSE(zapiszDaneProjektu(tmp.path(), domyslneDaneProjektu()));
+    EXPECT_EQ(testy::czytajPlik(obcy), QByteArray(R"({"projekt": "cudzy"})"));
 }
 
 TEST_F(PlikUstawien, TrailingCommaLosesNoProjectDataToAColumnSave)

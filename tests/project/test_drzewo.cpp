@@ -234,22 +234,40 @@ TEST_F(Drzewo, ABackslashInANameIsNoFolder)
 }
 #endif
 
-TEST_F(Drzewo, UnreadableSubfolderIsShownEmpty)
+TEST_F(Drzewo, AnUnreadableSubfolderIsARowWithItsReason)
 {
     // Tests often run as root, whom permissions do not stop; a folder whose name is not valid
     // UTF-8 cannot be opened again by its decoded name, which fails the same way.
     const QByteArray zlaNazwa = QFile::encodeName(tmp.path()) + "/z\xff";
     ASSERT_EQ(::mkdir(zlaNazwa.constData(), 0755), 0);
     ASSERT_EQ(::mkdir(QByteArray(zlaNazwa + "/wewnatrz").constData(), 0755), 0);
-    utworz(tmp.path(), {QStringLiteral("zwykly/a.pdf")});
-    const QList<PozycjaListy> wiersze = czytajDrzewo(tmp.path());
+    utworz(tmp.path(), {QStringLiteral("zwykly/a.pdf"), QStringLiteral("zwykly/pod/")});
+    ASSERT_EQ(
+        ::mkdir(
+            QByteArray(QFile::encodeName(sciezka(QStringLiteral("zwykly/pod"))) + "/\xfe.pdf").constData(),
+            0755),
+        0);
+    PozaDrzewem poza;
+    const QList<PozycjaListy> wiersze = czytajDrzewo(tmp.path(), {}, &poza);
     // U+FFFD sorts after "w": the readable folder and its file come first.
-    ASSERT_EQ(opis(wiersze).mid(0, 2),
-              (QStringList{QStringLiteral("0 zwykly/+"), QStringLiteral("1 a.pdf")}));
-    ASSERT_EQ(wiersze.size(), 3);
-    EXPECT_EQ(wiersze.at(2).nazwa, QStringLiteral("z\uFFFD"));
-    EXPECT_TRUE(wiersze.at(2).czyFolder);
-    EXPECT_FALSE(wiersze.at(2).maDzieci);
+    ASSERT_EQ(opis(wiersze),
+              (QStringList{QStringLiteral("0 zwykly/+"), QStringLiteral("1 a.pdf"), QStringLiteral("1 pod/+"),
+                           QStringLiteral("2 \uFFFD.pdf/"), QStringLiteral("0 z\uFFFD/")}));
+    const QString powod = QStringLiteral("nazwa nie jest zapisana w UTF-8 — program nie może otworzyć tego "
+                                         "pliku; zmień jej nazwę w menedżerze plików");
+    EXPECT_EQ(wiersze.at(4).blad, powod);
+    EXPECT_EQ(wiersze.at(3).blad, powod);
+    EXPECT_EQ(wiersze.at(0).blad, std::nullopt);
+    EXPECT_EQ(wiersze.at(1).blad, std::nullopt);
+    // Never taken for empty folders: the limits' report names both.
+    ASSERT_EQ(poza.folderyNieczytelne.size(), 2);
+    EXPECT_FALSE(poza.pusto());
+    const QStringList linie = opisPozaDrzewem(poza, tmp.path());
+    ASSERT_EQ(linie.size(), 2);
+    EXPECT_EQ(linie.at(1),
+              QStringLiteral("Nie można odczytać folderu z\uFFFD: %1 — jego plików nie ma w tabeli "
+                             "ani w numeracji stron.")
+                  .arg(powod));
 }
 #endif
 

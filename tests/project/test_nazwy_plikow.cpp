@@ -98,6 +98,11 @@ TEST(NazwyPlikowTekst, CleanName)
     EXPECT_EQ(oczyscNazwe(s("  3.012 Schemat  RG1 [rev]   x.pdf ")), s("3.012 Schemat RG1 (rev) x.pdf"));
     EXPECT_EQ(oczyscNazwe(s("[[a]]")), s("((a))"));
     EXPECT_EQ(oczyscNazwe(QString()), QString());
+    // Control characters never reach a new name: a terminal escape, a bell, a forged line.
+    EXPECT_EQ(oczyscNazwe(s("3.012 \x1b[31mSchemat\a\nRG1\x7f.pdf")), s("3.012 (31mSchematRG1.pdf"));
+    const NazwaPliku n =
+        policzNazwe(QDate(2024, 1, 1), s("3."), QString(), 95, s("Schemat\x1b]0;x\a.pdf"), 0, {}, s("."));
+    EXPECT_EQ(n.nowaNazwa, s("3.001 Schemat)0;x.pdf"));
 }
 
 TEST(NazwyPlikowTekst, PathFunctions)

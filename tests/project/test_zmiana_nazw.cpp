@@ -1,3 +1,4 @@
+#include "app/project/drzewo.h"
 #include "app/project/zmiana_nazw.h"
 
 #include <QDir>
@@ -211,4 +212,34 @@ TEST(ZmianaNazw, singleRenameReportsEachOutcome)
     EXPECT_TRUE(w.zmieniono);
     EXPECT_TRUE(QFileInfo(f + QStringLiteral("/Folder łódzki")).isDir());
     EXPECT_EQ(tresc(f + QStringLiteral("/zajęty.pdf")), "z");
+}
+
+TEST(ZmianaNazw, aBatchRenamesOnlyTheFilesItListed)
+{
+    QTemporaryDir dir;
+    const QString f = dir.path();
+    const QString a = zapisz(f, QStringLiteral("a.pdf"), "a");
+    const QString b = zapisz(f, QStringLiteral("b.pdf"), "b");
+    zapisz(f, QStringLiteral("c.pdf"), "c");
+    QList<Zmiana> zmiany;
+    for (const drzewo::PozycjaListy &w : drzewo::czytajDrzewo(f))
+        zmiany.append({w.sciezka, w.nazwa, QStringLiteral("EL.01 ") + w.nazwa, w.tozsamosc});
+    ASSERT_EQ(zmiany.size(), 3);
+    // Between the listing and the rename a colleague replaces a.pdf with a newer version and
+    // moves b.pdf aside.
+    zapisz(f, QStringLiteral(".a.sync"), "nowsze a");
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(QFile::rename(f + QStringLiteral("/.a.sync"), a));
+    ASSERT_TRUE(QFile::rename(b, f + QStringLiteral("/b - poprawiony.pdf")));
+
+    const zmiana_nazw::WynikZmianNazw wynik = zmiana_nazw::zmienNazwy(zmiany);
+    EXPECT_EQ(wynik.zmienione, 1);
+    EXPECT_TRUE(
+        wynik.bledy.contains(QStringLiteral("a.pdf — zmieniony przez inny program w trakcie — pominięto")))
+        << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QDir(f).entryList(QDir::Files),
+              (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b - poprawiony.pdf"),
+                           QStringLiteral("EL.01 c.pdf")}));
+    EXPECT_EQ(tresc(a), "nowsze a");
+    EXPECT_EQ(tresc(f + QStringLiteral("/EL.01 c.pdf")), "c");
 }

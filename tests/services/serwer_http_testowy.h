@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace testy {
@@ -27,6 +29,7 @@ struct OdpowiedzHttp
     std::optional<qint64> zawiesPo; // send the head and this many body bytes, then stall
     bool bezKonca = false;          // no Content-Length, and the body (`tresc` repeated) never ends
     QByteArray przekierowanie;      // a Location header (with a 3xx status)
+    std::optional<int> bajtCoMs;    // the body trickles: one byte every this many milliseconds
 
     static OdpowiedzHttp zwykla(const QByteArray &tresc, int status = 200)
     {
@@ -64,6 +67,12 @@ struct OdpowiedzHttp
     {
         OdpowiedzHttp o = zwykla({}, status);
         o.przekierowanie = dokad;
+        return o;
+    }
+    static OdpowiedzHttp powolna(const QByteArray &tresc, int bajtCoMs)
+    {
+        OdpowiedzHttp o = zwykla(tresc);
+        o.bajtCoMs = bajtCoMs;
         return o;
     }
     static OdpowiedzHttp milczaca()
@@ -127,6 +136,18 @@ private:
                     gniazdo->write(kawalek);
             });
             gniazdo->write(kawalek);
+            return;
+        }
+        if (odpowiedz.bajtCoMs) {
+            // Never idle long enough for a pause time-out, never fast enough to finish.
+            auto *zegar = new QTimer(gniazdo);
+            auto wyslane = std::make_shared<qsizetype>(0);
+            const QByteArray tresc = odpowiedz.tresc;
+            QObject::connect(zegar, &QTimer::timeout, gniazdo, [gniazdo, tresc, wyslane] {
+                if (*wyslane < tresc.size())
+                    gniazdo->write(tresc.mid((*wyslane)++, 1));
+            });
+            zegar->start(*odpowiedz.bajtCoMs);
             return;
         }
         if (odpowiedz.zawiesPo) {

@@ -315,6 +315,64 @@ TEST_F(Aktualizacja, ABodyThatNeverEndsStopsAtTheCap)
     EXPECT_EQ(pobierz(serwer.adres() + QStringLiteral("/maly.exe"), plik, dlugie, 1000).plik, plik);
 }
 
+TEST_F(Aktualizacja, ATricklingServerFailsTheMinimumRate)
+{
+    // One byte every 50 ms: the pause time-out (500 ms) never fires, the file never completes.
+    const QString plik = katalog.filePath(QStringLiteral("setup.exe"));
+    serwer.ustaw(QStringLiteral("/wolny.exe"), OdpowiedzHttp::powolna(QByteArray(100000, 'x'), 50));
+    CzasyOczekiwania czasy = krotkie;
+    czasy.minimalnaPredkosc = 1000;
+    czasy.oknoPredkosci = 1000;
+    QElapsedTimer zegar;
+    zegar.start();
+    const Pobrane wynik = pobierz(serwer.adres() + QStringLiteral("/wolny.exe"), plik, czasy);
+    EXPECT_LT(zegar.elapsed(), 8000);
+    EXPECT_EQ(wynik.plik, std::nullopt);
+    EXPECT_EQ(wynik.powod, QStringLiteral("serwer przysyła dane za wolno (poniżej 1000 B/s przez 1 s)"));
+    EXPECT_FALSE(QFile::exists(plik + QStringLiteral(".czesciowy")));
+    // The program's own download has such a floor.
+    EXPECT_GT(czasyPobierania.minimalnaPredkosc, 0);
+}
+
+TEST_F(Aktualizacja, EachManifestFailureNamesItsKind)
+{
+    const struct
+    {
+        const char *nazwa;
+        OdpowiedzHttp odpowiedz;
+        BladManifestu blad;
+        int status;
+    } przypadki[] = {
+        {"server error", OdpowiedzHttp::zwykla("x", 503), BladManifestu::bladSerwera, 503},
+        {"missing", OdpowiedzHttp::zwykla("x", 404), BladManifestu::bladSerwera, 404},
+        {"redirect", OdpowiedzHttp::przekierowujaca("/inny.json", 302), BladManifestu::przekierowanie, 302},
+        {"too large", OdpowiedzHttp::zwykla(QByteArray(najwiekszyManifest + 10, ' ')), BladManifestu::zaDuzy,
+         200},
+        {"not json", OdpowiedzHttp::zwykla("{\"wersja\": "), BladManifestu::nieczytelny, 200},
+        {"not an object", OdpowiedzHttp::zwykla("\"2026.1.1\""), BladManifestu::nieczytelny, 200},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        serwer.ustaw(QStringLiteral("/files/update/teczkomat.json"), p.odpowiedz);
+        QObject kontekst;
+        std::optional<WynikManifestu> wynik;
+        sprawdzManifest(
+            &kontekst, [&](const WynikManifestu &w) { wynik = w; }, adresManifestu(serwer.adres()), krotkie);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wynik.has_value(); }, 20000));
+        EXPECT_EQ(wynik->wydanie, std::nullopt);
+        EXPECT_EQ(wynik->blad, p.blad);
+        EXPECT_EQ(wynik->status, p.status);
+    }
+    QObject kontekst;
+    std::optional<WynikManifestu> wynik;
+    sprawdzManifest(
+        &kontekst, [&](const WynikManifestu &w) { wynik = w; },
+        QStringLiteral("http://127.0.0.1:1/files/update/teczkomat.json"), krotkie);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wynik.has_value(); }, 20000));
+    EXPECT_EQ(wynik->blad, BladManifestu::brakPolaczenia);
+    EXPECT_EQ(wynik->opis(), QStringLiteral("Brak połączenia z serwerem aktualizacji."));
+}
+
 TEST_F(Aktualizacja, RedirectsAreNotFollowed)
 {
     // Another server (another host name and port) holds a manifest and an installer; the

@@ -56,8 +56,10 @@ TEST(TkmTabela, PrintsTheTableAsTheProgramShowsIt)
     ASSERT_EQ(json["wiersze"].size(), 5u);
 
     const ordered_json &opis = wiersz(json, "1 Opis");
-    EXPECT_EQ(klucze(opis), (std::vector<std::string>{"sciezka", "nazwa", "folder", "poziom", "kolumny",
-                                                      "uwagi", "znaczniki", "kontrola", "zakres", "sumy"}));
+    EXPECT_EQ(klucze(opis),
+              (std::vector<std::string>{"sciezka", "nazwa", "folder", "poziom", "blad", "kolumny", "uwagi",
+                                        "znaczniki", "kontrola", "zakres", "sumy"}));
+    EXPECT_EQ(opis["blad"], nullptr); // a folder that was listed
     EXPECT_EQ(opis["folder"], true);
     EXPECT_EQ(opis["kolumny"], ordered_json::object());
     EXPECT_TRUE(opis["kontrola"].is_null());

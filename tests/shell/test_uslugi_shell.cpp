@@ -249,11 +249,46 @@ private Q_SLOTS:
              QStringLiteral("Zainstalowana wersja: %1\nNajnowsza na serwerze: %1").arg(wlasna),
              {QStringLiteral("Zamknij")},
              false},
+            // Each failure names its kind: a missing file is not a missing network.
             {"missing",
              OdpowiedzHttp::zwykla("", 404),
              QStringLiteral("Nie udało się sprawdzić"),
+             QStringLiteral("Serwer aktualizacji odpowiedział błędem 404.\n\nSprawdź sieć i spróbuj "
+                            "ponownie.\nPlik: ") +
+                 adresManifestu,
+             {QStringLiteral("OK")},
+             false},
+            {"server error",
+             OdpowiedzHttp::zwykla("oops", 500),
+             QStringLiteral("Nie udało się sprawdzić"),
+             QStringLiteral("Serwer aktualizacji odpowiedział błędem 500.\n\nSprawdź sieć i spróbuj "
+                            "ponownie.\nPlik: ") +
+                 adresManifestu,
+             {QStringLiteral("OK")},
+             false},
+            {"redirect",
+             OdpowiedzHttp::przekierowujaca("http://example.invalid/m.json", 301),
+             QStringLiteral("Nie udało się sprawdzić"),
+             QStringLiteral("Serwer aktualizacji odsyła pod inny adres (301) — program nie idzie za "
+                            "przekierowaniami.\n\nSprawdź sieć i spróbuj ponownie.\nPlik: ") +
+                 adresManifestu,
+             {QStringLiteral("OK")},
+             false},
+            {"too large",
+             OdpowiedzHttp::zwykla(QByteArray(2 * 1024 * 1024, ' ')),
+             QStringLiteral("Nie udało się sprawdzić"),
              QStringLiteral(
-                 "Brak połączenia z serwerem aktualizacji.\n\nSprawdź sieć i spróbuj ponownie.\nPlik: ") +
+                 "Plik wydania na serwerze aktualizacji jest za duży (ponad 1 MB).\n\nSprawdź sieć "
+                 "i spróbuj ponownie.\nPlik: ") +
+                 adresManifestu,
+             {QStringLiteral("OK")},
+             false},
+            {"not an object",
+             OdpowiedzHttp::zwykla("[1, 2]"),
+             QStringLiteral("Nie udało się sprawdzić"),
+             QStringLiteral(
+                 "Plik wydania na serwerze aktualizacji jest nieczytelny (to nie jest opis wydania z "
+                 "wersją).\n\nSprawdź sieć i spróbuj ponownie.\nPlik: ") +
                  adresManifestu,
              {QStringLiteral("Zamknij")},
              false},
@@ -261,7 +296,8 @@ private Q_SLOTS:
              OdpowiedzHttp::zwykla(manifest("  ")),
              QStringLiteral("Nie udało się sprawdzić"),
              QStringLiteral(
-                 "Brak połączenia z serwerem aktualizacji.\n\nSprawdź sieć i spróbuj ponownie.\nPlik: ") +
+                 "Plik wydania na serwerze aktualizacji jest nieczytelny (to nie jest opis wydania z "
+                 "wersją).\n\nSprawdź sieć i spróbuj ponownie.\nPlik: ") +
                  adresManifestu,
              {QStringLiteral("Zamknij")},
              false},

@@ -2,6 +2,7 @@
 // window drives them, on a temporary project: the confirmation with its counts and skips,
 // the one overwrite question, the progress, "Przerwij", a file failing in the middle, the
 // report, and what the footer check reads back afterwards.
+#include "app/platforma/tozsamosc_pliku.h"
 #include "app/shell/stan/kolumny.h"
 #include "app/shell/stan/przeglad_wydruku.h"
 #include "app/shell/stan/tkm_shell_state.h"
@@ -190,6 +191,48 @@ TEST(WsadPdf, TheSelectionWithOneQuestionAndAFailingFileInTheMiddle)
     EXPECT_EQ(raport.tytul, QStringLiteral("Usuń znak wodny/pieczątki — z błędami"));
     EXPECT_EQ(raport.tekst, QStringLiteral("Zrobione: 2 pliki\nStron w wynikach: 5\n\nBłędy (1):\n"
                                            "• 1.003 Rzut.pdf — nie ma pliku 1.003 Rzut.pdf"));
+}
+
+TEST(WsadPdf, FilesChangedMeanwhileOrReadOnlyAreLeftAsTheyAre)
+{
+    Projekt p;
+    RozmowaWsadu rozmowa;
+    TkmShellState stan(rozmowa);
+    ASSERT_TRUE(testy::otworz(stan, p.folder));
+    const QString rzut = p.plik(QStringLiteral("1.003 Rzut.pdf"));
+    const QString pomiary = p.plik(QStringLiteral("1.005 Pomiary.pdf"));
+    ASSERT_TRUE(QFile::setPermissions(pomiary, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                   QFileDevice::ReadOther));
+    const QByteArray pomiaryPrzed = testy::czytajPlik(pomiary);
+    const QByteArray nowszy = testy::pdfA4(7);
+    // A colleague saves a newer version of one drawing while the batch works on it.
+    platforma::detail::ustawPrzedZastapieniem([&](const QString &sciezka) {
+        if (sciezka != rzut)
+            return;
+        testy::zapiszPlik(rzut + QStringLiteral(".sync"), nowszy);
+        QFile::remove(rzut);
+        QFile::rename(rzut + QStringLiteral(".sync"), rzut);
+    });
+    rozmowa.nadpisz = true;
+    rozmowa.wyborWOknie = 0; // "Pomiń je"
+    stan.wybierzZMenu(QStringLiteral("wsad-usunstopke"));
+    const bool skonczony = testy::czekajNaKoniecObrobki(stan);
+    platforma::detail::ustawPrzedZastapieniem({});
+    ASSERT_TRUE(skonczony);
+
+    ASSERT_EQ(rozmowa.okna.size(), 2);
+    EXPECT_EQ(rozmowa.okna[0].tytul, QStringLiteral("Pliki tylko do odczytu"));
+    EXPECT_EQ(rozmowa.okna[0].tekst,
+              QStringLiteral("Pliki tylko do odczytu (1):\n• 1.005 Pomiary.pdf\n\nNadpisać je mimo to?"));
+    const QString &raport = rozmowa.okna[1].tekst;
+    EXPECT_TRUE(
+        raport.contains(QStringLiteral("Ostrzeżenia (1):\n• 1.003 Rzut.pdf — zmieniony przez inny program "
+                                       "w trakcie — pominięto")))
+        << raport.toStdString();
+    EXPECT_TRUE(raport.contains(QStringLiteral("plik tylko do odczytu"))) << raport.toStdString();
+    EXPECT_EQ(testy::czytajPlik(rzut), nowszy);
+    EXPECT_EQ(testy::czytajPlik(pomiary), pomiaryPrzed);
+    EXPECT_EQ(QDir(p.opis).entryList(QDir::Files).size(), 6) << "nothing beside the files";
 }
 
 TEST(WsadPdf, PrzerwijStopsBetweenFilesAndKeepsWhatIsDone)

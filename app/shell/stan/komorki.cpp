@@ -431,6 +431,12 @@ QString podpowiedzNazwy(const TkmShellState &stan, const Wiersz &wiersz)
     const auto info = stan.infoPdf().constFind(p.sciezka);
     if (info != stan.infoPdf().cend() && !p.czyFolder)
         opisPdf = wiersz_pdf::opisPdf(p, *info, kontekst(stan, p));
+    // What the tree could not read is said first: a folder that could not be listed is never
+    // just an empty one.
+    if (p.blad)
+        opisPdf = (p.czyFolder ? QStringLiteral("Nie można odczytać folderu: %1") : QStringLiteral("%1"))
+                      .arg(*p.blad) +
+                  (opisPdf.isEmpty() ? QString() : QStringLiteral("\n") + opisPdf);
     return nazwy_plikow::podpowiedzNazwy(p.nazwa, p.sciezka, wiersz.nazwa, opisPdf);
 }
 

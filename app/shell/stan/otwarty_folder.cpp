@@ -5,6 +5,8 @@ namespace tkm::stan {
 OtwartyFolder::Odczyt OtwartyFolder::czytaj(const QString &sciezka, const QSet<QString> &zwiniete)
 {
     Odczyt odczyt;
+    if (QString blad = dane_projektu::bladUstawienProjektu(sciezka); !blad.isEmpty())
+        throw BladUstawien{std::move(blad)};
     odczyt.dane = dane_projektu::wczytajDaneProjektu(sciezka);
     const dane_projektu::DaneProjektu pelne = dane_projektu::uzupelnijInstalacje(odczyt.dane, sciezka);
 
@@ -31,6 +33,7 @@ void OtwartyFolder::przyjmij(const QString &folder, Odczyt odczyt)
     nazwyPlikow = std::move(odczyt.nazwy);
     poza = std::move(odczyt.poza);
     bladOdczytu.reset();
+    bladUstawienPliku = false;
     daneProjektu = std::move(odczyt.dane);
 }
 
@@ -42,7 +45,17 @@ void OtwartyFolder::przyjmijBlad(const QString &folder, const QString &komunikat
     nazwyPlikow.clear();
     poza = {};
     bladOdczytu = QStringLiteral("Nie można odczytać folderu: %1").arg(komunikat);
+    bladUstawienPliku = false;
     daneProjektu.reset();
+}
+
+void OtwartyFolder::przyjmijBladUstawien(const QString &folder, const QString &komunikat)
+{
+    przyjmijBlad(folder, komunikat);
+    bladOdczytu =
+        komunikat + QStringLiteral("\n\nPopraw plik i odśwież listę albo zapisz „Dane projektu” od nowa — "
+                                   "uszkodzony plik zostanie zachowany obok jako kopia.");
+    bladUstawienPliku = true;
 }
 
 void OtwartyFolder::ustawDane(dane_projektu::DaneProjektu nowe, bool zapisano)

@@ -30,15 +30,27 @@ public:
         drzewo::PozaDrzewem poza; // what the tree's row and depth limits left out
     };
 
+    // A settings file that is there but cannot be used: nothing of the folder is read with
+    // defaults in its place.
+    struct BladUstawien
+    {
+        QString komunikat;
+    };
+
     // Reads the settings of `sciezka`, writes its automatic files (so that they appear in
     // the tree), reads the tree without descending into `zwiniete` and names its files.
-    // Throws drzewo::BladOdczytuFolderu when the folder itself cannot be read.
+    // Throws drzewo::BladOdczytuFolderu when the folder itself cannot be read, BladUstawien
+    // when its settings file cannot be.
     static Odczyt czytaj(const QString &sciezka, const QSet<QString> &zwiniete);
 
     // Shows what a read of `sciezka` found.
     void przyjmij(const QString &sciezka, Odczyt odczyt);
     // `sciezka` could not be read: an empty folder with the reason shown instead.
     void przyjmijBlad(const QString &sciezka, const QString &komunikat);
+    // The settings of `sciezka` cannot be read: the same empty view, with the settings' error.
+    void przyjmijBladUstawien(const QString &sciezka, const QString &komunikat);
+    // Whether the settings file was the reason of the error shown.
+    bool bladUstawien() const { return bladUstawienPliku; }
     // The project data as the user edited it; `zapisano` when the settings file now holds it.
     void ustawDane(dane_projektu::DaneProjektu nowe, bool zapisano);
     // Collapses an expanded folder or expands a collapsed one (the next read shows it).
@@ -59,6 +71,7 @@ private:
     std::optional<dane_projektu::DaneProjektu> daneProjektu;
     QList<drzewo::PozycjaListy> wiersze;
     std::optional<QString> bladOdczytu;
+    bool bladUstawienPliku = false;
     QHash<QString, nazwy_plikow::NazwaPliku> nazwyPlikow;
     QSet<QString> zwinieteFoldery;
     drzewo::PozaDrzewem poza;

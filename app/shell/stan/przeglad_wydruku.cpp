@@ -234,6 +234,11 @@ Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan)
     for (qsizetype i = 0; i < pozycje.size(); ++i) {
         const PozycjaListy &p = pozycje[i];
         if (p.czyFolder) {
+            if (p.blad && !stan._folderPomijany(p.sciezka))
+                wynik.problemy.append({RodzajProblemu::nieczytelny, p.sciezka, p.nazwa,
+                                       QStringLiteral("Nie można odczytać folderu: %1 — jego plików nie ma "
+                                                      "ani w tabeli, ani w numeracji stron.")
+                                           .arg(*p.blad)});
             if (!stan._folderPomijany(p.sciezka))
                 sprawdzFolder(stan, i, wynik.problemy);
             continue;

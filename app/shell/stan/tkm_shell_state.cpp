@@ -96,6 +96,11 @@ char16_t ikonaWsadu(wsad_pdf::PolecenieWsadu polecenie)
 QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
 {
     const bool otwarty = folder().has_value();
+    // A folder shown with its error (its settings file unreadable, the folder unlistable) has
+    // nothing to write from: only the project data (which keeps the damaged file as a copy and
+    // starts anew) and a re-read stay.
+    const bool zapis = otwarty && !blad();
+    const bool eksport = !blad();
     // The batch commands act on the selected rows, or on the whole project when none is.
     const QString zakres = zaznaczone().isEmpty()
                                ? QStringLiteral("wszystkie PDF-y projektu")
@@ -113,20 +118,20 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
         {QStringLiteral("odswiez"), QStringLiteral("Odśwież listę"),
          QStringLiteral("przeczytaj folder ponownie"), ikona::odswiez, otwarty},
         {QStringLiteral("nazwy"), QStringLiteral("Zmień nazwy plików"),
-         QStringLiteral("grupy i numery według makra"), ikona::zmianaNazw, otwarty},
+         QStringLiteral("grupy i numery według makra"), ikona::zmianaNazw, zapis},
         {QStringLiteral("nowanazwa"), QStringLiteral("Kolumna NOWA NAZWA"), kolumna(15), ikonaKolumny(15),
          otwarty},
         {QStringLiteral("bezpl"), QStringLiteral("Kolumna BEZ PL"), kolumna(16), ikonaKolumny(16), otwarty},
         {},
         {QStringLiteral("sprawdz"), QStringLiteral("Sprawdź przed wydrukiem"),
-         QStringLiteral("czy wszystko gotowe do druku"), ikona::przeglad, otwarty},
+         QStringLiteral("czy wszystko gotowe do druku"), ikona::przeglad, zapis},
         {},
         {QStringLiteral("xlsx"), QStringLiteral("Eksport XLSX"),
-         QStringLiteral("arkusz z tabelą i pieczątkami"), ikona::tabela, true},
+         QStringLiteral("arkusz z tabelą i pieczątkami"), ikona::tabela, eksport},
         {QStringLiteral("spis"), QStringLiteral("Spis treści (XLSX)"),
-         QStringLiteral("numer, opis, strona — plik bez daty"), ikona::spis, true},
+         QStringLiteral("numer, opis, strona — plik bez daty"), ikona::spis, eksport},
         {QStringLiteral("pdf"), QStringLiteral("Eksport PDF"), QStringLiteral("wydruk do podpisu"),
-         ikona::pdf, true},
+         ikona::pdf, eksport},
         {},
         {QStringLiteral("strona"), QStringLiteral("Strona programu"), QString::fromUtf8(stronaProgramu),
          ikona::strona, true},
@@ -142,7 +147,7 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
     while (!menu[gdzie].klucz.isEmpty())
         ++gdzie;
     for (const wsad_pdf::PolecenieWsadu p : wsad_pdf::polecenia())
-        menu.insert(++gdzie, {wsad_pdf::klucz(p), wsad_pdf::tytul(p), zakres, ikonaWsadu(p), otwarty});
+        menu.insert(++gdzie, {wsad_pdf::klucz(p), wsad_pdf::tytul(p), zakres, ikonaWsadu(p), zapis});
     return menu;
 }
 
@@ -200,6 +205,8 @@ QString TkmShellState::stanUstawien() const
 {
     if (!folder())
         return QStringLiteral("ustawienia-projektu.json — brak folderu");
+    if (otwarty.bladUstawien())
+        return QStringLiteral("ustawienia-projektu.json — nie można odczytać");
     QString tekst = maUstawienia().value_or(false)
                         ? QStringLiteral("ustawienia-projektu.json — wczytany")
                         : QStringLiteral("ustawienia-projektu.json — brak w folderze");

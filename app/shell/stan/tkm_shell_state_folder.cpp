@@ -33,10 +33,7 @@ void TkmShellState::_wybierzFolder()
 void TkmShellState::_otworzFolder(const QString &sciezka)
 {
     OtwartyFolder::Odczyt odczyt;
-    try {
-        odczyt = OtwartyFolder::czytaj(sciezka, filtrAktywny() ? QSet<QString>() : zwinniete());
-    } catch (const drzewo::BladOdczytuFolderu &e) {
-        otwarty.przyjmijBlad(sciezka, e.komunikat);
+    const auto pokazBlad = [&] {
         filtr.wyczyscWidoczne();
         faktyPdf.clear();
         numeracjaPdf.clear();
@@ -44,6 +41,16 @@ void TkmShellState::_otworzFolder(const QString &sciezka)
         skan.przerwij(); // a scan of the previous folder must not fill the error view
         Q_EMIT zmieniono();
         _komunikat(*blad());
+    };
+    try {
+        odczyt = OtwartyFolder::czytaj(sciezka, filtrAktywny() ? QSet<QString>() : zwinniete());
+    } catch (const drzewo::BladOdczytuFolderu &e) {
+        otwarty.przyjmijBlad(sciezka, e.komunikat);
+        pokazBlad();
+        return;
+    } catch (const OtwartyFolder::BladUstawien &e) {
+        otwarty.przyjmijBladUstawien(sciezka, e.komunikat);
+        pokazBlad();
         return;
     }
 

@@ -77,9 +77,10 @@ void TkmShellState::_sprawdzWersje(bool cicho)
         return;
     Q_EMIT zmienionoWersje();
     const QString manifest = aktualizacja::adresManifestu(aktualizacje().serwer);
-    aktualizacja::pobierzWydanie(
+    aktualizacja::sprawdzManifest(
         this,
-        [this, cicho, manifest](std::optional<aktualizacja::Wydanie> wydanie) {
+        [this, cicho, manifest](const aktualizacja::WynikManifestu &wynik) {
+            const std::optional<aktualizacja::Wydanie> &wydanie = wynik.wydanie;
             const bool nowsza = wydanie && aktualizacja::czyNowsza(wydanie->wersja);
             wersje.zakoncz(nowsza ? wydanie : std::nullopt);
             Q_EMIT zmienionoWersje();
@@ -87,8 +88,7 @@ void TkmShellState::_sprawdzWersje(bool cicho)
                 return;
             if (!wydanie) {
                 _oknoInfo({przyciskRaportu()}, ikona::brakSieci,
-                          QStringLiteral("Brak połączenia z serwerem aktualizacji.\n\nSprawdź sieć i spróbuj "
-                                         "ponownie.\nPlik: ") +
+                          wynik.opis() + QStringLiteral("\n\nSprawdź sieć i spróbuj ponownie.\nPlik: ") +
                               manifest,
                           QStringLiteral("Nie udało się sprawdzić"));
                 return;

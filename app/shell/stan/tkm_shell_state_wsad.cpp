@@ -2,6 +2,7 @@
 // are selected) and the preflight before printing.
 #include "app/shell/stan/tkm_shell_state.h"
 
+#include "app/platforma/tozsamosc_pliku.h"
 #include "app/shell/stan/przeglad_wydruku.h"
 #include "app/shell/stan/tekst.h"
 
@@ -115,6 +116,24 @@ void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezk
         if (!ja || odpowiedz != 1)
             return;
     }
+    if (tryb == formowanie_pdf::TrybZapisu::nadpisz) {
+        // A file the user made read-only is replaced only when asked, never behind their back.
+        QStringList tylkoDoOdczytu;
+        for (const wsad_pdf::Plik &p : std::as_const(plan.pliki))
+            if (platforma::tylkoDoOdczytu(p.sciezka))
+                tylkoDoOdczytu << QStringLiteral("• ") + p.nazwa;
+        if (!tylkoDoOdczytu.isEmpty()) {
+            const int odpowiedz = _oknoInfo(
+                {QStringLiteral("Pomiń je"), QStringLiteral("Nadpisz także je")}, ikona_info::ostrzezenie,
+                QStringLiteral("Pliki tylko do odczytu (%1):\n%2\n\nNadpisać je mimo to?")
+                    .arg(tylkoDoOdczytu.size())
+                    .arg(tylkoDoOdczytu.join(QLatin1Char('\n'))),
+                QStringLiteral("Pliki tylko do odczytu"));
+            if (!ja)
+                return;
+            plan.zgodaNaTylkoDoOdczytu = odpowiedz == 1;
+        }
+    }
     trwajacaObrobka = tytul;
     Q_EMIT zmienionoObrobke();
     // `wsad` belongs to this object: the outcome only arrives while the screen is there.
@@ -138,10 +157,11 @@ void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezk
             return;
         }
         _odswiez();
-        // Stopped, or some files failed: a warning, not a success; nothing done: an error.
+        // Stopped, some files failed or changed under the batch: a warning, not a success;
+        // nothing done: an error.
         const char16_t ikona = w.bledy() > 0 && w.zrobione() == 0 ? ikona_info::blad
-                               : w.przerwany || w.bledy() > 0     ? ikona_info::ostrzezenie
-                                                                  : ikona_info::sukces;
+                               : w.przerwany || w.bledy() > 0 || w.zmienione() > 0 ? ikona_info::ostrzezenie
+                                                                                   : ikona_info::sukces;
         _oknoInfo({przyciskRaportu()}, ikona, w.raport().join(QLatin1Char('\n')), w.tytulRaportu());
     });
 }

@@ -177,7 +177,10 @@ PlanWsadu zaplanuj(const TkmShellState &stan, PolecenieWsadu polecenie, const QS
     plan.folderProjektu = stan.folder().value_or(QString());
     auto dodajPlik = [&](const PozycjaListy &w) {
         if (const std::optional<QString> powod = powodPominiecia(stan, polecenie, w)) {
-            plan.pominiete.append({w.sciezka, w.nazwa, *powod});
+            const bool zamierzony = !w.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+                                    stan._pomijanyPdf(w) ||
+                                    (piszeStopke(polecenie) && numeracja::przekladka(w));
+            plan.pominiete.append({w.sciezka, w.nazwa, *powod, zamierzony});
             return;
         }
         Plik plik{w.sciezka, w.nazwa, przeksztalcenie(stan, polecenie, w), std::nullopt};
@@ -256,9 +259,15 @@ int WynikWsadu::zrobione() const
         std::count_if(pliki.begin(), pliki.end(), [](const WynikPliku &p) { return p.wynik.ok(); }));
 }
 
+int WynikWsadu::zmienione() const
+{
+    return static_cast<int>(
+        std::count_if(pliki.begin(), pliki.end(), [](const WynikPliku &p) { return p.wynik.zmieniony; }));
+}
+
 int WynikWsadu::bledy() const
 {
-    return liczbaPlikow(pliki.size()) - zrobione();
+    return liczbaPlikow(pliki.size()) - zrobione() - zmienione();
 }
 
 int WynikWsadu::strony() const
@@ -277,6 +286,8 @@ QString WynikWsadu::tytulRaportu() const
         return t + QStringLiteral(" — przerwane");
     if (bledy() > 0)
         return t + QStringLiteral(" — z błędami");
+    if (zmienione() > 0)
+        return t + QStringLiteral(" — z ostrzeżeniami");
     return t + QStringLiteral(" — gotowe");
 }
 
@@ -305,9 +316,17 @@ QStringList WynikWsadu::raport() const
         linie << QString() << QStringLiteral("Błędy (%1):").arg(bledy());
         QList<tekst::BladPliku> nieudane;
         for (const WynikPliku &p : pliki)
-            if (!p.wynik.ok())
+            if (!p.wynik.ok() && !p.wynik.zmieniony)
                 nieudane.append({p.sciezka, p.wynik.nazwaZrodla, p.wynik.blad});
         linie << tekst::zgrupujBledy(nieudane);
+    }
+    if (zmienione() > 0) {
+        linie << QString() << QStringLiteral("Ostrzeżenia (%1):").arg(zmienione());
+        QList<tekst::BladPliku> zmienionePliki;
+        for (const WynikPliku &p : pliki)
+            if (p.wynik.zmieniony)
+                zmienionePliki.append({p.sciezka, p.wynik.nazwaZrodla, p.wynik.blad});
+        linie << tekst::zgrupujBledy(zmienionePliki);
     }
     if (!pominiete.isEmpty()) {
         linie << QString() << QStringLiteral("Pominięte (%1):").arg(pominiete.size());
@@ -334,7 +353,9 @@ WynikWsadu wykonaj(const PlanWsadu &plan, fp::TrybZapisu tryb,
             wynik.nieZrobione = liczbaPlikow(plan.pliki.size()) - i;
             break;
         }
-        fp::ZadaniePdf zadanie{plik.sciezka, tryb, QString(), plik.przeksztalcenie, plan.folderProjektu};
+        fp::ZadaniePdf zadanie{plik.sciezka,        tryb,
+                               QString(),           plik.przeksztalcenie,
+                               plan.folderProjektu, plan.zgodaNaTylkoDoOdczytu};
         if (auto *s = std::get_if<fp::WpisanieStopki>(&zadanie.przeksztalcenie))
             s->parametry.czcionka = czcionka;
         wynik.pliki.append({plik.sciezka, fp::wykonajZadanie(zadanie)});

@@ -52,6 +52,9 @@ struct Pominiety
     QString sciezka;
     QString nazwa;
     QString powod;
+    // Left out by the volume's own rules (a divider, an excluded folder, not a PDF), not for a
+    // fault: the file needs nothing.
+    bool zamierzony = false;
 };
 
 struct PlanWsadu
@@ -59,6 +62,8 @@ struct PlanWsadu
     PolecenieWsadu polecenie = PolecenieWsadu::stopkaINumer;
     // The open project: overwriting writes through a link only when it leads inside.
     QString folderProjektu;
+    // The user agreed to overwrite read-only files; otherwise each is refused.
+    bool zgodaNaTylkoDoOdczytu = false;
     QList<Plik> pliki;
     QList<Pominiety> pominiete;
 
@@ -96,9 +101,11 @@ struct WynikWsadu
     bool przerwany = false;
 
     int zrobione() const;
-    int bledy() const;
-    int strony() const;           // pages of the files done
-    QString tytulRaportu() const; // "{tytuł} — gotowe" / "— przerwane" / "— z błędami"
+    int bledy() const;     // failures, not counting the files changed meanwhile
+    int zmienione() const; // skipped: another program changed them between read and write
+    int strony() const;    // pages of the files done
+    // "{tytuł} — gotowe" / "— przerwane" / "— z błędami" / "— z ostrzeżeniami"
+    QString tytulRaportu() const;
     QStringList raport() const;
 };
 

@@ -1,6 +1,7 @@
 #include "app/shell/widzety/panel_podgladu.h"
 
 #include "app/pdf_forming/podglad_pdf.h"
+#include "app/platforma/tozsamosc_pliku.h"
 #include "app/services/obraz_strony.h"
 
 #include <QDateTime>
@@ -37,17 +38,15 @@ struct Przygotowany
 Przygotowany _przygotuj(const QString &sciezka, QSize rozmiar)
 {
     Przygotowany wynik;
-    QFile plik(sciezka);
-    if (QFileInfo(sciezka).size() > najwiekszyPlik) {
-        wynik.blad = QStringLiteral("Plik jest za duży na podgląd.");
+    // A named pipe or a device under a PDF's name is refused before it could block the preview.
+    platforma::OdczytPliku plik = platforma::czytajPlik(sciezka, najwiekszyPlik);
+    if (!plik.ok()) {
+        wynik.blad = QFileInfo(sciezka).size() > najwiekszyPlik && !plik.nieZwykly
+                         ? QStringLiteral("Plik jest za duży na podgląd.")
+                         : QStringLiteral("Nie można odczytać pliku: %1").arg(plik.blad);
         return wynik;
     }
-    if (!plik.open(QIODevice::ReadOnly)) {
-        wynik.blad = QStringLiteral("Nie można odczytać pliku: %1").arg(plik.errorString());
-        return wynik;
-    }
-    const QByteArray zrodlo = plik.readAll();
-    plik.close();
+    const QByteArray zrodlo = std::move(plik.bajty);
     // Fields and stamps drawn into the pages; without them the page itself is still worth seeing.
     const std::optional<QByteArray> zPolami = podglad_pdf::polaWTresci(zrodlo);
     wynik.bajty = std::make_shared<const QByteArray>(zPolami ? *zPolami : zrodlo);

@@ -1,0 +1,187 @@
+// One rule for what could not be read, from the command line: a settings file that cannot be
+// parsed stops every command, a folder that cannot be listed is never taken for an empty one,
+// and only regular files are read as PDFs.
+#include "pdf_testowy.h"
+#include "uruchom_tkm.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using nlohmann::ordered_json;
+
+namespace {
+
+void zapisz(const QString &folder, const char *wzgledna, const QByteArray &bajty)
+{
+    const QString s = folder + QLatin1Char('/') + QString::fromUtf8(wzgledna);
+    QDir().mkpath(QFileInfo(s).absolutePath());
+    ASSERT_TRUE(testy::zapiszPlik(s, bajty)) << wzgledna;
+}
+
+QStringList wszystkiePliki(const QString &folder)
+{
+    QStringList wynik;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
+        wynik << f.fileName();
+        if (f.isDir() && !f.isSymLink())
+            for (const QString &p : wszystkiePliki(f.filePath()))
+                wynik << f.fileName() + QLatin1Char('/') + p;
+    }
+    return wynik;
+}
+
+} // namespace
+
+TEST(TkmOdczyt, SettingsThatCannotBeReadStopEveryCommand)
+{
+    QTemporaryDir dir;
+    const QString projekt = dir.filePath(QStringLiteral("2026-EL-Hala"));
+    // The settings exclude "Archiwum" and ask for two-sided printing, with one stray comma.
+    zapisz(projekt, "ustawienia-projektu.json",
+           "{\n  \"projekt\": \"Hala\",\n  \"druk_dwustronny\": true,\n  \"wykluczone_foldery\": "
+           "[\"Archiwum\"],\n}\n");
+    zapisz(projekt, "1 Grupa/opis.pdf", testy::pdfA4(2));
+    zapisz(projekt, "Archiwum/stary.pdf", testy::pdfA4(1));
+    const QByteArray archiwum = testy::czytajPlik(projekt + QStringLiteral("/Archiwum/stary.pdf"));
+    const QStringList przed = wszystkiePliki(projekt);
+
+    const QStringList polecenia[] = {
+        {QStringLiteral("tabela"), projekt},
+        {QStringLiteral("numeruj"), projekt, QStringLiteral("--tak")},
+        {QStringLiteral("sprawdz"), projekt},
+        {QStringLiteral("xlsx"), projekt},
+        {QStringLiteral("spis"), projekt},
+        {QStringLiteral("wydruk"), projekt},
+        {QStringLiteral("nazwy"), projekt},
+        {QStringLiteral("zmien-nazwy"), projekt, QStringLiteral("--tak")},
+    };
+    for (const QStringList &argumenty : polecenia) {
+        SCOPED_TRACE(argumenty.first().toStdString());
+        const WynikTkm w = uruchomTkm(argumenty);
+        EXPECT_EQ(w.kod, 1);
+        EXPECT_TRUE(w.bledy.contains(QStringLiteral(
+            "Nie można odczytać ustawienia-projektu.json: błąd składni JSON (wiersz 5, kolumna 1)")))
+            << w.bledy.toStdString();
+    }
+    // Nothing was written anywhere: not the excluded file, no export, no volume, no rename.
+    EXPECT_EQ(wszystkiePliki(projekt), przed);
+    EXPECT_EQ(testy::czytajPlik(projekt + QStringLiteral("/Archiwum/stary.pdf")), archiwum);
+}
+
+#ifdef Q_OS_UNIX
+TEST(TkmOdczyt, ANamedPipeIsARowNotAWait)
+{
+    QTemporaryDir dir;
+    const QString projekt = dir.path();
+    zapisz(projekt, "a.pdf", testy::pdfA4(1));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(projekt + QStringLiteral("/rura.pdf")).constData(), 0644), 0);
+
+    const WynikTkm tabela = uruchomTkm({QStringLiteral("tabela"), projekt});
+    ASSERT_EQ(tabela.kod, 0) << tabela.bledy.toStdString();
+    const WynikTkm sprawdz = uruchomTkm({QStringLiteral("sprawdz"), projekt});
+    EXPECT_EQ(sprawdz.kod, 1);
+    const ordered_json problemy = ordered_json::parse(sprawdz.wyjscie.toStdString())["problemy"];
+    bool rura = false;
+    for (const ordered_json &p : problemy)
+        rura =
+            rura || (p["sciezka"] == "rura.pdf" && p["opis"] == "PDF nieczytelny: nie jest zwykłym plikiem");
+    EXPECT_TRUE(rura) << sprawdz.wyjscie.toStdString();
+
+    // The batch stamps the real file, skips the pipe and says so with its exit code.
+    const WynikTkm numeruj = uruchomTkm({QStringLiteral("numeruj"), projekt, QStringLiteral("--tak")});
+    EXPECT_EQ(numeruj.kod, 1);
+    EXPECT_TRUE(numeruj.wyjscie.contains(QStringLiteral("Wpisano stopkę: a.pdf")))
+        << numeruj.wyjscie.toStdString();
+    EXPECT_TRUE(numeruj.wyjscie.contains(QStringLiteral("rura.pdf — błąd odczytu: nie jest zwykłym plikiem")))
+        << numeruj.wyjscie.toStdString();
+}
+
+TEST(TkmOdczyt, AFolderThatCannotBeListedIsNeverEmpty)
+{
+    QTemporaryDir dir;
+    const QString projekt = dir.filePath(QStringLiteral("projekt"));
+    zapisz(projekt, "1 Grupa/a.pdf", testy::pdfA4(1));
+    zapisz(projekt, "2 Grupa/b.pdf", testy::pdfA4(1));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    for (const QString &f : wszystkiePliki(projekt))
+        QFile::setPermissions(projekt + QLatin1Char('/') + f,
+                              QFile::permissions(projekt + QLatin1Char('/') + f) | QFileDevice::ReadOther |
+                                  QFileDevice::ExeOther);
+    QFile::setPermissions(projekt,
+                          QFile::permissions(projekt) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    ASSERT_EQ(::chmod(QFile::encodeName(projekt + QStringLiteral("/2 Grupa")).constData(), 0), 0);
+
+    // Permissions bind everyone but root: as root the tool runs as "nobody".
+    QProcess proces;
+    if (::geteuid() == 0)
+        proces.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    proces.start(QStringLiteral(TKM_EXE), {QStringLiteral("sprawdz"), projekt});
+    ASSERT_TRUE(proces.waitForFinished(120000));
+    const QString wyjscie = QString::fromUtf8(proces.readAllStandardOutput());
+    const QString bledy = QString::fromUtf8(proces.readAllStandardError());
+    ::chmod(QFile::encodeName(projekt + QStringLiteral("/2 Grupa")).constData(), 0755);
+    ASSERT_NE(proces.exitCode(), 99) << "cannot drop privileges";
+    EXPECT_EQ(proces.exitCode(), 1) << wyjscie.toStdString();
+    const ordered_json wynik = ordered_json::parse(wyjscie.toStdString());
+    EXPECT_FALSE(wynik["gotowe"].get<bool>());
+    bool folder = false;
+    for (const ordered_json &p : wynik["problemy"])
+        folder = folder || (p["rodzaj"] == "nieczytelny" && p["sciezka"] == "2 Grupa");
+    EXPECT_TRUE(folder) << wyjscie.toStdString();
+    EXPECT_TRUE(bledy.contains(QStringLiteral("Nie można odczytać folderu 2 Grupa: brak dostępu")))
+        << bledy.toStdString();
+}
+
+TEST(TkmOdczyt, NumerujKeepsOptionsNamesAndLimitsApart)
+{
+    QTemporaryDir dir;
+    // A project folder named like an option, and a file name with a terminal escape and a
+    // line feed that would forge a line of output.
+    const QString projekt = dir.filePath(QStringLiteral("--P"));
+    zapisz(projekt, "a.pdf", testy::pdfA4(1));
+    zapisz(projekt, "b\x1b[31m\nWpisano stopkę: c.pdf", testy::pdfA4(1));
+
+    const WynikTkm lista =
+        uruchomTkm({QStringLiteral("numeruj"), QStringLiteral("--"), QStringLiteral("--P")}, dir.path());
+    EXPECT_EQ(lista.kod, 0) << lista.bledy.toStdString();
+    EXPECT_TRUE(lista.wyjscie.contains(QStringLiteral("b\\x1b[31m\\nWpisano stopkę: c.pdf")))
+        << lista.wyjscie.toStdString();
+    EXPECT_FALSE(lista.wyjscie.contains(QChar(0x1b)));
+    const WynikTkm sprawdz =
+        uruchomTkm({QStringLiteral("sprawdz"), QStringLiteral("--"), QStringLiteral("--P")}, dir.path());
+    EXPECT_NE(sprawdz.kod, 2) << sprawdz.bledy.toStdString();
+    // Without "--" the folder is an unknown option.
+    EXPECT_EQ(uruchomTkm({QStringLiteral("numeruj"), QStringLiteral("--P")}, dir.path()).kod, 2);
+
+    // A read-only file is left as it is, the run says so and fails; with consent it is stamped.
+    const QString zablokowany = projekt + QStringLiteral("/a.pdf");
+    ASSERT_EQ(::chmod(QFile::encodeName(zablokowany).constData(), 0444), 0);
+    const QByteArray przed = testy::czytajPlik(zablokowany);
+    const WynikTkm odmowa =
+        uruchomTkm({QStringLiteral("numeruj"), QStringLiteral("--tak"), QStringLiteral("--"), projekt});
+    EXPECT_EQ(odmowa.kod, 1);
+    EXPECT_TRUE(odmowa.wyjscie.contains(QStringLiteral("• a.pdf — Nie udało się zapisać")))
+        << odmowa.wyjscie.toStdString();
+    EXPECT_TRUE(odmowa.wyjscie.contains(QStringLiteral("plik tylko do odczytu")));
+    EXPECT_EQ(testy::czytajPlik(zablokowany), przed);
+    const WynikTkm zgoda = uruchomTkm({QStringLiteral("numeruj"), QStringLiteral("--tak"),
+                                       QStringLiteral("--takze-tylko-do-odczytu"), projekt});
+    EXPECT_EQ(zgoda.kod, 0) << zgoda.wyjscie.toStdString();
+    EXPECT_NE(testy::czytajPlik(zablokowany), przed);
+}
+#endif
