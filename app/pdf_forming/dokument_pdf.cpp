@@ -294,6 +294,12 @@ bool DokumentPdf::zaszyfrowany() const
     return stan->qpdf->isEncrypted();
 }
 
+bool DokumentPdf::wczytanyZ(const QByteArray &bajty) const
+{
+    return !bajty.isEmpty() && stan->bajty.constData() == bajty.constData() &&
+           stan->bajty.size() == bajty.size();
+}
+
 int DokumentPdf::indeksStrony(QPDFObjectHandle strona) const
 {
     if (!strona.isIndirect())
@@ -324,6 +330,25 @@ public:
 
 private:
     std::shared_ptr<const std::string> tresc;
+};
+
+// The written file's bytes, appended to a QByteArray as the writer produces them.
+class DoTablicy : public Pipeline
+{
+public:
+    explicit DoTablicy(QByteArray &cel)
+        : Pipeline("do tablicy", nullptr)
+        , cel(cel)
+    {
+    }
+    void write(unsigned char const *dane, size_t dlugosc) override
+    {
+        cel.append(reinterpret_cast<const char *>(dane), static_cast<qsizetype>(dlugosc));
+    }
+    void finish() override {}
+
+private:
+    QByteArray &cel;
 };
 
 } // namespace
@@ -431,12 +456,15 @@ QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty)
     try {
         osadzCzcionki();
         QPDFWriter pisarz(*stan->qpdf);
-        pisarz.setOutputMemory();
+        // Straight into the result: a memory output would hold the file twice more (its
+        // pieces, then one buffer) before the copy into the result.
+        QByteArray wynik;
+        wynik.reserve(stan->bajty.size() + stan->bajty.size() / 8 + 65536);
+        DoTablicy ujscie(wynik);
+        pisarz.setOutputPipeline(&ujscie);
         pisarz.setObjectStreamMode(obiekty);
         pisarz.write();
-        std::unique_ptr<Buffer> bufor(pisarz.getBuffer());
-        return QByteArray(reinterpret_cast<const char *>(bufor->getBuffer()),
-                          static_cast<qsizetype>(bufor->getSize()));
+        return wynik;
     } catch (const BladPdf &) {
         throw;
     } catch (const std::exception &e) {

@@ -24,19 +24,8 @@ constexpr pdf::Kolor bialy{255, 255, 255};
 
 QByteArray zapiszBezKontroli(pdf::DokumentPdf &dokument)
 {
-    const QByteArray zapisane = dokument.zapisz();
-    // In an encrypted file the field names are encrypted too, so the byte edit cannot tell
-    // page-number fields apart and would strip their white background; the fields written
-    // by this program already carry no border colour.
-    if (dokument.zaszyfrowany())
-        return zapisane;
-    const QByteArray bajty = czcionki_pdf::bezKolorowPola(zapisane);
-    if (bajty.size() == zapisane.size())
-        return bajty;
-    // A /MK too short for the white background made the file longer, and the offsets of
-    // the cross-reference table no longer hold: let qpdf rebuild them.
-    pdf::DokumentPdf naprawiany = pdf::DokumentPdf::zBajtow(bajty);
-    return naprawiany.zapisz();
+    czcionki_pdf::bezKolorowPola(dokument);
+    return dokument.zapisz();
 }
 
 QString trzyCyfry(int n)
@@ -115,6 +104,17 @@ QByteArray zapiszDokument(pdf::DokumentPdf &dokument, const QByteArray &zrodlo)
     // Damage the writing added (encryption data qpdf cannot write back, content broken on the
     // way) would make a file that fails every check; such a result is not handed out.
     odrzucUszkodzony(wynik, zrodlo);
+    return wynik;
+}
+
+QByteArray zapiszDopisany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const DopisanePola &dopisane)
+{
+    // A document made anew (straightened pages) or written enciphered has more in it than
+    // what was added: the whole check judges it.
+    const bool tylkoDopisane = dokument.wczytanyZ(zrodlo) && !dokument.zaszyfrowany();
+    QByteArray wynik = zapiszBezKontroli(dokument);
+    if (!tylkoDopisane || !dopisaneCale(wynik, dopisane))
+        odrzucUszkodzony(wynik, zrodlo);
     return wynik;
 }
 
@@ -251,8 +251,13 @@ WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const Par
     }
     pilnujStron(zrodlo, dokument.liczbaStron());
     const WynikStopki stopka = wpiszPolaStopki(dokument, parametry);
+    DopisanePola dopisane{stopka.strony, std::nullopt, std::nullopt};
+    if (stopka.strony > 0 && parametry.numer)
+        dopisane.numerStrony = trzyCyfry(parametry.pierwszyNumer);
+    if (stopka.strony > 0 && parametry.stopka)
+        dopisane.polePliku = parametry.opisStopki.tresc(1, stopka.strony);
     WynikFormatu wynik;
-    wynik.bajty = zapiszDokument(dokument, zrodlo);
+    wynik.bajty = zapiszDopisany(dokument, zrodlo, dopisane);
     wynik.strony = stopka.strony;
     wynik.uwagi = uwagi + stopka.uwagi;
     return {wynik, stopka};
