@@ -12,6 +12,7 @@
 //   bench_skan [--bez-gb]     --bez-gb skips the 1 GB document
 #include "app/shell/stan/projekt_bez_ekranu.h"
 
+#include "bench/pomiary.h"
 #include "pdf_testowy.h"
 
 #include <QCoreApplication>
@@ -139,16 +140,6 @@ QString projekt(const QString &folder, int plikow, qsizetype sredniRozmiar, qint
     return folder;
 }
 
-QStringList plikiPdf(const QString &folder)
-{
-    QStringList wynik;
-    QDirIterator it(folder, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        wynik << it.next();
-    wynik.sort();
-    return wynik;
-}
-
 // Opening as the program does (settings, generated files, tree, names, the whole scan), in a
 // fresh state each time so that nothing comes from the facts' cache.
 Pomiar otworzISkanuj(const QString &folder, int razy)
@@ -223,7 +214,7 @@ int main(int argc, char *argv[])
         qint64 bajtow = 0;
         const QString folder = projekt(katalog.filePath(QStringLiteral("2026-EL-Projekt 400")), 400,
                                        qsizetype(550) << 10, &bajtow);
-        const QStringList pliki = plikiPdf(folder);
+        const QStringList pliki = pomiary::plikiPdf(folder);
         czytajWszystko(pliki, 1); // warm the page cache
         const Pomiar skan = otworzISkanuj(folder, 3);
         const Pomiar odczyt = czytajWszystko(pliki, 3);
@@ -240,7 +231,7 @@ int main(int argc, char *argv[])
             qint64 bajtow = 0;
             const QString folder = projekt(katalog.filePath(QStringLiteral("2026-EL-Projekt %1").arg(ile[k])),
                                            ile[k], qsizetype(33) << 10, &bajtow);
-            const QStringList pliki = plikiPdf(folder);
+            const QStringList pliki = pomiary::plikiPdf(folder);
             czytajWszystko(pliki, 1);
             skany[k] = otworzISkanuj(folder, 3);
             const Pomiar info = uruchom(tkm, QStringList{QStringLiteral("info")} + pliki, 3);
@@ -313,10 +304,8 @@ int main(int argc, char *argv[])
 
     std::printf("4. the corpus in one tkm info process against a pdfinfo loop\n");
     {
-        const QByteArray zmienna = qgetenv("TKM_KORPUS");
-        const QString korpus = zmienna.isEmpty() ? QStringLiteral(TKM_SOURCE_DIR "/../shared/korpus")
-                                                 : QString::fromLocal8Bit(zmienna);
-        const QStringList pliki = plikiPdf(korpus);
+        const QString korpus = pomiary::folderKorpusu(QStringLiteral(TKM_SOURCE_DIR));
+        const QStringList pliki = pomiary::plikiPdf(korpus);
         if (pliki.isEmpty()) {
             std::printf("  no corpus at %s (set TKM_KORPUS)\n", qPrintable(korpus));
         } else {

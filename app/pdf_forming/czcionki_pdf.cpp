@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <set>
 
 namespace tkm::czcionki_pdf {
 
@@ -67,6 +69,76 @@ const QRegularExpression &wzorzecNazwyPolaNumeru()
 {
     static const QRegularExpression w(QStringLiteral(R"(/T\s*\(\s*PoleStrony)"));
     return w;
+}
+
+// What the byte edit's patterns find in one written object, read from the object model in
+// the order the writer writes it (dictionary keys sorted, depth first).
+struct ObiektZMk
+{
+    bool nazwaNumeru = false;         // a /T string written as "(PoleStrony…"
+    std::optional<QPDFObjGen> rodzic; // the first /Parent given as a reference
+    std::vector<QPDFObjectHandle> mk; // dictionaries holding a colour-only /MK
+};
+
+bool bialyZnak(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// "/T (PoleStrony…": the string as the writer writes it (a literal, not in hexadecimal).
+bool nazwaPolaNumeru(QPDFObjectHandle t)
+{
+    if (!t.isString())
+        return false;
+    const std::string zapis = t.unparse();
+    std::size_t i = 1;
+    if (zapis.empty() || zapis[0] != '(')
+        return false;
+    while (i < zapis.size() && bialyZnak(zapis[i]))
+        ++i;
+    return zapis.compare(i, 10, "PoleStrony") == 0;
+}
+
+// "/MK << /BC […] /BG […] >>": a direct dictionary of nothing but colour arrays, each written
+// without a nested array (the byte pattern stops at the first "]").
+bool mkTylkoKolory(QPDFObjectHandle mk)
+{
+    if (!mk.isDictionary() || mk.isIndirect())
+        return false;
+    for (auto &[klucz, wartosc] : mk.ditems()) {
+        if ((klucz != "/BC" && klucz != "/BG") || !wartosc.isArray() || wartosc.isIndirect())
+            return false;
+        const std::string zapis = wartosc.unparse();
+        if (std::count(zapis.begin(), zapis.end(), ']') != 1)
+            return false;
+    }
+    return true;
+}
+
+void przejrzyj(QPDFObjectHandle o, ObiektZMk &wynik, int glebokosc)
+{
+    if (glebokosc > 64) // deeper than any field; hostile nesting ends here
+        return;
+    if (o.isArray()) {
+        for (QPDFObjectHandle e : o.aitems())
+            if (!e.isIndirect())
+                przejrzyj(e, wynik, glebokosc + 1);
+        return;
+    }
+    if (!o.isDictionary())
+        return;
+    for (auto &[klucz, wartosc] : o.ditems()) {
+        if (klucz == "/T" && nazwaPolaNumeru(wartosc))
+            wynik.nazwaNumeru = true;
+        if (klucz == "/Parent" && wartosc.isIndirect() && !wynik.rodzic)
+            wynik.rodzic = wartosc.getObjGen();
+        if (klucz == "/MK" && mkTylkoKolory(wartosc)) {
+            wynik.mk.push_back(o);
+            continue;
+        }
+        if (!wartosc.isIndirect())
+            przejrzyj(wartosc, wynik, glebokosc + 1);
+    }
 }
 
 } // namespace
@@ -253,6 +325,41 @@ QByteArray bezKolorowPola(const QByteArray &bajty)
     if (!zmiana)
         return bajty;
     return kawalki.join(QStringLiteral("endobj")).toLatin1();
+}
+
+void bezKolorowPola(pdf::DokumentPdf &dokument)
+{
+    QPDF &q = dokument.qpdf();
+    if (q.isEncrypted())
+        return;
+    // Objects packed in object streams are compressed in the written file: the byte edit
+    // never sees them, and neither does this one. Objects made since loading are written
+    // plainly.
+    std::set<QPDFObjGen> wStrumieniach;
+    for (const auto &[og, wpis] : q.getXRefTable())
+        if (wpis.getType() == 2)
+            wStrumieniach.insert(og);
+    std::map<QPDFObjGen, ObiektZMk> obiekty;
+    std::set<QPDFObjGen> polaNumeru;
+    for (QPDFObjectHandle o : q.getAllObjects()) {
+        if (wStrumieniach.count(o.getObjGen()))
+            continue;
+        ObiektZMk opis;
+        przejrzyj(o.isStream() ? o.getDict() : o, opis, 0);
+        if (opis.nazwaNumeru)
+            polaNumeru.insert(o.getObjGen());
+        if (!opis.mk.empty())
+            obiekty.emplace(o.getObjGen(), std::move(opis));
+    }
+    for (auto &[og, opis] : obiekty) {
+        const bool bialeTlo = opis.nazwaNumeru || (opis.rodzic && polaNumeru.count(*opis.rodzic));
+        for (QPDFObjectHandle slownik : opis.mk) {
+            QPDFObjectHandle mk = QPDFObjectHandle::newDictionary();
+            if (bialeTlo)
+                mk.replaceKey("/BG", QPDFObjectHandle::parse("[1 1 1]"));
+            slownik.replaceKey("/MK", mk);
+        }
+    }
 }
 
 QByteArray rozmiarPolaAuto(const QByteArray &bajty)

@@ -32,6 +32,11 @@ double dopasujStopien(pdf::Rozmiar rozmiarPola, const QString &tekst, double sto
 // Every form field loses its border and background colour in /MK; page-number fields (and
 // their kid widgets) get a white background. Same length wherever the /MK can hold it.
 QByteArray bezKolorowPola(const QByteArray &bajty);
+// The same edit on the objects of a document about to be saved (without object streams of its
+// own): the objects the byte edit would see in the written file, that is every one that is
+// not packed in an object stream, lose their /MK colours alike, without a pass over the
+// written bytes. An encrypted document is left alone, as the byte edit cannot read its names.
+void bezKolorowPola(pdf::DokumentPdf &dokument);
 
 // The font size of every /DA becomes 0 (automatic in viewers), digit for digit.
 QByteArray rozmiarPolaAuto(const QByteArray &bajty);

@@ -336,6 +336,12 @@ bool DokumentPdf::zaszyfrowany() const
     return stan->qpdf->isEncrypted();
 }
 
+bool DokumentPdf::wczytanyZ(const QByteArray &bajty) const
+{
+    return !bajty.isEmpty() && stan->bajty.constData() == bajty.constData() &&
+           stan->bajty.size() == bajty.size();
+}
+
 int DokumentPdf::indeksStrony(QPDFObjectHandle strona) const
 {
     if (!strona.isIndirect())
@@ -471,20 +477,22 @@ void DokumentPdf::osadzajTylkoUzyteZnaki()
 
 namespace {
 
-// The file being written, in memory; the writer's output passes the progress callback on its
-// way, so that a long save shows how far it got and can be stopped.
+// The file being written, straight into the result (a memory output would hold the file
+// twice more before the copy into the result); the progress callback, when there is one,
+// hears of every megabyte, so that a long save shows how far it got and can be stopped.
 class PotokZapisu : public Pipeline
 {
 public:
-    explicit PotokZapisu(const PostepZapisu &postep)
+    PotokZapisu(QByteArray &bajty, const PostepZapisu &postep)
         : Pipeline("zapis", nullptr)
+        , bajty(bajty)
         , postep(postep)
     {
     }
     void write(unsigned char const *dane, size_t ile) override
     {
         bajty.append(reinterpret_cast<const char *>(dane), static_cast<qsizetype>(ile));
-        if (bajty.size() >= nastepny) {
+        if (postep && bajty.size() >= nastepny) {
             nastepny = bajty.size() + krok;
             if (!postep(bajty.size()))
                 throw PrzerwanyZapis();
@@ -492,10 +500,9 @@ public:
     }
     void finish() override {}
 
-    QByteArray bajty;
-
 private:
     static constexpr qsizetype krok = qsizetype(1) << 20;
+    QByteArray &bajty;
     const PostepZapisu &postep;
     qsizetype nastepny = krok;
 };
@@ -651,20 +658,13 @@ QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty, const PostepZ
         osadzCzcionki();
         const NazwyZKrzyzykiem nazwy(*stan->qpdf);
         QPDFWriter pisarz(*stan->qpdf);
-        std::optional<PotokZapisu> potok;
-        if (postep) {
-            potok.emplace(postep);
-            pisarz.setOutputPipeline(&*potok);
-        } else {
-            pisarz.setOutputMemory();
-        }
+        QByteArray wynik;
+        wynik.reserve(stan->bajty.size() + stan->bajty.size() / 8 + 65536);
+        PotokZapisu ujscie(wynik, postep);
+        pisarz.setOutputPipeline(&ujscie);
         pisarz.setObjectStreamMode(obiekty);
         pisarz.write();
-        if (potok)
-            return std::move(potok->bajty);
-        std::unique_ptr<Buffer> bufor(pisarz.getBuffer());
-        return QByteArray(reinterpret_cast<const char *>(bufor->getBuffer()),
-                          static_cast<qsizetype>(bufor->getSize()));
+        return wynik;
     } catch (const BladPdf &) {
         throw;
     } catch (const PrzerwanyZapis &) {

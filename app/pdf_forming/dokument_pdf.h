@@ -133,6 +133,8 @@ public:
     void osadzajTylkoUzyteZnaki();
 
     bool zaszyfrowany() const;
+    // Read by `zBajtow` from these very bytes (the same buffer), not made or re-read since.
+    bool wczytanyZ(const QByteArray &bajty) const;
 
     // For the other parts of the layer.
     QPDF &qpdf();

@@ -27,19 +27,8 @@ constexpr pdf::Kolor bialy{255, 255, 255};
 
 QByteArray zapiszBezKontroli(pdf::DokumentPdf &dokument)
 {
-    const QByteArray zapisane = dokument.zapisz();
-    // In an encrypted file the field names are encrypted too, so the byte edit cannot tell
-    // page-number fields apart and would strip their white background; the fields written
-    // by this program already carry no border colour.
-    if (dokument.zaszyfrowany())
-        return zapisane;
-    const QByteArray bajty = czcionki_pdf::bezKolorowPola(zapisane);
-    if (bajty.size() == zapisane.size())
-        return bajty;
-    // A /MK too short for the white background made the file longer, and the offsets of
-    // the cross-reference table no longer hold: let qpdf rebuild them.
-    pdf::DokumentPdf naprawiany = pdf::DokumentPdf::zBajtow(bajty);
-    return naprawiany.zapisz();
+    czcionki_pdf::bezKolorowPola(dokument);
+    return dokument.zapisz();
 }
 
 QString trzyCyfry(int n)
@@ -135,6 +124,17 @@ bool czyRozmiarPolaStopki(double szerokosc, double wysokosc)
         return std::abs(szerokosc - w * mm) <= 0.005 && std::abs(wysokosc - h * mm) <= 0.005;
     };
     return pasuje(14, 9) || pasuje(180, 4);
+}
+
+QByteArray zapiszDopisany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const DopisanePola &dopisane)
+{
+    // A document made anew (straightened pages) or written enciphered has more in it than
+    // what was added: the whole check judges it.
+    const bool tylkoDopisane = dokument.wczytanyZ(zrodlo) && !dokument.zaszyfrowany();
+    QByteArray wynik = zapiszBezKontroli(dokument);
+    if (!tylkoDopisane || !dopisaneCale(wynik, dopisane))
+        odrzucUszkodzony(wynik, zrodlo);
+    return wynik;
 }
 
 std::vector<PoleStopkiStrony> polaStopkiStrony(pdf::Rozmiar strona, int i, int n, const ParametryStopki &p)
@@ -286,8 +286,13 @@ WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const Par
     pilnujStron(zrodlo, dokument.liczbaStron());
     const WynikStopki stopka = wpiszPolaStopki(dokument, parametry);
     zachowajWlasneWyglady(dokument);
+    DopisanePola dopisane{stopka.strony, std::nullopt, std::nullopt};
+    if (stopka.strony > 0 && parametry.numer)
+        dopisane.numerStrony = trzyCyfry(parametry.pierwszyNumer);
+    if (stopka.strony > 0 && parametry.stopka)
+        dopisane.polePliku = parametry.opisStopki.tresc(1, stopka.strony);
     WynikFormatu wynik;
-    wynik.bajty = zapiszDokument(dokument, zrodlo);
+    wynik.bajty = zapiszDopisany(dokument, zrodlo, dopisane);
     wynik.strony = stopka.strony;
     wynik.uwagi = uwagi + stopka.uwagi;
     return {wynik, stopka};

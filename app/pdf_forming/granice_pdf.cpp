@@ -152,34 +152,39 @@ void sprawdzGlebokoscKopii(QPDFObjectHandle obiekt, std::set<QPDFObjGen> &znane,
     }
 }
 
+void sprawdzStrumien(QPDFObjectHandle obiekt, std::size_t limitDokumentu, std::size_t &dokumentu,
+                     qpdf_stream_decode_level_e poziom, bool obrazy, bool ostrzezenia,
+                     const GranicePdf &granice)
+{
+    if (!obiekt.isStream())
+        return;
+    QPDFObjectHandle slownik = obiekt.getDict();
+    if (_liczbaFiltrow(slownik) > granice.filtrow)
+        _uszkodzony(
+            QStringLiteral("strumień %1 ma ponad %2 filtrów").arg(obiekt.getObjectID()).arg(granice.filtrow));
+    const bool obraz = _obraz(slownik);
+    if (obraz && !obrazy)
+        return;
+    const std::size_t limit = obraz ? granice.naObraz : granice.naStrumien;
+    Licznik licznik(limit, dokumentu, limitDokumentu);
+    obiekt.pipeStreamData(&licznik, nullptr, 0, poziom, !ostrzezenia);
+    if (licznik.przekroczony) {
+        if (licznik.strumienia > limit)
+            _uszkodzony(QStringLiteral("strumień %1 rozpakowuje się do ponad %2 MB")
+                            .arg(obiekt.getObjectID())
+                            .arg(_mb(limit)));
+        _uszkodzony(
+            QStringLiteral("strumienie rozpakowują się razem do ponad %1 MB").arg(_mb(limitDokumentu)));
+    }
+}
+
 void sprawdzStrumienie(QPDF &q, std::size_t rozmiarPliku, qpdf_stream_decode_level_e poziom, bool obrazy,
                        bool ostrzezenia, const GranicePdf &granice)
 {
     const std::size_t limitDokumentu = granice.naDokument + granice.naBajtPliku * rozmiarPliku;
     std::size_t dokumentu = 0;
-    for (QPDFObjectHandle obiekt : q.getAllObjects()) {
-        if (!obiekt.isStream())
-            continue;
-        QPDFObjectHandle slownik = obiekt.getDict();
-        if (_liczbaFiltrow(slownik) > granice.filtrow)
-            _uszkodzony(QStringLiteral("strumień %1 ma ponad %2 filtrów")
-                            .arg(obiekt.getObjectID())
-                            .arg(granice.filtrow));
-        const bool obraz = _obraz(slownik);
-        if (obraz && !obrazy)
-            continue;
-        const std::size_t limit = obraz ? granice.naObraz : granice.naStrumien;
-        Licznik licznik(limit, dokumentu, limitDokumentu);
-        obiekt.pipeStreamData(&licznik, nullptr, 0, poziom, !ostrzezenia);
-        if (licznik.przekroczony) {
-            if (licznik.strumienia > limit)
-                _uszkodzony(QStringLiteral("strumień %1 rozpakowuje się do ponad %2 MB")
-                                .arg(obiekt.getObjectID())
-                                .arg(_mb(limit)));
-            _uszkodzony(
-                QStringLiteral("strumienie rozpakowują się razem do ponad %1 MB").arg(_mb(limitDokumentu)));
-        }
-    }
+    for (QPDFObjectHandle obiekt : q.getAllObjects())
+        sprawdzStrumien(obiekt, limitDokumentu, dokumentu, poziom, obrazy, ostrzezenia, granice);
 }
 
 } // namespace tkm::pdf

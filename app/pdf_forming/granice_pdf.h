@@ -52,4 +52,10 @@ void sprawdzGlebokoscKopii(QPDFObjectHandle obiekt, std::set<QPDFObjGen> &znane,
 void sprawdzStrumienie(QPDF &q, std::size_t rozmiarPliku, qpdf_stream_decode_level_e poziom, bool obrazy,
                        bool ostrzezenia, const GranicePdf &granice = {});
 
+// One stream of `sprawdzStrumienie`: `dokumentu` carries the bytes decoded so far against
+// `limitDokumentu` (a non-stream object passes).
+void sprawdzStrumien(QPDFObjectHandle obiekt, std::size_t limitDokumentu, std::size_t &dokumentu,
+                     qpdf_stream_decode_level_e poziom, bool obrazy, bool ostrzezenia,
+                     const GranicePdf &granice = {});
+
 } // namespace tkm::pdf

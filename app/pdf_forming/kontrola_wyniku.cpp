@@ -192,6 +192,87 @@ void pilnujStronWyniku(const QByteArray &wynik, const QByteArray &zrodlo)
                 .arg(wWyniku));
 }
 
+bool dopisaneCale(const QByteArray &wynik, const DopisanePola &dopisane)
+{
+    using namespace pdf;
+    try {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        q.processMemoryFile("PDF", wynik.constData(), static_cast<size_t>(wynik.size()));
+        sprawdzDrzewoStron(q);
+        const std::vector<QPDFObjectHandle> &strony = q.getAllPages();
+        if (static_cast<int>(strony.size()) != dopisane.strony || q.numWarnings() != 0)
+            return false;
+
+        // What the fields reach: their appearance streams, and the fonts and resources those
+        // use, each decoded once and under the writers' bounds. /P and /Parent lead back to
+        // the page and the field tree, which are read on their own.
+        const GranicePdf granice;
+        const std::size_t limitDokumentu =
+            granice.naDokument + granice.naBajtPliku * static_cast<std::size_t>(wynik.size());
+        std::size_t dokumentu = 0;
+        std::set<QPDFObjGen> odwiedzone;
+        std::vector<std::pair<QPDFObjectHandle, int>> doOdwiedzenia;
+        for (QPDFObjectHandle strona : strony)
+            if (QPDFObjectHandle adnotacje = strona.getKey("/Annots"); adnotacje.isArray())
+                for (QPDFObjectHandle a : adnotacje.aitems())
+                    if (a.isDictionary())
+                        doOdwiedzenia.push_back({a.getKey("/AP"), 0});
+        QPDFObjectHandle formularz = q.getRoot().getKey("/AcroForm");
+        if (formularz.isDictionary())
+            doOdwiedzenia.push_back({formularz.getKey("/DR"), 0});
+        while (!doOdwiedzenia.empty()) {
+            auto [o, poziom] = doOdwiedzenia.back();
+            doOdwiedzenia.pop_back();
+            if (poziom > 32 || (o.isIndirect() && !odwiedzone.insert(o.getObjGen()).second))
+                continue;
+            if (o.isStream()) {
+                sprawdzStrumien(o, limitDokumentu, dokumentu, qpdf_dl_all, true, true, granice);
+                o = o.getDict();
+            }
+            if (o.isDictionary()) {
+                for (auto &[klucz, wartosc] : o.ditems())
+                    if (klucz != "/P" && klucz != "/Parent")
+                        doOdwiedzenia.push_back({wartosc, poziom + 1});
+            } else if (o.isArray()) {
+                for (QPDFObjectHandle e : o.aitems())
+                    doOdwiedzenia.push_back({e, poziom + 1});
+            }
+        }
+
+        // The field tree, every node read.
+        if (formularz.isDictionary()) {
+            std::set<QPDFObjGen> pola;
+            std::vector<std::pair<QPDFObjectHandle, int>> wezly;
+            if (QPDFObjectHandle f = formularz.getKey("/Fields"); f.isArray())
+                for (QPDFObjectHandle e : f.aitems())
+                    wezly.push_back({e, 0});
+            while (!wezly.empty()) {
+                auto [w, poziom] = wezly.back();
+                wezly.pop_back();
+                if (poziom > 32 || (w.isIndirect() && !pola.insert(w.getObjGen()).second) ||
+                    !w.isDictionary())
+                    continue;
+                if (QPDFObjectHandle dzieci = w.getKey("/Kids"); dzieci.isArray())
+                    for (QPDFObjectHandle e : dzieci.aitems())
+                        wezly.push_back({e, poziom + 1});
+            }
+        }
+        if (q.numWarnings() != 0)
+            return false;
+
+        // The program's own reader: the scan and the footer check read the file this way.
+        const auto info = pdf_info::czytajPdf(wynik);
+        if (!info || info->blad || info->strony != dopisane.strony)
+            return false;
+        if (dopisane.numerStrony && info->numerStrony != dopisane.numerStrony)
+            return false;
+        return !dopisane.polePliku || info->polePliku == dopisane.polePliku;
+    } catch (const std::exception &) {
+        return false; // the whole check decides, and words the refusal
+    }
+}
+
 void odrzucUszkodzony(const QByteArray &wynik, const QByteArray &zrodlo)
 {
     if (const auto problem = nowyProblem(wynik, zrodlo))

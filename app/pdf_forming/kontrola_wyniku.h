@@ -38,4 +38,26 @@ QByteArray zapiszDokument(pdf::DokumentPdf &dokument, const QByteArray &zrodlo);
 // (pilnujStronWyniku).
 void odrzucUszkodzony(const QByteArray &wynik, const QByteArray &zrodlo);
 
+// What a writer that only added or filled form fields in a document read from its source
+// expects to find in its result.
+struct DopisanePola
+{
+    int strony = 0;                     // pages of the written document
+    std::optional<QString> numerStrony; // the page-number field of page 1, when written
+    std::optional<QString> polePliku;   // the footer field of page 1, when written
+};
+
+// Whether `wynik`, written without encryption from a document that was read from its source
+// and only gained fields, is vouched for by a check of what changed: qpdf opens it without a
+// warning, its page tree has exactly `dopisane.strony` pages within the bounds, every page's
+// annotations and the appearance streams, fonts and resources they reach decode without a
+// warning, the form's field tree reads cleanly, and the program's own reader reads the file
+// with all its pages and the page-1 fields as written. False means "not vouched for", not
+// "damaged": the caller runs the whole check then.
+bool dopisaneCale(const QByteArray &wynik, const DopisanePola &dopisane);
+
+// `zapiszDokument` for such a writer: the whole check runs only when the check of what
+// changed does not vouch for the result.
+QByteArray zapiszDopisany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const DopisanePola &dopisane);
+
 } // namespace tkm::formowanie_pdf

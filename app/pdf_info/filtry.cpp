@@ -5,40 +5,37 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tkm::pdf_info::detail {
 
 namespace {
 
-class Wyjscie
+// The first size of the output buffer: the decoded length the stream declares, when it
+// declares one that deflate can reach from this input (at most 1032 bytes out per byte in),
+// else four times the input, about what object and cross-reference streams compress to.
+std::size_t pierwszyRozmiar(std::size_t wejscie, std::size_t limit, std::size_t podpowiedz)
 {
-public:
-    explicit Wyjscie(std::size_t limit)
-        : limit(limit)
-    {
-    }
-    bool dopisz(const char *dane, std::size_t ile)
-    {
-        if (ile > limit - tekst.size())
-            return false;
-        tekst.append(dane, ile);
-        return true;
-    }
-    std::string tekst;
+    const std::size_t osiagalny = wejscie > (SIZE_MAX - 64) / 1032 ? SIZE_MAX : wejscie * 1032 + 64;
+    std::size_t rozmiar = podpowiedz > 0
+                              ? std::min(podpowiedz, osiagalny)
+                              : std::max<std::size_t>(wejscie > SIZE_MAX / 4 ? SIZE_MAX : wejscie * 4, 4096);
+    // One byte over the limit tells a stream that passes it from one that ends at it.
+    return std::min(rozmiar, limit == SIZE_MAX ? limit : limit + 1);
+}
 
-private:
-    std::size_t limit;
-};
-
-std::optional<std::string> inflateZ(std::string_view dane, int bityOkna, std::size_t limit)
+// Inflates straight into the result, which grows by doubling when the first size was short:
+// no intermediate buffer to copy from, and few reallocations.
+std::optional<std::string> inflateZ(std::string_view dane, int bityOkna, std::size_t limit,
+                                    std::size_t podpowiedz)
 {
     z_stream z{};
     if (inflateInit2(&z, bityOkna) != Z_OK)
         return std::nullopt;
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dane.data()));
-    Wyjscie wyjscie(limit);
-    char bufor[65536];
+    std::string wynik(std::max<std::size_t>(pierwszyRozmiar(dane.size(), limit, podpowiedz), 1), '\0');
+    std::size_t mam = 0;
     std::size_t zostalo = dane.size();
     bool dobrze = true;
     for (;;) {
@@ -47,36 +44,45 @@ std::optional<std::string> inflateZ(std::string_view dane, int bityOkna, std::si
             z.avail_in = porcja;
             zostalo -= porcja;
         }
-        z.next_out = reinterpret_cast<Bytef *>(bufor);
-        z.avail_out = sizeof bufor;
-        const int wynik = ::inflate(&z, Z_NO_FLUSH);
-        const std::size_t mam = sizeof bufor - z.avail_out;
-        if (mam > 0 && !wyjscie.dopisz(bufor, mam)) {
+        if (mam == wynik.size()) {
+            if (mam > limit) {
+                dobrze = false;
+                break;
+            }
+            wynik.resize(std::min(mam * 2, limit == SIZE_MAX ? limit : limit + 1));
+        }
+        const std::size_t wolne = std::min<std::size_t>(wynik.size() - mam, 1u << 30);
+        z.next_out = reinterpret_cast<Bytef *>(wynik.data() + mam);
+        z.avail_out = static_cast<uInt>(wolne);
+        const int kod = ::inflate(&z, Z_NO_FLUSH);
+        mam += wolne - z.avail_out;
+        if (mam > limit) {
             dobrze = false;
             break;
         }
-        if (wynik == Z_STREAM_END)
+        if (kod == Z_STREAM_END)
             break;
-        if (wynik == Z_OK)
+        if (kod == Z_OK)
             continue;
         // Data that simply stops (a truncated stream) keeps what was inflated so far;
         // corrupt data is a failure.
-        dobrze = wynik == Z_BUF_ERROR && z.avail_in == 0 && zostalo == 0;
+        dobrze = kod == Z_BUF_ERROR && z.avail_in == 0 && zostalo == 0;
         break;
     }
     inflateEnd(&z);
     if (!dobrze)
         return std::nullopt;
-    return std::move(wyjscie.tekst);
+    wynik.resize(mam);
+    return wynik;
 }
 
 } // namespace
 
-std::optional<std::string> inflate(std::string_view dane, std::size_t limit)
+std::optional<std::string> inflate(std::string_view dane, std::size_t limit, std::size_t podpowiedz)
 {
-    if (auto wynik = inflateZ(dane, 15, limit))
+    if (auto wynik = inflateZ(dane, 15, limit, podpowiedz))
         return wynik;
-    return inflateZ(dane, -15, limit);
+    return inflateZ(dane, -15, limit, podpowiedz);
 }
 
 std::string asciiHex(std::string_view dane)
@@ -177,31 +183,46 @@ std::optional<std::string> Dokument::odkoduj(const Strumien &strumien) const
     constexpr std::size_t maksFiltrow = 16;
     if (filtry.size() > maksFiltrow)
         return std::nullopt;
-    std::string dane(strumien.dane);
+    // The decoded length a stream of one filter declares sizes the inflate buffer.
+    std::size_t podpowiedz = 0;
+    if (const Wartosc *dl = strumien.slownik.znajdz("DL"); dl && filtry.size() == 1)
+        if (const auto *n = rozw(*dl).jako<std::int64_t>(); n && *n > 0)
+            podpowiedz = static_cast<std::size_t>(*n);
+    // The first stage reads the stream's data where it lies; later ones the stage before.
+    std::string dane;
+    std::string_view wejscie = strumien.dane;
+    bool pierwszy = true;
     for (const std::string_view f : filtry) {
+        if (!pierwszy)
+            wejscie = dane;
+        pierwszy = false;
         // Each stage's input and output count towards the document's decoding allowance,
         // so that many small bombs cannot add up to minutes of inflating.
-        zdekodowane += dane.size();
+        zdekodowane += wejscie.size();
         const std::size_t limit =
             std::min(maksZdekodowane, limitZdekodowanych - std::min(zdekodowane, limitZdekodowanych));
         if (f == "FlateDecode" || f == "Fl") {
-            auto wynik = inflate(dane, limit);
+            auto wynik = inflate(wejscie, limit, podpowiedz);
             if (!wynik)
                 return std::nullopt;
             dane = std::move(*wynik);
         } else if (f == "ASCIIHexDecode" || f == "AHx") {
-            dane = asciiHex(dane);
+            dane = asciiHex(wejscie);
         } else if (f == "ASCII85Decode" || f == "A85") {
-            dane = ascii85(dane);
+            dane = ascii85(wejscie);
         } else if (f == "RunLengthDecode" || f == "RL") {
-            dane = runLength(dane, limit);
+            dane = runLength(wejscie, limit);
         } else if (f != "Crypt") {
             return std::nullopt;
+        } else if (dane.data() != wejscie.data()) {
+            dane = std::string(wejscie);
         }
         if (dane.size() > limit)
             return std::nullopt;
         zdekodowane += dane.size();
     }
+    if (pierwszy)
+        return std::string(strumien.dane); // no filter: the raw data
     return dane;
 }
 } // namespace tkm::pdf_info::detail

@@ -16,8 +16,10 @@ namespace tkm::pdf_info::detail {
 inline constexpr std::size_t maksZdekodowane = std::size_t(128) << 20;
 
 // The stream decoders; none when the data cannot be decoded.
-// `limit`: the most output accepted; more makes the data undecodable.
-std::optional<std::string> inflate(std::string_view dane, std::size_t limit = maksZdekodowane);
+// `limit`: the most output accepted; more makes the data undecodable. `podpowiedz`: the
+// decoded size the stream declares (0: unknown), used only to size the output buffer.
+std::optional<std::string> inflate(std::string_view dane, std::size_t limit = maksZdekodowane,
+                                   std::size_t podpowiedz = 0);
 std::string asciiHex(std::string_view dane);
 std::string ascii85(std::string_view dane);
 // Stops once the output passes `limit`.

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace tkm::pdf_info::detail {
 
@@ -177,16 +179,10 @@ std::optional<std::string> kluczRc4(const ParametryRc4 &p)
 }
 
 // The file key of revisions 5 and 6 when the empty user or owner password opens the file.
-std::optional<std::string> kluczAes256(const Slownik &s, int rewizja, const Szyfr::Rozwiaz &rozw)
+std::optional<std::string> liczKluczAes256(std::string_view uv, std::string_view ov,
+                                           const std::optional<std::string> &ue,
+                                           const std::optional<std::string> &oe, int rewizja)
 {
-    const auto o = napisZ(s, "O", rozw);
-    const auto u = napisZ(s, "U", rozw);
-    const auto oe = napisZ(s, "OE", rozw);
-    const auto ue = napisZ(s, "UE", rozw);
-    if (!o || !u || o->size() < 48 || u->size() < 48)
-        return std::nullopt;
-    const std::string_view uv(*u);
-    const std::string_view ov(*o);
     const std::string zero(16, '\0');
     if (ue && ue->size() >= 32 && skrotV5("", uv.substr(32, 8), "", rewizja) == uv.substr(0, 32)) {
         const std::string posredni = skrotV5("", uv.substr(40, 8), "", rewizja);
@@ -198,6 +194,39 @@ std::optional<std::string> kluczAes256(const Slownik &s, int rewizja, const Szyf
         return aesCbc(posredni, zero, std::string_view(*oe).substr(0, 32), false);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> kluczAes256(const Slownik &s, int rewizja, const Szyfr::Rozwiaz &rozw)
+{
+    const auto o = napisZ(s, "O", rozw);
+    const auto u = napisZ(s, "U", rozw);
+    const auto oe = napisZ(s, "OE", rozw);
+    const auto ue = napisZ(s, "UE", rozw);
+    if (!o || !u || o->size() < 48 || u->size() < 48)
+        return std::nullopt;
+    // A revision 6 hash is 64 or more rounds of SHA-2 over kilobytes, and a file is opened
+    // more than once (its index, the tolerant search, every later read of the same file).
+    // The key follows from these strings alone (their salts make them one file's), so it is
+    // worked out once per file and process.
+    std::string tozsamosc = std::to_string(rewizja);
+    for (const std::optional<std::string> *n : {&o, &u, &oe, &ue}) {
+        tozsamosc += '|';
+        if (*n)
+            tozsamosc += std::to_string((*n)->size()) + ':' + **n;
+    }
+    static std::mutex mutex;
+    static std::map<std::string, std::optional<std::string>> pamiec;
+    {
+        std::lock_guard blokada(mutex);
+        if (const auto it = pamiec.find(tozsamosc); it != pamiec.end())
+            return it->second;
+    }
+    std::optional<std::string> klucz = liczKluczAes256(*u, *o, ue, oe, rewizja);
+    std::lock_guard blokada(mutex);
+    if (pamiec.size() >= 4096) // a long-running program reads many projects; the memory stays small
+        pamiec.clear();
+    pamiec.emplace(std::move(tozsamosc), klucz);
+    return klucz;
 }
 
 std::optional<Szyfr::Metoda> metodaFiltra(const Slownik &s, std::string_view nazwa, int v,

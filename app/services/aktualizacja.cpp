@@ -1,6 +1,7 @@
 #include "app/services/aktualizacja.h"
 
 #include "app/services/platforma_uslugi.h"
+#include "app/services/transfer_http.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,9 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -18,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace tkm::aktualizacja {
@@ -43,147 +42,6 @@ bool adresHttp(const QString &tekst)
     return tekst.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
            tekst.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
-
-// One HTTP GET with the time-outs of its three phases. The network client lives and dies
-// with the transfer, so its connections are dropped in every case. Owned by the caller's
-// context object: when that goes, the transfer is aborted and no callback runs.
-// How a transfer ended.
-struct KoniecTransferu
-{
-    bool ok = false;
-    int status = 0;         // the HTTP status, 0 without an answer
-    bool odrzucona = false; // a piece was refused (too large, a write failed, too slow)
-    bool zaWolno = false;   // the minimum rate was not kept
-};
-
-class Transfer : public QObject
-{
-public:
-    // `kawalek` gets every piece of a 200 response's body and may refuse it (a write failed,
-    // too large); `koniec` gets the outcome once.
-    std::function<bool(QNetworkReply *, const QByteArray &)> kawalek;
-    std::function<void(const KoniecTransferu &)> koniec;
-    // For a download a pause between pieces restarts the body time-out; for the manifest the
-    // whole body must come within it.
-    bool przerwaMiedzyKawalkami = false;
-
-    Transfer(const QString &adres, CzasyOczekiwania czasy, QObject *kontekst, bool bezKompresji)
-        : QObject(kontekst)
-        , czasy(czasy)
-    {
-        auto *klient = new QNetworkAccessManager(this);
-        QNetworkRequest zadanie{QUrl(adres)};
-        // The length check compares the bytes received with the announced length; a body the
-        // client decompresses on the fly would never match.
-        if (bezKompresji)
-            zadanie.setRawHeader("Accept-Encoding", "identity");
-        // A redirect answers with another status than 200 and gives nothing: the update
-        // server is the firm's own, and an answer must not send the program to another host.
-        zadanie.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        odpowiedz = klient->get(zadanie);
-        // Memory stays bounded however fast the server sends: the client stops reading from
-        // the connection while this much waits unread.
-        if (bezKompresji)
-            odpowiedz->setReadBufferSize(buforPobierania);
-        if (czasy.minimalnaPredkosc > 0) {
-            predkosc.setInterval(czasy.oknoPredkosci);
-            connect(&predkosc, &QTimer::timeout, this, [this] {
-                const qint64 wymagane = this->czasy.minimalnaPredkosc * this->czasy.oknoPredkosci / 1000;
-                if (trescTrwa && odebraneWOknie < wymagane && !zakonczony) {
-                    zaWolno = true;
-                    _odrzuc();
-                }
-                odebraneWOknie = 0;
-            });
-        }
-        zegar.setSingleShot(true);
-        connect(&zegar, &QTimer::timeout, this, [this] {
-            if (odpowiedz)
-                odpowiedz->abort();
-        });
-        zegar.start(czasy.polaczenie);
-        connect(odpowiedz, &QNetworkReply::requestSent, this, [this] { zegar.start(this->czasy.naglowek); });
-        connect(odpowiedz, &QNetworkReply::metaDataChanged, this, [this] { _poczatekTresci(); });
-        connect(odpowiedz, &QNetworkReply::readyRead, this, [this] { _czytaj(); });
-        connect(odpowiedz, &QNetworkReply::finished, this, [this] { _zakoncz(); });
-    }
-
-private:
-    bool _status200() const
-    {
-        return odpowiedz->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    }
-
-    void _poczatekTresci()
-    {
-        if (trescTrwa)
-            return;
-        trescTrwa = true;
-        zegar.start(czasy.tresc);
-        if (czasy.minimalnaPredkosc > 0)
-            predkosc.start();
-    }
-
-    void _czytaj()
-    {
-        _poczatekTresci();
-        if (przerwaMiedzyKawalkami)
-            zegar.start(czasy.tresc);
-        if (odrzucona)
-            return;
-        if (!_status200()) {
-            _odrzuc();
-            return;
-        }
-        const QByteArray bajty = odpowiedz->readAll();
-        odebraneWOknie += bajty.size();
-        if (!bajty.isEmpty() && !kawalek(odpowiedz, bajty))
-            _odrzuc();
-    }
-
-    // Stops the transfer; aborting from inside the reply's own signal would re-enter it, so
-    // the abort waits for the next turn of the event loop.
-    void _odrzuc()
-    {
-        odrzucona = true;
-        QTimer::singleShot(0, this, [this] {
-            if (odpowiedz && !zakonczony)
-                odpowiedz->abort();
-        });
-    }
-
-    void _zakoncz()
-    {
-        if (zakonczony)
-            return;
-        zakonczony = true;
-        zegar.stop();
-        predkosc.stop();
-        if (!odrzucona && odpowiedz->error() == QNetworkReply::NoError && _status200()) {
-            const QByteArray reszta = odpowiedz->readAll();
-            if (!reszta.isEmpty() && !kawalek(odpowiedz, reszta))
-                odrzucona = true;
-        }
-        KoniecTransferu wynik;
-        wynik.ok = !odrzucona && odpowiedz->error() == QNetworkReply::NoError && _status200();
-        wynik.status = odpowiedz->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        wynik.odrzucona = odrzucona;
-        wynik.zaWolno = zaWolno;
-        odpowiedz->deleteLater();
-        deleteLater();
-        koniec(wynik);
-    }
-
-    CzasyOczekiwania czasy;
-    QPointer<QNetworkReply> odpowiedz;
-    QTimer zegar;
-    QTimer predkosc;
-    qint64 odebraneWOknie = 0;
-    bool zaWolno = false;
-    bool trescTrwa = false;
-    bool odrzucona = false;
-    bool zakonczony = false;
-};
 
 constexpr QLatin1String koncowkaCzesciowego{".czesciowy"};
 
@@ -229,12 +87,10 @@ public:
             _usunCzesciowy();
     }
 
-    bool kawalek(QNetworkReply *odpowiedz, const QByteArray &bajty)
+    bool kawalek(std::optional<qint64> dlugosc, const QByteArray &bajty)
     {
         if (!czesciowy.isOpen()) {
-            const QVariant dlugosc = odpowiedz->header(QNetworkRequest::ContentLengthHeader);
-            if (dlugosc.isValid())
-                zapowiedziane = dlugosc.toLongLong();
+            zapowiedziane = dlugosc;
             if (!czesciowy.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return false;
         }
@@ -310,7 +166,35 @@ private:
     bool zakonczone = false;
 };
 
+// Without the network client installed a transfer fails as without a connection: on the next
+// turn of the event loop, never from inside the call that started it.
+QObject *bezSieci(detail::ZadanieHttp zadanie, QObject *kontekst)
+{
+    auto *transfer = new QObject(kontekst);
+    QTimer::singleShot(0, transfer, [transfer, koniec = std::move(zadanie.koniec)] {
+        transfer->deleteLater();
+        koniec(detail::KoniecTransferu{});
+    });
+    return transfer;
+}
+
+std::atomic<detail::UruchomHttp> uruchomHttpWSieci{&bezSieci};
+
 } // namespace
+
+namespace detail {
+
+QObject *uruchomHttp(ZadanieHttp zadanie, QObject *kontekst)
+{
+    return uruchomHttpWSieci.load()(std::move(zadanie), kontekst);
+}
+
+void ustawHttp(UruchomHttp uruchom)
+{
+    uruchomHttpWSieci.store(uruchom);
+}
+
+} // namespace detail
 
 std::optional<Wydanie> Wydanie::zJson(const QString &tekst)
 {
@@ -366,15 +250,17 @@ QString WynikManifestu::opis() const
 void sprawdzManifest(QObject *kontekst, std::function<void(const WynikManifestu &)> gotowe,
                      const QString &adres, CzasyOczekiwania czasy)
 {
-    auto *transfer = new Transfer(adres, czasy, kontekst, false);
+    detail::ZadanieHttp zadanie;
+    zadanie.adres = adres;
+    zadanie.czasy = czasy;
     auto tresc = std::make_shared<QByteArray>();
     auto zaDuzy = std::make_shared<bool>(false);
-    transfer->kawalek = [tresc, zaDuzy](QNetworkReply *, const QByteArray &bajty) {
+    zadanie.kawalek = [tresc, zaDuzy](std::optional<qint64>, const QByteArray &bajty) {
         tresc->append(bajty);
         *zaDuzy = tresc->size() > najwiekszyManifest; // a body that never ends is no manifest
         return !*zaDuzy;
     };
-    transfer->koniec = [tresc, zaDuzy, gotowe](const KoniecTransferu &koniec) {
+    zadanie.koniec = [tresc, zaDuzy, gotowe](const detail::KoniecTransferu &koniec) {
         WynikManifestu wynik;
         wynik.status = koniec.status;
         if (*zaDuzy) {
@@ -394,6 +280,7 @@ void sprawdzManifest(QObject *kontekst, std::function<void(const WynikManifestu 
         }
         gotowe(wynik);
     };
+    detail::uruchomHttp(std::move(zadanie), kontekst);
 }
 
 void pobierzWydanie(QObject *kontekst, std::function<void(std::optional<Wydanie>)> gotowe,
@@ -456,14 +343,18 @@ void pobierzPlik(const QString &adres, const QString &plik, QObject *kontekst,
                  std::function<void(double)> postep, std::function<void(const WynikPobierania &)> gotowe,
                  CzasyOczekiwania czasy, qint64 limitBezDlugosci)
 {
-    auto *transfer = new Transfer(adres, czasy, kontekst, true);
-    transfer->przerwaMiedzyKawalkami = true;
-    auto *pobieranie = new Pobieranie(plik, limitBezDlugosci, transfer);
+    detail::ZadanieHttp zadanie;
+    zadanie.adres = adres;
+    zadanie.czasy = czasy;
+    zadanie.bezKompresji = true;
+    zadanie.przerwaMiedzyKawalkami = true;
+    // Made before the transfer and handed to it once it exists: it dies with the transfer.
+    auto *pobieranie = new Pobieranie(plik, limitBezDlugosci, nullptr);
     pobieranie->postep = std::move(postep);
-    transfer->kawalek = [pobieranie](QNetworkReply *odpowiedz, const QByteArray &bajty) {
-        return pobieranie->kawalek(odpowiedz, bajty);
+    zadanie.kawalek = [pobieranie](std::optional<qint64> dlugosc, const QByteArray &bajty) {
+        return pobieranie->kawalek(dlugosc, bajty);
     };
-    transfer->koniec = [pobieranie, gotowe, czasy](const KoniecTransferu &koniec) {
+    zadanie.koniec = [pobieranie, gotowe, czasy](const detail::KoniecTransferu &koniec) {
         if (koniec.zaWolno)
             pobieranie->ustawPowod(QStringLiteral("serwer przysyła dane za wolno (poniżej %1 B/s przez %2 s)")
                                        .arg(czasy.minimalnaPredkosc)
@@ -472,6 +363,7 @@ void pobierzPlik(const QString &adres, const QString &plik, QObject *kontekst,
             pobieranie->ustawPowod(QStringLiteral("serwer odpowiedział kodem %1").arg(koniec.status));
         gotowe(pobieranie->zakoncz(koniec.ok));
     };
+    pobieranie->setParent(detail::uruchomHttp(std::move(zadanie), kontekst));
 }
 
 QString tekstBleduPobierania(const QString &adres, const QString &powod)
@@ -498,15 +390,19 @@ void usunPorzuconePobrania(const QString &folder)
 void pobierzMalyPlik(const QString &adres, qint64 limit, QObject *kontekst,
                      std::function<void(std::optional<QByteArray>)> gotowe, CzasyOczekiwania czasy)
 {
-    auto *transfer = new Transfer(adres, czasy, kontekst, true);
+    detail::ZadanieHttp zadanie;
+    zadanie.adres = adres;
+    zadanie.czasy = czasy;
+    zadanie.bezKompresji = true;
     auto tresc = std::make_shared<QByteArray>();
-    transfer->kawalek = [tresc, limit](QNetworkReply *, const QByteArray &bajty) {
+    zadanie.kawalek = [tresc, limit](std::optional<qint64>, const QByteArray &bajty) {
         tresc->append(bajty);
         return tresc->size() <= limit;
     };
-    transfer->koniec = [tresc, gotowe](const KoniecTransferu &koniec) {
+    zadanie.koniec = [tresc, gotowe](const detail::KoniecTransferu &koniec) {
         gotowe(koniec.ok ? std::optional<QByteArray>(*tresc) : std::nullopt);
     };
+    detail::uruchomHttp(std::move(zadanie), kontekst);
 }
 
 bool uruchomInstalator(const QString &sciezka)

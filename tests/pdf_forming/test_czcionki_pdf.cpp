@@ -6,12 +6,30 @@
 
 #include <QFile>
 
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace tkm;
 using namespace tkm::czcionki_pdf;
 
 namespace {
+
+// Each widget's /MK as qpdf writes it, by the name of its field ("/Parent" for a kid widget).
+std::map<std::string, std::string> mkWidgetow(const QByteArray &pdf)
+{
+    QPDF q;
+    q.processMemoryFile("mk", pdf.constData(), static_cast<size_t>(pdf.size()));
+    std::map<std::string, std::string> wynik;
+    QPDFObjectHandle strona = q.getAllPages().at(0);
+    for (QPDFObjectHandle a : strona.getKey("/Annots").aitems()) {
+        const bool dziecko = !a.hasKey("/T");
+        const std::string nazwa = (dziecko ? a.getKey("/Parent") : a).getKey("/T").getUTF8Value();
+        wynik[nazwa + (dziecko ? "/Parent" : "")] = a.getKey("/MK").unparse();
+    }
+    return wynik;
+}
 
 QByteArray plik(const char *sciezka)
 {
@@ -163,6 +181,54 @@ TEST(CzcionkiPdf, FieldColoursAreStrippedInPlace)
     EXPECT_EQ(bezKolorowPola(bez).constData(), bez.constData());
     EXPECT_EQ(detail::mkBezKoloru(33, true).size(), 33);
     EXPECT_EQ(detail::mkBezKoloru(10, true), QStringLiteral("/MK << /BG [1 1 1]>>"));
+}
+
+// The edit on the objects of a document to be saved does what the byte edit does to the saved
+// file: the same fields lose the same colours, objects in object streams stay as they are,
+// and an encrypted document is left alone.
+TEST(CzcionkiPdf, FieldColoursAreStrippedFromTheObjectsAsFromTheBytes)
+{
+    const auto widget = [](const char *reszta) -> QByteArray {
+        return QByteArray("<< /Type /Annot /Subtype /Widget /FT /Tx /Rect [10 10 90 30] /P 3 0 R ") + reszta +
+               " >>";
+    };
+    const QByteArray zrodlo = testy::pdfZObiektow({
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 6 0 R 8 0 R 9 0 R] >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R 5 0 R 7 0 R 8 0 R 9 0 R] >>",
+        widget("/T (PoleStrony3) /MK << /BC [0 0 1] /BG [1 1 0] >>"),
+        widget("/T (PolePliku3) /MK << /BC [0 0 1] /BG [1 1 0] >>"),
+        "<< /FT /Tx /T (PoleStrony1) /Kids [7 0 R] >>",
+        widget("/Parent 6 0 R /MK << /BG [0 1 0] >>"),
+        widget("/T (Uwagi) /MK << /BC [0 0 1] /CA (x) >>"),
+        widget("/T (PoleStrony2) /MK << >>"),
+    });
+    const std::map<std::string, std::string> bezKolorow{{"PoleStrony3", "<< /BG [ 1 1 1 ] >>"},
+                                                        {"PolePliku3", "<< >>"},
+                                                        {"PoleStrony1/Parent", "<< /BG [ 1 1 1 ] >>"},
+                                                        {"Uwagi", "<< /BC [ 0 0 1 ] /CA (x) >>"},
+                                                        {"PoleStrony2", "<< /BG [ 1 1 1 ] >>"}};
+    const std::map<std::string, std::string> zrodlowe = mkWidgetow(zrodlo);
+    struct Przypadek
+    {
+        const char *opis;
+        QByteArray pdf;
+        std::map<std::string, std::string> oczekiwane;
+    };
+    const Przypadek przypadki[] = {
+        {"plain objects", zrodlo, bezKolorow},
+        {"fields in object streams", wzorce::przezQpdf(zrodlo, true), zrodlowe},
+        {"encrypted", wzorce::przezQpdf(zrodlo, false, "", "wlasciciel"), zrodlowe},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        pdf::DokumentPdf d = pdf::DokumentPdf::zBajtow(p.pdf);
+        bezKolorowPola(d);
+        EXPECT_EQ(mkWidgetow(d.zapisz()), p.oczekiwane);
+        if (!d.zaszyfrowany()) { // the byte edit cannot read an encrypted file's names
+            EXPECT_EQ(mkWidgetow(bezKolorowPola(pdf::DokumentPdf::zBajtow(p.pdf).zapisz())), p.oczekiwane);
+        }
+    }
 }
 
 TEST(CzcionkiPdf, AutomaticFontSizeDigitForDigit)

@@ -260,6 +260,53 @@ TEST(FormowaniePdf, OutputCheckJudgesPageContentAsQpdfDoes)
     }
 }
 
+// The check of what the footer added vouches for a sound stamped file, so the whole check is
+// not run for it; anything it cannot read back as written, or a stream of the fields that does
+// not decode, leaves the verdict to the whole check, which refuses what the source did not
+// have.
+TEST(FormowaniePdf, OutputCheckReadsBackWhatTheFooterAdded)
+{
+    const QByteArray zrodlo = wzorce::a4(3);
+    const ParametryStopki par = parametry();
+    const QByteArray wynik = wpiszStopkeZZrodla(zrodlo, par).bajty;
+    const DopisanePola dopisane{3, QStringLiteral("001"), par.opisStopki.tresc(1, 3)};
+    EXPECT_TRUE(dopisaneCale(wynik, dopisane));
+
+    // The appearance stream of one field no longer inflates.
+    QPDF q;
+    q.processMemoryFile("wynik", wynik.constData(), static_cast<size_t>(wynik.size()));
+    QPDFObjectHandle strona = q.getAllPages().at(1);
+    QPDFObjectHandle wyglad = strona.getKey("/Annots").getArrayItem(0).getKey("/AP").getKey("/N");
+    ASSERT_TRUE(wyglad.isStream());
+    wyglad.replaceStreamData("to nie jest deflate", QPDFObjectHandle::newName("/FlateDecode"),
+                             QPDFObjectHandle::newNull());
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.setCompressStreams(false);
+    w.write();
+    std::unique_ptr<Buffer> b(w.getBuffer());
+    const QByteArray zepsuty(reinterpret_cast<const char *>(b->getBuffer()),
+                             static_cast<qsizetype>(b->getSize()));
+
+    struct Przypadek
+    {
+        const char *opis;
+        QByteArray bajty;
+        DopisanePola dopisane;
+    };
+    const Przypadek przypadki[] = {
+        {"a page fewer than written", wynik, {4, dopisane.numerStrony, dopisane.polePliku}},
+        {"another page number read back", wynik, {3, QStringLiteral("002"), dopisane.polePliku}},
+        {"another footer read back", wynik, {3, dopisane.numerStrony, QStringLiteral("inna stopka")}},
+        {"a field's appearance does not decode", zepsuty, dopisane},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        EXPECT_FALSE(dopisaneCale(p.bajty, p.dopisane));
+    }
+    EXPECT_TRUE(nowyProblem(zepsuty, zrodlo).has_value());
+}
+
 TEST(FormowaniePdf, PageNumbersGeometryAndMirroring)
 {
     struct Przypadek

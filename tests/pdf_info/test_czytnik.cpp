@@ -185,6 +185,16 @@ TEST(Czytnik, Dekodery)
     EXPECT_EQ(inflate(zlib(tekst)), tekst);
     EXPECT_EQ(inflate(deflateSurowy(tekst)), tekst);
     EXPECT_EQ(inflate("to nie jest deflate"), std::nullopt);
+    // The declared size only sizes the buffer: short, exact, long or absurd, the output is the
+    // same, and the limit holds whatever the stream declares.
+    for (const std::size_t podpowiedz :
+         {std::size_t(1), tekst.size(), tekst.size() * 3, std::size_t(1) << 40}) {
+        SCOPED_TRACE(podpowiedz);
+        EXPECT_EQ(inflate(zlib(tekst), maksZdekodowane, podpowiedz), tekst);
+        EXPECT_EQ(inflate(zlib(tekst), tekst.size(), podpowiedz), tekst);
+        EXPECT_EQ(inflate(zlib(tekst), tekst.size() - 1, podpowiedz), std::nullopt);
+    }
+    EXPECT_EQ(inflate(zlib(""), 0), "");
     // A truncated stream keeps what it held.
     const std::string uciety = zlib(std::string(5000, 'a') + std::string(5000, 'b')).substr(0, 20);
     ASSERT_TRUE(inflate(uciety));

@@ -1,5 +1,6 @@
 #include "app/services/aktualizacja.h"
 #include "app/services/platforma_uslugi.h"
+#include "app/services/transfer_http.h"
 
 #include "podpis_testowy.h"
 #include "serwer_http_testowy.h"
@@ -19,6 +20,9 @@ using namespace tkm::aktualizacja;
 using testy::OdpowiedzHttp;
 
 namespace {
+
+// The transfers go through the network client the window installs at start.
+const bool siecWlaczona = (wlaczSiec(), true);
 
 // Short time-outs, so a stalled server fails the test run in a second, not in minutes.
 constexpr CzasyOczekiwania krotkie{2000, 500, 500};

@@ -1,5 +1,6 @@
 #include "app/services/aktualizacja.h"
 #include "app/services/pomoc_widok.h"
+#include "app/services/transfer_http.h"
 #include "app/services/wersja.h"
 #include "app/services/wersja_etykieta.h"
 #include "app/shell/stan/tkm_shell_state.h"
@@ -108,6 +109,7 @@ class TestUslugiShell : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        aktualizacja::wlaczSiec(); // as the window does at start
         QStandardPaths::setTestModeEnabled(true);
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
     }

@@ -2,6 +2,7 @@
 
 #include "app/services/aktualizacja.h"
 #include "app/services/platforma_uslugi.h"
+#include "app/services/transfer_http.h"
 #include "app/shell/widzety/tkm_shell.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ void TkmApp::przygotuj(QApplication &aplikacja)
     if (tlumacz->load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(tlumacz);
+    aktualizacja::wlaczSiec();
     // What a killed download left behind goes now, before anything else could download.
     aktualizacja::usunPorzuconePobrania(platforma::folderAktualizacji());
 }
