@@ -599,7 +599,7 @@ TEST(FormowaniePdf, NamesTextsAndRecords)
     }
 
     EXPECT_EQ(WynikStopki{}.opis(), QStringLiteral("Pola stopki: nic nie zapisano"));
-    EXPECT_EQ((RaportCzyszczenia{.warstwy = 1, .adnotacje = 2, .pola = 3}.opis()),
+    EXPECT_EQ((RaportCzyszczenia{.warstwy = 1, .adnotacje = 2, .pola = 3, .rezerwa = {}}.opis()),
               QStringLiteral("znak wodny (warstwy: 1), adnotacje/pieczątki: 2, pola formularzy: 3"));
-    EXPECT_EQ((RaportCzyszczenia{.pola = 4}.opis()), QStringLiteral("pola formularzy: 4"));
+    EXPECT_EQ((RaportCzyszczenia{.pola = 4, .rezerwa = {}}.opis()), QStringLiteral("pola formularzy: 4"));
 }

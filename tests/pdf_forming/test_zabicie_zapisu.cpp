@@ -119,7 +119,7 @@ TEST(ZabicieZapisu, KillsDuringABatchWhileAnotherProgramReplacesFiles)
     QList<QByteArray> oryginaly;
     for (int i = 0; i < plikow; ++i) {
         nazwy << QStringLiteral("EL.%1 Rysunek.pdf").arg(i + 1, 2, 10, QLatin1Char('0'));
-        oryginaly << duzyRysunek((3 + i) * 1024 * 1024);
+        oryginaly << wzorce::duzyRysunek((3 + i) * 1024 * 1024);
     }
     // The colleague's version, prepared beside the project.
     const QString nowsza = katalog.filePath(QStringLiteral("nowsza.pdf"));
