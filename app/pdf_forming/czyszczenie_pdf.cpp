@@ -111,7 +111,7 @@ public:
             return 0;
         int usuniete = 0;
         for (const std::string &klucz : xobject.getKeys())
-            if (klucz.starts_with("/TkmXObject"))
+            if (klucz.rfind("/TkmXObject", 0) == 0)
                 usuniete += usunZFormy(xobject.getKey(klucz), glebokosc);
         return usuniete;
     }

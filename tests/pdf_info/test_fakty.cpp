@@ -449,9 +449,10 @@ TEST(Fakty, PodstawieniaSkanu)
     EXPECT_TRUE(brak.blad->startsWith(QStringLiteral("nie można odczytać: ")));
     EXPECT_EQ(brak.strony, 0);
     EXPECT_EQ(brak.rodzaj, tkm::pdf_info::RodzajOdczytu::nieudany);
+    // Only regular files are opened: a folder (or a pipe, a device) is never read as a PDF.
     const InfoPdf folder = czytajPlikPdf(katalog.path());
     ASSERT_TRUE(folder.blad);
-    EXPECT_TRUE(folder.blad->startsWith(QStringLiteral("nie można odczytać: ")));
+    EXPECT_EQ(*folder.blad, QStringLiteral("nie jest zwykłym plikiem"));
     EXPECT_EQ(folder.rodzaj, tkm::pdf_info::RodzajOdczytu::nieudany);
 
     // A damaged structure is an answer about the bytes, kept like facts.

@@ -258,7 +258,7 @@ private Q_SLOTS:
              QStringLiteral("Serwer aktualizacji odpowiedział błędem 404.\n\nSprawdź sieć i spróbuj "
                             "ponownie.\nPlik: ") +
                  adresManifestu,
-             {QStringLiteral("OK")},
+             {QStringLiteral("Zamknij")},
              false},
             {"server error",
              OdpowiedzHttp::zwykla("oops", 500),
@@ -266,7 +266,7 @@ private Q_SLOTS:
              QStringLiteral("Serwer aktualizacji odpowiedział błędem 500.\n\nSprawdź sieć i spróbuj "
                             "ponownie.\nPlik: ") +
                  adresManifestu,
-             {QStringLiteral("OK")},
+             {QStringLiteral("Zamknij")},
              false},
             {"redirect",
              OdpowiedzHttp::przekierowujaca("http://example.invalid/m.json", 301),
@@ -274,7 +274,7 @@ private Q_SLOTS:
              QStringLiteral("Serwer aktualizacji odsyła pod inny adres (301) — program nie idzie za "
                             "przekierowaniami.\n\nSprawdź sieć i spróbuj ponownie.\nPlik: ") +
                  adresManifestu,
-             {QStringLiteral("OK")},
+             {QStringLiteral("Zamknij")},
              false},
             {"too large",
              OdpowiedzHttp::zwykla(QByteArray(2 * 1024 * 1024, ' ')),
@@ -283,7 +283,7 @@ private Q_SLOTS:
                  "Plik wydania na serwerze aktualizacji jest za duży (ponad 1 MB).\n\nSprawdź sieć "
                  "i spróbuj ponownie.\nPlik: ") +
                  adresManifestu,
-             {QStringLiteral("OK")},
+             {QStringLiteral("Zamknij")},
              false},
             {"not an object",
              OdpowiedzHttp::zwykla("[1, 2]"),
