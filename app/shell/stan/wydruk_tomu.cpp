@@ -3,6 +3,7 @@
 #include "app/pdf_forming/zadanie_pdf.h"
 #include "app/platforma/platforma.h"
 #include "app/shell/stan/komorki.h"
+#include "app/shell/stan/tekst.h"
 #include "app/shell/stan/tkm_shell_state.h"
 #include "app/shell/stan/wsad_pdf.h"
 
@@ -189,16 +190,10 @@ QString tytulRaportuWydruku(const wydruk_pdf::ZapisTomu &zapis)
 
 QString pytanieOPominiecie(const PlanWydruku &plan)
 {
-    const qsizetype n = static_cast<qsizetype>(plan.opis.pominiete.size());
-    const QString pliki = n == 1 ? QStringLiteral("plik")
-                          : (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 10 || n % 100 >= 20))
-                              ? QStringLiteral("pliki")
-                              : QStringLiteral("plików");
     QStringList linie;
-    linie << QStringLiteral("Pominąć %1 %2? Numery stron będą miały luki — strony tych plików nie wejdą do "
+    linie << QStringLiteral("Pominąć %1? Numery stron będą miały luki — strony tych plików nie wejdą do "
                             "wydruku, a numery pozostałych się nie zmienią.")
-                 .arg(n)
-                 .arg(pliki);
+                 .arg(tekst::plikow(static_cast<int>(plan.opis.pominiete.size())));
     for (const wydruk_pdf::Pominiety &p : plan.opis.pominiete)
         linie << QStringLiteral("  %1 — %2").arg(p.nazwa, p.powod);
     return linie.join(QLatin1Char('\n'));
