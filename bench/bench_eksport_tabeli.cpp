@@ -1,7 +1,8 @@
 // The table export and the table of contents of a 3000-row project, run the way the menu runs
 // them (names, facts and numbering of an opened project). Prints figures; asserts nothing.
 
-#include "app/shell/stan/projekt_bez_ekranu.h"
+#include "app/exports/eksport_projektu.h"
+#include "app/tom/projekt.h"
 
 #include "pdf_testowy.h"
 
@@ -26,21 +27,22 @@ int main(int argc, char *argv[])
                 grupa + QStringLiteral("/%1.%2 Dokument numer %2.pdf").arg(g).arg(i, 3, 10, QLatin1Char('0')),
                 pdf);
     }
-    tkm::ProjektBezEkranu projekt;
-    if (!projekt.otworz(folder).isEmpty())
+    tkm::tom::Projekt projekt;
+    if (!projekt.otworzIZeskanuj(folder).isEmpty())
         return 1;
 
     for (int proba = 1; proba <= 3; ++proba) {
         QElapsedTimer zegar;
         zegar.start();
-        projekt.stan._eksportXlsx();
+        if (!tkm::eksport_projektu::eksportujTabele(projekt._widokEksportu()).ok())
+            return 1;
         const double xlsx = zegar.nsecsElapsed() / 1e6;
         zegar.restart();
-        projekt.stan._eksportSpisTresci();
+        if (!tkm::eksport_projektu::eksportujSpisTresci(projekt._widokEksportu()).ok())
+            return 1;
         const double spis = zegar.nsecsElapsed() / 1e6;
-        std::printf("run %d: table export of %lld rows %.1f ms, table of contents %.1f ms "
-                    "(each including the re-read of the folder that follows it)\n",
-                    proba, static_cast<long long>(projekt.stan.pozycje().size()), xlsx, spis);
+        std::printf("run %d: table export of %lld rows %.1f ms, table of contents %.1f ms\n", proba,
+                    static_cast<long long>(projekt.pozycje().size()), xlsx, spis);
     }
     return 0;
 }

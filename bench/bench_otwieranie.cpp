@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
         okno.stan()._otworzFolder(folder);
         okno.repaint();
         const double otwarcie = zegar.nsecsElapsed() / 1e6;
-        const auto wiersze = okno.stan().pozycje().size();
+        const auto wiersze = okno.stan().projekt().pozycje().size();
         odswiezenia = 0;
         double skan = 0;
         double przerwa = 0;
@@ -136,7 +136,7 @@ int main(int argc, char *argv[])
             skan = zegar.nsecsElapsed() / 1e6 - otwarcie;
             przerwa = przerwy.najdluzszaMs();
         }
-        const int poPierwszym = okno.stan().odczytanePliki();
+        const int poPierwszym = okno.stan().projekt().skan().odczytanePliki();
         zegar.restart();
         okno.stan()._odswiez();
         okno.repaint();
@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
                     odswiezenia, przerwa);
         std::printf(
             "first scan read %d PDF files; refresh of the unchanged folder: %.1f ms, read %d PDF files\n",
-            poPierwszym, odswiezenie, okno.stan().odczytanePliki() - poPierwszym);
+            poPierwszym, odswiezenie, okno.stan().projekt().skan().odczytanePliki() - poPierwszym);
     }
 
     {
@@ -168,7 +168,9 @@ int main(int argc, char *argv[])
         }
         std::printf("scan of a %d MB PDF: %.0f ms in all, longest event-loop stall %.1f ms, pages read: %d\n",
                     megabajtow, zegar.nsecsElapsed() / 1e6, przerwa,
-                    okno.stan().infoPdf().isEmpty() ? -1 : okno.stan().infoPdf().cbegin()->strony);
+                    okno.stan().projekt().infoPdf().isEmpty()
+                        ? -1
+                        : okno.stan().projekt().infoPdf().cbegin()->strony);
     }
     return 0;
 }

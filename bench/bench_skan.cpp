@@ -10,7 +10,7 @@
 // figure. Prints figures; asserts nothing.
 //
 //   bench_skan [--bez-gb]     --bez-gb skips the 1 GB document
-#include "app/shell/stan/projekt_bez_ekranu.h"
+#include "app/tom/projekt.h"
 
 #include "bench/pomiary.h"
 #include "pdf_testowy.h"
@@ -33,7 +33,7 @@
 #include <ctime>
 #include <string>
 
-using namespace tkm::stan;
+using namespace tkm::tom;
 
 namespace {
 
@@ -145,8 +145,8 @@ QString projekt(const QString &folder, int plikow, qsizetype sredniRozmiar, qint
 Pomiar otworzISkanuj(const QString &folder, int razy)
 {
     return najlepszy(razy, [&] {
-        ProjektBezEkranu projekt;
-        projekt.otworz(folder);
+        tkm::tom::Projekt otwarty;
+        otwarty.otworzIZeskanuj(folder);
     });
 }
 

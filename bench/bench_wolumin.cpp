@@ -7,8 +7,8 @@
 #include "app/pdf_forming/czcionki_pdf.h"
 #include "app/pdf_forming/dokument_pdf.h"
 #include "app/pdf_forming/grafika_pdf.h"
-#include "app/shell/stan/projekt_bez_ekranu.h"
-#include "app/shell/stan/wsad_pdf.h"
+#include "app/tom/projekt.h"
+#include "app/tom/wsad_pdf.h"
 
 #include "bench/pomiary.h"
 
@@ -133,11 +133,10 @@ int main(int argc, char *argv[])
     QElapsedTimer t;
     double p0 = procesor(RUSAGE_SELF);
     t.start();
-    ProjektBezEkranu otwarty;
-    otwarty.otworz(folderWsadu);
+    tom::Projekt otwarty;
+    otwarty.otworzIZeskanuj(folderWsadu);
     const double otwarcie = t.nsecsElapsed() / 1e6;
-    const wsad_pdf::PlanWsadu plan =
-        wsad_pdf::zaplanuj(otwarty.stan, wsad_pdf::PolecenieWsadu::stopkaINumer, {});
+    const wsad_pdf::PlanWsadu plan = wsad_pdf::zaplanuj(otwarty, wsad_pdf::PolecenieWsadu::stopkaINumer, {});
     const wsad_pdf::WynikWsadu wynik = wsad_pdf::wykonaj(plan, formowanie_pdf::TrybZapisu::nadpisz);
     const Pomiar wsad{t.nsecsElapsed() / 1e6, procesor(RUSAGE_SELF) - p0};
     std::printf("batch: %d files done, %d failed, %d pages stamped (opening and scan: %.0f ms)\n",

@@ -1,7 +1,7 @@
 // tkm xlsx FOLDER and tkm spis FOLDER: the table export and the table of contents, written
 // into the project folder exactly as the program writes them.
 #include "app/exports/eksport_projektu.h"
-#include "app/shell/stan/projekt_bez_ekranu.h"
+#include "app/tom/projekt.h"
 #include "cli/polecenia.h"
 
 namespace tkm::cli {
@@ -14,13 +14,13 @@ int _eksport(const QStringList &argumenty,
 {
     if (argumenty.size() != 1)
         throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
-    ProjektBezEkranu projekt;
-    if (const QString blad = projekt.otworz(argumenty.at(0)); !blad.isEmpty()) {
+    tom::Projekt projekt;
+    if (const QString blad = projekt.otworzIZeskanuj(argumenty.at(0)); !blad.isEmpty()) {
         wypiszBlad(blad);
         return porazka;
     }
-    zglosPozaDrzewem(projekt.stan.pozaDrzewem(), projekt.stan.folder().value_or(QString()));
-    const eksport_projektu::WynikEksportu wynik = eksport(projekt.stan._widokEksportu());
+    zglosPozaDrzewem(projekt.pozaDrzewem(), projekt.folder().value_or(QString()));
+    const eksport_projektu::WynikEksportu wynik = eksport(projekt._widokEksportu());
     if (!wynik.ok()) {
         wypiszBlad(wynik.blad);
         return porazka;

@@ -2,10 +2,10 @@
 // the running page numbering, in place, as the window's batch command does.
 #include "cli/polecenia.h"
 
-#include "app/shell/stan/komorki.h"
-#include "app/shell/stan/numeracja.h"
-#include "app/shell/stan/projekt_bez_ekranu.h"
-#include "app/shell/stan/wsad_pdf.h"
+#include "app/tom/komorki.h"
+#include "app/tom/numeracja.h"
+#include "app/tom/projekt.h"
+#include "app/tom/wsad_pdf.h"
 
 #include <algorithm>
 
@@ -48,8 +48,8 @@ int _numeruj(const QStringList &argumenty)
     if (tylkoNumer && tylkoStopka)
         throw BladUzycia("--tylko-stopka i --tylko-numer wykluczają się");
 
-    ProjektBezEkranu projekt;
-    if (const QString blad = projekt.otworz(podany); !blad.isEmpty()) {
+    tom::Projekt projekt;
+    if (const QString blad = projekt.otworzIZeskanuj(podany); !blad.isEmpty()) {
         wypiszBlad(blad);
         return porazka;
     }
@@ -58,17 +58,18 @@ int _numeruj(const QStringList &argumenty)
                                                        : wp::PolecenieWsadu::stopkaINumer;
     // The rows past the tree's limits are in no plan: said first, so that nobody takes the
     // list for the whole project.
-    zglosPozaDrzewem(projekt.stan.pozaDrzewem(), projekt.folder);
-    wp::PlanWsadu plan = wp::zaplanuj(projekt.stan, polecenie, {});
+    const QString folder = projekt.folder().value_or(QString());
+    zglosPozaDrzewem(projekt.pozaDrzewem(), folder);
+    wp::PlanWsadu plan = wp::zaplanuj(projekt, polecenie, {});
     plan.zgodaNaTylkoDoOdczytu = tylkoDoOdczytu;
     wypisz(jednaLinia(plan.opis().section(QLatin1Char('\n'), 0, 0)));
     for (const wp::Plik &p : plan.pliki)
         wypisz(jednaLinia(QStringLiteral("  %1 — strony %2")
-                              .arg(komorki::sciezkaWzgledna(p.sciezka, projekt.folder),
+                              .arg(komorki::sciezkaWzgledna(p.sciezka, folder),
                                    zakres(p.strony.value_or(std::pair(1, 1))))));
     for (const wp::Pominiety &p : plan.pominiete)
         wypisz(jednaLinia(QStringLiteral("  pominięty: %1 — %2")
-                              .arg(komorki::sciezkaWzgledna(p.sciezka, projekt.folder), p.powod)));
+                              .arg(komorki::sciezkaWzgledna(p.sciezka, folder), p.powod)));
     if (!tak) {
         wypisz(QStringLiteral("Nic nie zapisano: dodaj --tak, żeby wpisać."));
         return sukces;
@@ -93,7 +94,7 @@ int _numeruj(const QStringList &argumenty)
         wypisz(jednaLinia(linia));
     // A volume with unstamped files is not done: skipped or changed files fail the run as
     // errors do, and so do files the tree's limits left out.
-    const bool pozaDrzewem = !projekt.stan.opisPozaDrzewem().isEmpty();
+    const bool pozaDrzewem = !projekt.opisPozaDrzewem().isEmpty();
     const bool pominietoBlad = std::any_of(wynik.pominiete.cbegin(), wynik.pominiete.cend(),
                                            [](const wp::Pominiety &p) { return !p.zamierzony; });
     return wynik.bledy() > 0 || wynik.zmienione() > 0 || pominietoBlad || pozaDrzewem ? porazka : sukces;

@@ -2,9 +2,9 @@
 // exit 0 when it is ready to print, 1 when not.
 #include "cli/polecenia.h"
 
-#include "app/shell/stan/komorki.h"
-#include "app/shell/stan/projekt_bez_ekranu.h"
-#include "app/shell/stan/przeglad_wydruku.h"
+#include "app/tom/komorki.h"
+#include "app/tom/projekt.h"
+#include "app/tom/przeglad_wydruku.h"
 
 namespace tkm::cli {
 namespace {
@@ -16,17 +16,18 @@ int _sprawdz(const QStringList &argumenty)
     if (argumenty.size() != 1 || (!zwyklyArgument(0) && argumenty.at(0).startsWith(QLatin1String("--"))))
         throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
     const QString podany = argumenty.at(0);
-    ProjektBezEkranu projekt;
-    if (const QString blad = projekt.otworz(podany); !blad.isEmpty()) {
+    tom::Projekt projekt;
+    if (const QString blad = projekt.otworzIZeskanuj(podany); !blad.isEmpty()) {
         wypiszBlad(blad);
         return porazka;
     }
-    zglosPozaDrzewem(projekt.stan.pozaDrzewem(), projekt.folder);
-    const pw::Przeglad przeglad = pw::sprawdzPrzedWydrukiem(projekt.stan);
+    const QString folder = projekt.folder().value_or(QString());
+    zglosPozaDrzewem(projekt.pozaDrzewem(), folder);
+    const pw::Przeglad przeglad = pw::sprawdzPrzedWydrukiem(projekt);
     nlohmann::ordered_json problemy = nlohmann::ordered_json::array();
     for (const pw::Problem &p : przeglad.problemy)
         problemy.push_back({{"rodzaj", utf8(pw::klucz(p.rodzaj))},
-                            {"sciezka", utf8(komorki::sciezkaWzgledna(p.sciezka, projekt.folder))},
+                            {"sciezka", utf8(komorki::sciezkaWzgledna(p.sciezka, folder))},
                             {"nazwa", utf8(p.nazwa)},
                             {"opis", utf8(p.opis)}});
     wypiszJson({{"folder", utf8(podany)},

@@ -2,10 +2,8 @@
 // folder and scanning its PDF files, as one JSON object.
 #include "cli/polecenia.h"
 
-#include "app/shell/stan/kolumny.h"
-#include "app/shell/stan/komorki.h"
-#include "app/shell/stan/projekt_bez_ekranu.h"
-#include "app/shell/stan/tkm_shell_state.h"
+#include "app/tom/kolumny.h"
+#include "app/tom/projekt.h"
 
 namespace tkm::cli {
 namespace {
@@ -20,14 +18,15 @@ nlohmann::ordered_json _para(const QHash<QString, std::pair<int, int>> &mapa, co
     return nlohmann::ordered_json::array({it->first, it->second});
 }
 
-nlohmann::ordered_json _wiersz(const TkmShellState &stan, const drzewo::PozycjaListy &pozycja,
+nlohmann::ordered_json _wiersz(const tom::Projekt &projekt, const drzewo::PozycjaListy &pozycja,
                                const QString &folder)
 {
-    const komorki::Wiersz wiersz = komorki::przygotuj(stan, pozycja);
+    const tom::WierszTomu &rekord = projekt.wiersz(pozycja);
+    const komorki::Wiersz &wiersz = rekord.wiersz;
     nlohmann::ordered_json kolumny = nlohmann::ordered_json::object();
     if (!pozycja.czyFolder) {
         for (int k = kolumny::stron; k < kolumny::liczbaKolumn; ++k) {
-            const QVariant wartosc = komorki::wartoscEksportu(stan, wiersz, k);
+            const QVariant &wartosc = rekord.eksport.at(k - 1);
             const std::string tytul = utf8(kolumny::kolumnyTabeli()[k].tytul);
             if (wartosc.typeId() == QMetaType::Int)
                 kolumny[tytul] = wartosc.toInt();
@@ -55,8 +54,8 @@ nlohmann::ordered_json _wiersz(const TkmShellState &stan, const drzewo::PozycjaL
             {"uwagi", uwagi},
             {"znaczniki", znaczniki},
             {"kontrola", wiersz.kontrola ? nlohmann::ordered_json(utf8(wiersz.kontrola->opis())) : nullptr},
-            {"zakres", _para(stan.numeracja(), pozycja.sciezka)},
-            {"sumy", _para(stan.sumy(), pozycja.sciezka)}};
+            {"zakres", _para(projekt.numeracja(), pozycja.sciezka)},
+            {"sumy", _para(projekt.sumy(), pozycja.sciezka)}};
 }
 
 int _tabela(const QStringList &argumenty)
@@ -64,28 +63,27 @@ int _tabela(const QStringList &argumenty)
     if (argumenty.size() != 1)
         throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
     const QString podany = argumenty.at(0);
-    ProjektBezEkranu projekt;
-    if (const QString blad = projekt.otworz(podany); !blad.isEmpty()) {
+    tom::Projekt projekt;
+    if (const QString blad = projekt.otworzIZeskanuj(podany); !blad.isEmpty()) {
         wypiszBlad(blad);
         return porazka;
     }
-    const TkmShellState &stan = projekt.stan;
-    const QString &folder = projekt.folder;
-    zglosPozaDrzewem(stan.pozaDrzewem(), stan.folder().value_or(folder));
+    const QString folder = projekt.folder().value_or(QString());
+    zglosPozaDrzewem(projekt.pozaDrzewem(), folder);
 
     nlohmann::ordered_json wiersze = nlohmann::ordered_json::array();
-    for (const drzewo::PozycjaListy &pozycja : std::as_const(stan.widoczne()))
-        wiersze.push_back(_wiersz(stan, pozycja, folder));
-    const numeracja::PodsumowanieStron podsumowanie = stan.podsumowanieStron();
+    for (const drzewo::PozycjaListy &pozycja : projekt.pozycje())
+        wiersze.push_back(_wiersz(projekt, pozycja, folder));
+    const numeracja::PodsumowanieStron podsumowanie = projekt.podsumowanieStron();
     nlohmann::ordered_json dodatki = nlohmann::ordered_json::object();
     for (const auto &[etykieta, kartki] : podsumowanie.dodatkiFormatu)
         dodatki[utf8(etykieta)] = kartki;
 
     wypiszJson({{"folder", utf8(podany)},
-                {"maUstawienia", stan.maUstawienia().value_or(false)},
-                {"typInstalacji", utf8(stan._typInstalacji())},
-                {"opisInstalacji", utf8(stan._opisInstalacji())},
-                {"tytul", utf8(stan._tytulProjektu())},
+                {"maUstawienia", projekt.maUstawienia().value_or(false)},
+                {"typInstalacji", utf8(projekt._typInstalacji())},
+                {"opisInstalacji", utf8(projekt._opisInstalacji())},
+                {"tytul", utf8(projekt._tytulProjektu())},
                 {"wiersze", wiersze},
                 {"podsumowanie",
                  {{"kartkiRazem", podsumowanie.kartkiRazem},

@@ -2,8 +2,8 @@
 #include "cli/polecenia.h"
 
 #include "app/pdf_forming/zadanie_pdf.h"
-#include "app/shell/stan/projekt_bez_ekranu.h"
-#include "app/shell/stan/wydruk_tomu.h"
+#include "app/tom/projekt.h"
+#include "app/tom/wydruk_tomu.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,12 +34,12 @@ int _wydruk(const QStringList &argumenty)
     if (podany.isEmpty())
         throw BladUzycia(utf8(QStringLiteral("Podaj jeden folder projektu.")));
 
-    ProjektBezEkranu projekt;
-    if (const QString blad = projekt.otworz(podany); !blad.isEmpty()) {
+    tom::Projekt projekt;
+    if (const QString blad = projekt.otworzIZeskanuj(podany); !blad.isEmpty()) {
         wypiszBlad(blad);
         return porazka;
     }
-    stan::PlanWydruku plan = stan::zaplanujWydruk(projekt.stan, QDateTime::currentDateTime());
+    tom::PlanWydruku plan = tom::zaplanujWydruk(projekt, QDateTime::currentDateTime());
     plan.opis.dopasujDoA4 = a4;
     // What the preflight found goes to stderr, as the window shows it in the confirmation;
     // the volume is still written. Stdout carries the report alone.
@@ -65,7 +65,7 @@ int _wydruk(const QStringList &argumenty)
     if (!wyjscie.isEmpty()) {
         // An explicit output is replaced as a whole, but never when it is one of the volume's
         // own documents: that document would be lost.
-        if (const QString zrodlo = stan::kolizjaZeZrodlem(plan, wyjscie); !zrodlo.isEmpty()) {
+        if (const QString zrodlo = tom::kolizjaZeZrodlem(plan, wyjscie); !zrodlo.isEmpty()) {
             wypiszBlad(QStringLiteral("Eksport PDF — plik %1 jest dokumentem tego wydruku; wskaż inny plik.")
                            .arg(jednaLinia(QDir::toNativeSeparators(wyjscie))));
             return porazka;
@@ -76,13 +76,13 @@ int _wydruk(const QStringList &argumenty)
         wyjscie.isEmpty() ? wydruk_pdf::zapiszTomWFolderze(plan.opis, plan.folderWydruku, plan.baza)
                           : wydruk_pdf::zapiszTomJako(plan.opis, wyjscie);
     if (zapis.sciezka.isEmpty()) {
-        wypiszBlad(stan::tytulRaportuWydruku(zapis));
+        wypiszBlad(tom::tytulRaportuWydruku(zapis));
         wypiszBlad(zapis.blad);
         for (const QString &linia : zapis.raport())
             wypiszBlad(linia);
         return porazka;
     }
-    wypisz(stan::tytulRaportuWydruku(zapis));
+    wypisz(tom::tytulRaportuWydruku(zapis));
     for (const QString &linia : zapis.raport())
         wypisz(linia);
     return sukces;

@@ -61,7 +61,7 @@ TEST(OtwarcieFolderu, GeneratedFilesAppearInTheTreeAndAreReported)
     TkmShellState stan(rozmowa);
     stan._otworzFolder(p);
     bool wDrzewie = false;
-    for (const drzewo::PozycjaListy &w : std::as_const(stan.pozycje()))
+    for (const drzewo::PozycjaListy &w : std::as_const(stan.projekt().pozycje()))
         wDrzewie |= w.nazwa == QStringLiteral("01.000 Przekładka.pdf");
     EXPECT_TRUE(wDrzewie);
     ASSERT_EQ(rozmowa.komunikaty.size(), 2);

@@ -21,7 +21,8 @@ inline bool pokazPoSkanie(tkm::widzety::TkmShell &okno)
 {
     okno.resize(1400, 800);
     okno.show();
-    return QTest::qWaitFor([&] { return okno.stan().folder() && !okno.stan().skanujeSie(); }, 30000);
+    return QTest::qWaitFor([&] { return okno.stan().projekt().folder() && !okno.stan().skanujeSie(); },
+                           30000);
 }
 
 // A job's worker held before a chosen step: the test reads the progress line, presses

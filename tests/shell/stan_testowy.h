@@ -43,7 +43,7 @@ public:
 
 inline tkm::drzewo::PozycjaListy wiersz(const tkm::TkmShellState &stan, const QString &sciezka)
 {
-    for (const tkm::drzewo::PozycjaListy &w : stan.pozycje())
+    for (const tkm::drzewo::PozycjaListy &w : stan.projekt().pozycje())
         if (w.sciezka == sciezka)
             return w;
     qFatal("no row %s", qPrintable(sciezka));

@@ -3,7 +3,6 @@
 #include "app/project/dane_projektu.h"
 #include "app/services/ustawienia_programu.h"
 #include "app/services/wersja_etykieta.h"
-#include "app/shell/stan/kolumny.h"
 #include "app/shell/widzety/delegat_tabeli.h"
 #include "app/shell/widzety/menu_glowne.h"
 #include "app/shell/widzety/model_tabeli.h"
@@ -15,6 +14,7 @@
 #include "app/shell/widzety/tabela_projektu.h"
 #include "app/shell/widzety/tkm_shell.h"
 #include "app/shell/widzety/widok_tabeli.h"
+#include "app/tom/kolumny.h"
 
 #include "pdf_testowy.h"
 #include "services/program_zastepczy.h"

@@ -44,7 +44,8 @@ namespace {
 bool otworz(TkmShell &okno, const QString &folder)
 {
     okno.stan()._otworzFolder(folder);
-    return QTest::qWaitFor([&] { return okno.stan().folder() && !okno.stan().postepSkanu(); }, 30000);
+    return QTest::qWaitFor([&] { return okno.stan().projekt().folder() && !okno.stan().postepSkanu(); },
+                           30000);
 }
 
 QRect wOknie(const QWidget *w, const QWidget *okno)

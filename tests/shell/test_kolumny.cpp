@@ -1,9 +1,9 @@
 // The column arithmetic, the scrollbar arithmetic and the pure cell helpers of the table.
 #include "app/project/dane_projektu.h"
-#include "app/shell/stan/kolumny.h"
-#include "app/shell/stan/komorki.h"
 #include "app/shell/stan/przewijanie.h"
 #include "app/shell/stan/uklad_kolumn.h"
+#include "app/tom/kolumny.h"
+#include "app/tom/komorki.h"
 
 #include <QTemporaryDir>
 

@@ -31,9 +31,9 @@ TEST(LimityDrzewa, TheStatusLineAndAMessageSayWhatTheTableLeavesOut)
     testy::RozmowaNagrywana rozmowa;
     TkmShellState stan(rozmowa);
     ASSERT_TRUE(testy::otworz(stan, folder));
-    EXPECT_EQ(stan.pozycje().size(), 3000);
+    EXPECT_EQ(stan.projekt().pozycje().size(), 3000);
     // Files sort before folders: the whole chain of folders is past the limit.
-    EXPECT_EQ(stan.pozaDrzewem().wierszy, 1 + 9);
+    EXPECT_EQ(stan.projekt().pozaDrzewem().wierszy, 1 + 9);
     EXPECT_EQ(stan.stanUstawien(),
               QStringLiteral("ustawienia-projektu.json — brak w folderze · wiersze ponad limit 3000: 10"));
     ASSERT_FALSE(rozmowa.komunikaty.isEmpty());
@@ -46,8 +46,8 @@ TEST(LimityDrzewa, TheStatusLineAndAMessageSayWhatTheTableLeavesOut)
         ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/%1.txt").arg(i, 4, 10, QLatin1Char('0'))));
     rozmowa.komunikaty.clear();
     ASSERT_TRUE(testy::otworz(stan, folder));
-    EXPECT_EQ(stan.pozaDrzewem().wierszy, 0);
-    EXPECT_EQ(stan.pozaDrzewem().folderyZaGlebokie, QStringList{gleboki});
+    EXPECT_EQ(stan.projekt().pozaDrzewem().wierszy, 0);
+    EXPECT_EQ(stan.projekt().pozaDrzewem().folderyZaGlebokie, QStringList{gleboki});
     EXPECT_TRUE(stan.stanUstawien().endsWith(QStringLiteral(" · ukryta zawartość folderów za głębokich: 1")));
     EXPECT_EQ(rozmowa.komunikaty.last(),
               QStringLiteral("Limit głębokości folderów (8 poziomów): nie pokazano zawartości 1 folderu: "

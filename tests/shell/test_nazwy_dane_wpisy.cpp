@@ -1,11 +1,11 @@
 // Renaming, the project data dialog and the manual entries, driven as a user would: the state's
 // commands ask through a test conversation that works the real dialogs by their identifiers.
-#include "app/shell/stan/kolumny.h"
 #include "app/shell/stan/tkm_shell_state.h"
 #include "app/shell/widzety/okna_nazw.h"
 #include "app/shell/widzety/okna_wpisow.h"
 #include "app/shell/widzety/okno_danych_projektu.h"
 #include "app/shell/widzety/tkm_shell.h"
+#include "app/tom/kolumny.h"
 
 #include "pdf_testowy.h"
 #include "shell/stan_testowy.h"
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(grupa + QStringLiteral("/3.5 Opis.pdf")));
         QVERIFY(QFile::exists(grupa + QStringLiteral("/3.006 Schemat ł&'x.pdf")));
         // The folder was re-read: the table shows the new names.
-        QVERIFY(stan.nazwy().contains(grupa + QStringLiteral("/3.006 Schemat ł&'x.pdf")));
+        QVERIFY(stan.projekt().nazwy().contains(grupa + QStringLiteral("/3.006 Schemat ł&'x.pdf")));
 
         okna_nazw::OknoBledowNazw bledy(rozmowa.bledyNazw);
         QCOMPARE(bledy.windowTitle(), QStringLiteral("Nie zmieniono wszystkich nazw"));
@@ -365,7 +365,8 @@ private Q_SLOTS:
         stan._zmienNazwePozycji(wiersz(stan, folder + QStringLiteral("/3 R")));
         QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Nowa nazwa: 3 Rozdzielnice łódzkie"));
         QVERIFY(QFile::exists(folder + QStringLiteral("/3 Rozdzielnice łódzkie/3.002 B.pdf")));
-        QVERIFY(stan.nazwy().contains(folder + QStringLiteral("/3 Rozdzielnice łódzkie/3.001 A.pdf")));
+        QVERIFY(
+            stan.projekt().nazwy().contains(folder + QStringLiteral("/3 Rozdzielnice łódzkie/3.001 A.pdf")));
     }
 
     void nameMenuOffersWhatTheRowAllows()
@@ -430,8 +431,8 @@ private Q_SLOTS:
         RozmowaTestowa rozmowa;
         TkmShellState stan(rozmowa);
         QVERIFY(otworz(stan, folder));
-        QVERIFY(!stan.dane());
-        QCOMPARE(stan.nazwy().value(folder + QStringLiteral("/3 R/Opis.pdf")).nowaNazwa,
+        QVERIFY(!stan.projekt().dane());
+        QCOMPARE(stan.projekt().nazwy().value(folder + QStringLiteral("/3 R/Opis.pdf")).nowaNazwa,
                  QStringLiteral("3.001 Opis.pdf"));
 
         QWidget glowne;
@@ -516,18 +517,18 @@ private Q_SLOTS:
         stan.wybierzZMenu(QStringLiteral("dane"));
 
         QVERIFY(niepuste.isEmpty());
-        QVERIFY(stan.dane());
-        QCOMPARE(stan.dane()->projekt, QStringLiteral("Hala magazynowa"));
-        QCOMPARE(stan.dane()->instalacja, QStringLiteral("EL1"));
-        QCOMPARE(stan.dane()->data, QStringLiteral("2026-11-27"));
-        QCOMPARE(stan.dane()->maxDlugoscPliku, 120);
-        QCOMPARE(stan.dane()->separator, QStringLiteral("_"));
-        QVERIFY(stan.dane()->wykluczoneFoldery.isEmpty());
-        QVERIFY(stan.dane()->drukDwustronny);
-        QCOMPARE(stan.maUstawienia(), std::optional<bool>(true));
+        QVERIFY(stan.projekt().dane());
+        QCOMPARE(stan.projekt().dane()->projekt, QStringLiteral("Hala magazynowa"));
+        QCOMPARE(stan.projekt().dane()->instalacja, QStringLiteral("EL1"));
+        QCOMPARE(stan.projekt().dane()->data, QStringLiteral("2026-11-27"));
+        QCOMPARE(stan.projekt().dane()->maxDlugoscPliku, 120);
+        QCOMPARE(stan.projekt().dane()->separator, QStringLiteral("_"));
+        QVERIFY(stan.projekt().dane()->wykluczoneFoldery.isEmpty());
+        QVERIFY(stan.projekt().dane()->drukDwustronny);
+        QCOMPARE(stan.projekt().maUstawienia(), std::optional<bool>(true));
         QVERIFY(rozmowa.komunikaty.contains(QStringLiteral("Dane projektu zapisane.")));
         // Re-read with the new separator: the targets follow at once.
-        QCOMPARE(stan.nazwy().value(folder + QStringLiteral("/3 R/Opis.pdf")).nowaNazwa,
+        QCOMPARE(stan.projekt().nazwy().value(folder + QStringLiteral("/3 R/Opis.pdf")).nowaNazwa,
                  QStringLiteral("3_001 Opis.pdf"));
         QFile zapisany(folder + QStringLiteral("/ustawienia-projektu.json"));
         QVERIFY(zapisany.open(QIODevice::ReadOnly));
@@ -547,7 +548,7 @@ private Q_SLOTS:
         stan._edytujDaneProjektu();
         QCOMPARE(rozmowa.komunikaty.last(),
                  QStringLiteral("Nie udało się zapisać ustawienia-projektu.json w tym folderze."));
-        QCOMPARE(stan.dane()->projekt, QStringLiteral("Inna"));
+        QCOMPARE(stan.projekt().dane()->projekt, QStringLiteral("Inna"));
     }
 
     void projectDataNeedsAFolder()
@@ -622,11 +623,11 @@ private Q_SLOTS:
         QCOMPARE(wielu,
                  QStringLiteral("Zaznaczono 3 plików. Podana wartość trafia do tego wiersza, a kolejne pliki "
                                 "dostają numery następujące po niej — w kolejności zaznaczania."));
-        QCOMPARE(stan.reczneNr().value(a), QStringLiteral("017 do 020"));
-        QCOMPARE(stan.reczneNr().value(c), QStringLiteral("021 do 024"));
-        QCOMPARE(stan.reczneNr().value(b), QStringLiteral("025 do 028"));
-        QVERIFY(!stan.reczneNr().contains(d));
-        QCOMPARE(stan._zakresStrony(wiersz(stan, a)), QStringLiteral("017 do 020"));
+        QCOMPARE(stan.projekt().reczneNr().value(a), QStringLiteral("017 do 020"));
+        QCOMPARE(stan.projekt().reczneNr().value(c), QStringLiteral("021 do 024"));
+        QCOMPARE(stan.projekt().reczneNr().value(b), QStringLiteral("025 do 028"));
+        QVERIFY(!stan.projekt().reczneNr().contains(d));
+        QCOMPARE(stan.projekt()._zakresStrony(wiersz(stan, a)), QStringLiteral("017 do 020"));
         QVERIFY(rozmowa.komunikaty.isEmpty());
 
         // A row outside the selection: only that row, one-file title, no note.
@@ -642,8 +643,8 @@ private Q_SLOTS:
         QCOMPARE(pokazane.ile, 1);
         QCOMPARE(tytul, QStringLiteral("Numer NR"));
         QVERIFY(wielu.isEmpty());
-        QCOMPARE(stan.reczneNr().value(d), QStringLiteral("005"));
-        QCOMPARE(stan.reczneNr().value(c), QStringLiteral("021 do 024"));
+        QCOMPARE(stan.projekt().reczneNr().value(d), QStringLiteral("005"));
+        QCOMPARE(stan.projekt().reczneNr().value(c), QStringLiteral("021 do 024"));
 
         // "Automatycznie" takes back every target's range.
         rozmowa.naNr = [&](const wpisy::OknoNr &start) {
@@ -654,9 +655,10 @@ private Q_SLOTS:
         };
         stan._edytujNr(wiersz(stan, c));
         QCOMPARE(pokazane.wartosc, QStringLiteral("021 do 024"));
-        QVERIFY(!stan.reczneNr().contains(a) && !stan.reczneNr().contains(b) && !stan.reczneNr().contains(c));
-        QCOMPARE(stan._zakresStrony(wiersz(stan, c)), QStringLiteral("005 do 006"));
-        QCOMPARE(stan.reczneNr().value(d), QStringLiteral("005"));
+        QVERIFY(!stan.projekt().reczneNr().contains(a) && !stan.projekt().reczneNr().contains(b) &&
+                !stan.projekt().reczneNr().contains(c));
+        QCOMPARE(stan.projekt()._zakresStrony(wiersz(stan, c)), QStringLiteral("005 do 006"));
+        QCOMPARE(stan.projekt().reczneNr().value(d), QStringLiteral("005"));
 
         // Cancelled: nothing changes. A folder row: no dialog at all.
         rozmowa.naNr = [](const wpisy::OknoNr &start) {
@@ -665,15 +667,15 @@ private Q_SLOTS:
             return okno.wynik();
         };
         stan._edytujNr(wiersz(stan, d));
-        QCOMPARE(stan.reczneNr().value(d), QStringLiteral("005"));
+        QCOMPARE(stan.projekt().reczneNr().value(d), QStringLiteral("005"));
         rozmowa.naNr = [](const wpisy::OknoNr &) -> std::optional<QString> { qFatal("asked for a folder"); };
         stan._edytujNr(wiersz(stan, folder + QStringLiteral("/3 R")));
 
         // Re-reading the same folder keeps the entries; another folder drops them.
         QVERIFY(otworz(stan, folder));
-        QCOMPARE(stan.reczneNr().value(d), QStringLiteral("005"));
+        QCOMPARE(stan.projekt().reczneNr().value(d), QStringLiteral("005"));
         QVERIFY(otworz(stan, folder + QStringLiteral("/3 R")));
-        QVERIFY(stan.reczneNr().isEmpty());
+        QVERIFY(stan.projekt().reczneNr().isEmpty());
     }
 
     void fileNumberOnAFolderOfFour()
@@ -719,12 +721,16 @@ private Q_SLOTS:
         QCOMPARE(zNazwy, QStringLiteral("Wartość z nazwy: brak"));
         QCOMPARE(pokazane.tylkoLiczba, true);
         // Tree order: the folder's files first, then its sub-folder's, each by name.
-        QCOMPARE(stan.reczneNrPliku().value(grupa + QStringLiteral("/3.001 A.pdf")), QStringLiteral("007"));
-        QCOMPARE(stan.reczneNrPliku().value(grupa + QStringLiteral("/3.002 B.pdf")), QStringLiteral("008"));
-        QCOMPARE(stan.reczneNrPliku().value(grupa + QStringLiteral("/Pod/a.pdf")), QStringLiteral("009"));
-        QCOMPARE(stan.reczneNrPliku().value(grupa + QStringLiteral("/Pod/b.pdf")), QStringLiteral("010"));
+        QCOMPARE(stan.projekt().reczneNrPliku().value(grupa + QStringLiteral("/3.001 A.pdf")),
+                 QStringLiteral("007"));
+        QCOMPARE(stan.projekt().reczneNrPliku().value(grupa + QStringLiteral("/3.002 B.pdf")),
+                 QStringLiteral("008"));
+        QCOMPARE(stan.projekt().reczneNrPliku().value(grupa + QStringLiteral("/Pod/a.pdf")),
+                 QStringLiteral("009"));
+        QCOMPARE(stan.projekt().reczneNrPliku().value(grupa + QStringLiteral("/Pod/b.pdf")),
+                 QStringLiteral("010"));
         QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Nr pliku „007” … „010” → 4 plików"));
-        QCOMPARE(stan._nrPlikuWartosc(wiersz(stan, grupa + QStringLiteral("/3.001 A.pdf"))),
+        QCOMPARE(stan.projekt()._nrPlikuWartosc(wiersz(stan, grupa + QStringLiteral("/3.001 A.pdf"))),
                  QStringLiteral("007"));
 
         // A group entry on one file is stored as typed; the reset restores the name's value.
@@ -744,7 +750,7 @@ private Q_SLOTS:
         QCOMPARE(tytul, QStringLiteral("Grupa"));
         QCOMPARE(zNazwy, QStringLiteral("Wartość z nazwy: 3."));
         QVERIFY(wielu.isEmpty());
-        QCOMPARE(stan._grupaWartosc(a), QStringLiteral("7."));
+        QCOMPARE(stan.projekt()._grupaWartosc(a), QStringLiteral("7."));
         QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Grupa „7.” → 1 plik"));
         rozmowa.naWpis = [&](const wpisy::OknoWpisu &start) {
             pokazane = start;
@@ -754,7 +760,7 @@ private Q_SLOTS:
         };
         stan._menuWpisu(a, {});
         QCOMPARE(pokazane.wartosc, QStringLiteral("7."));
-        QCOMPARE(stan._grupaWartosc(a), QStringLiteral("3."));
+        QCOMPARE(stan.projekt()._grupaWartosc(a), QStringLiteral("3."));
         QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Grupa: powrót do wartości z nazwy (1 plik)"));
 
         // Binders over a collapsed folder: its files are read from the disk.
@@ -768,8 +774,10 @@ private Q_SLOTS:
         stan._menuWpisu(wiersz(stan, grupa + QStringLiteral("/Pod")), {});
         QCOMPARE(pokazane.ile, 2);
         QCOMPARE(pokazane.opisWielu, QStringLiteral("Ten sam segregator trafi do 2 plików."));
-        QCOMPARE(stan.reczneSegr().value(grupa + QStringLiteral("/Pod/a.pdf")), QStringLiteral("III"));
-        QCOMPARE(stan.reczneSegr().value(grupa + QStringLiteral("/Pod/b.pdf")), QStringLiteral("III"));
+        QCOMPARE(stan.projekt().reczneSegr().value(grupa + QStringLiteral("/Pod/a.pdf")),
+                 QStringLiteral("III"));
+        QCOMPARE(stan.projekt().reczneSegr().value(grupa + QStringLiteral("/Pod/b.pdf")),
+                 QStringLiteral("III"));
         QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Segregator „III” → 2 plików"));
 
         // An empty folder: the entries are disabled; a choice anyway only says why.
@@ -830,7 +838,7 @@ private Q_SLOTS:
         Odpowiadacz dane({QStringLiteral("dane-anuluj")});
         okno.stan().wybierzZMenu(QStringLiteral("dane"));
         QCOMPARE(dane.widziane, QStringList{QStringLiteral("okno-danych-projektu")});
-        QVERIFY(!okno.stan().dane());
+        QVERIFY(!okno.stan().projekt().dane());
 
         Odpowiadacz nazwy({QStringLiteral("zmiana-nazw-zmien"), QStringLiteral("bledy-nazw-zamknij")});
         okno.stan().wybierzZMenu(QStringLiteral("nazwy"));

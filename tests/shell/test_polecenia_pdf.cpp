@@ -255,7 +255,7 @@ private Q_SLOTS:
                      qPrintable(rozmowa.okna.last().tekst));
             QVERIFY(rozmowa.okna.last().tekst.contains(QStringLiteral("141%")));
             QCOMPARE(stan.zaznaczone(), QStringList{sciezka});
-            QVERIFY(stan.infoPdf().contains(sciezka)); // the table was re-read
+            QVERIFY(stan.projekt().infoPdf().contains(sciezka)); // the table was re-read
             const pdf_info::InfoPdf info = pdf_info::czytajPlikPdf(sciezka);
             QCOMPARE(info.strony, 2);
             QCOMPARE(qRound(info.szerokosc), 420);
@@ -336,12 +336,12 @@ private Q_SLOTS:
             {p.wydruk, {}, 1},
         };
         for (const Przypadek &c : zakresy) {
-            stan.ustawWpisRecznie(stan::RodzajWpisu::nr, c.sciezka, c.zakres);
-            QCOMPARE(stan._pierwszyNumerStrony(wiersz(stan, c.sciezka)), c.pierwszy);
+            stan.ustawWpisRecznie(tom::RodzajWpisu::nr, c.sciezka, c.zakres);
+            QCOMPARE(stan.projekt()._pierwszyNumerStrony(wiersz(stan, c.sciezka)), c.pierwszy);
         }
 
-        stan.ustawWpisRecznie(stan::RodzajWpisu::nr, p.plan, QStringLiteral("012 do 015"));
-        QCOMPARE(stan._pierwszyNumerStrony(wiersz(stan, p.plan)), 12);
+        stan.ustawWpisRecznie(tom::RodzajWpisu::nr, p.plan, QStringLiteral("012 do 015"));
+        QCOMPARE(stan.projekt()._pierwszyNumerStrony(wiersz(stan, p.plan)), 12);
         stan._wpiszStopke(wiersz(stan, p.plan));
         QCOMPARE(stan.obrobkaPdf(), std::optional<QString>(QStringLiteral("Wpisz stopkę i numer strony")));
         QVERIFY(poczekaj(stan));

@@ -1,6 +1,5 @@
 // The project table: the ordered selection, the search with its ancestors, the model, the
 // clicks on rows, the column header's drags and the strips around the rows.
-#include "app/shell/stan/komorki.h"
 #include "app/shell/widzety/model_tabeli.h"
 #include "app/shell/widzety/naglowki.h"
 #include "app/shell/widzety/pasek_wyszukiwania.h"
@@ -8,6 +7,7 @@
 #include "app/shell/widzety/tabela_projektu.h"
 #include "app/shell/widzety/tkm_shell.h"
 #include "app/shell/widzety/widok_tabeli.h"
+#include "app/tom/komorki.h"
 
 #include "pdf_testowy.h"
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
         TkmShellState &stan = okno.stan();
         stan._otworzFolder(folder);
         QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000));
-        const int wszystkie = static_cast<int>(stan.pozycje().size());
+        const int wszystkie = static_cast<int>(stan.projekt().pozycje().size());
 
         stan.wybierzPrzycisk(QStringLiteral("filtr"));
         auto *pasek = okno.findChild<PasekWyszukiwania *>();
@@ -230,7 +230,7 @@ private Q_SLOTS:
         // A manual page range: primary colour and its own tooltip.
         const PozycjaListy rysunek =
             stan.widoczne()[indeksWiersza(stan, QStringLiteral("1.002 Rysunek.pdf"))];
-        stan.ustawWpisRecznie(stan::RodzajWpisu::nr, rysunek.sciezka, QStringLiteral("020 do 030"));
+        stan.ustawWpisRecznie(tom::RodzajWpisu::nr, rysunek.sciezka, QStringLiteral("020 do 030"));
         QCOMPARE(komorka(QStringLiteral("1.002 Rysunek.pdf"), kolumny::nr).kolor, komorki::Kolor::podstawowy);
         QVERIFY(model.index(indeksWiersza(stan, QStringLiteral("1.002 Rysunek.pdf")), kolumny::nr)
                     .data(Qt::ToolTipRole)
@@ -258,7 +258,7 @@ private Q_SLOTS:
         const int przed = static_cast<int>(stan.widoczne().size());
 
         QTest::mouseClick(widok->viewport(), Qt::LeftButton, {}, strzalka);
-        QTRY_VERIFY(stan.zwinniete().contains(folder + QStringLiteral("/1 Opis")));
+        QTRY_VERIFY(stan.projekt().zwinniete().contains(folder + QStringLiteral("/1 Opis")));
         QVERIFY(stan.zaznaczone().isEmpty());
         QCOMPARE(stan.widoczne().size(), przed - 4); // its two files, Archiwum and Stary.pdf
         QVERIFY(stan.widoczne()[r].zwiniety);
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QTest::mouseClick(widok->viewport(), Qt::LeftButton, {},
                           widok->prostokatKomorki(r, kolumny::nazwa).center());
         QTRY_COMPARE(stan.zaznaczone(), QStringList{folder + QStringLiteral("/1 Opis")});
-        QVERIFY(stan.zwinniete().contains(folder + QStringLiteral("/1 Opis")));
+        QVERIFY(stan.projekt().zwinniete().contains(folder + QStringLiteral("/1 Opis")));
 
         // Ctrl-click on a file row adds it at once, with the order badge.
         const int plik = indeksWiersza(stan, QStringLiteral("rzut.pdf"));
@@ -313,7 +313,7 @@ private Q_SLOTS:
                  QString::number((przed + 40) / w * 100, 'f', 2).toDouble());
         stan._odswiez();
         QVERIFY(QTest::qWaitFor([&] { return !stan.postepSkanu(); }, 20000));
-        QVERIFY(!stan.maUstawienia().value_or(true));
+        QVERIFY(!stan.projekt().maUstawienia().value_or(true));
         QCOMPARE(stan.wagiKolumn()[kolumny::uwagi], (*zapisane)["kolumny"][6]["procent"].get<double>() / 100);
 
         // A double click on a handle restores the defaults and stores them.

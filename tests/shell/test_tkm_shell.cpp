@@ -82,7 +82,7 @@ private Q_SLOTS:
         auto *wiadomosc = okno.findChild<QLabel *>(QStringLiteral("komunikat"));
         QTRY_COMPARE(wiadomosc->text(), QStringLiteral("Eksport PDF — najpierw wskaż folder projektu"));
         QVERIFY(wiadomosc->isVisible());
-        QVERIFY(!stan.folder());
+        QVERIFY(!stan.projekt().folder());
 
         // The exports are enabled without a folder and say what they need.
         menu->findChild<QAction *>(QStringLiteral("xlsx"))->trigger();
@@ -137,10 +137,11 @@ private Q_SLOTS:
             }
         });
         connect(&stan, &TkmShellState::zmieniono, this, [&] {
-            odswiezenia << static_cast<int>(stan.infoPdf().size());
+            odswiezenia << static_cast<int>(stan.projekt().infoPdf().size());
             chwile << zegar.elapsed();
             for (qsizetype k = 0; k < wKolejnosci.size(); ++k)
-                wKolejnosciDrzewa &= stan.infoPdf().contains(wKolejnosci[k]) == (k < stan.infoPdf().size());
+                wKolejnosciDrzewa &= stan.projekt().infoPdf().contains(wKolejnosci[k]) ==
+                                     (k < stan.projekt().infoPdf().size());
         });
 
         stan._otworzFolder(folder);
@@ -156,9 +157,9 @@ private Q_SLOTS:
         // Between two refreshes while the scan runs at least the timer's interval passes.
         for (qsizetype k = 2; k + 1 < odswiezenia.size(); ++k) {
             QVERIFY(odswiezenia[k] > odswiezenia[k - 1]);
-            QVERIFY(chwile[k] - chwile[k - 1] >= stan::SkanPdf::odstepOdswiezaniaMs - 1);
+            QVERIFY(chwile[k] - chwile[k - 1] >= tom::SkanPdf::odstepOdswiezaniaMs - 1);
         }
-        QCOMPARE(stan.numeracja().size(), 10);
+        QCOMPARE(stan.projekt().numeracja().size(), 10);
         QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("opis-instalacji"))->text(),
                  QStringLiteral("Typ instalacji (z nazwy folderu): EL"));
         QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("stan-ustawien"))->text(),
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(czekajNaKoniecSkanu(stan));
         const QString pierwszy = folder + QStringLiteral("/1 Dokumentacja/1.001 Opis.pdf");
         const QString drugi = folder + QStringLiteral("/1 Dokumentacja/1.002 Opis.pdf");
-        QCOMPARE(stan.infoPdf().value(pierwszy).strony, 2);
+        QCOMPARE(stan.projekt().infoPdf().value(pierwszy).strony, 2);
 
         // Same size and time, other bytes: the cache answers, the file is not read.
         const QDateTime czas = QFileInfo(pierwszy).lastModified();
@@ -192,13 +193,13 @@ private Q_SLOTS:
         }
         // A changed size: only that file is parsed again.
         testy::zapiszPlik(drugi, testy::pdfA4(5));
-        const int odczytyPrzed = stan.odczytanePliki();
+        const int odczytyPrzed = stan.projekt().skan().odczytanePliki();
         stan._odswiez();
         QVERIFY(czekajNaKoniecSkanu(stan));
-        QCOMPARE(stan.odczytanePliki() - odczytyPrzed, 1);
-        QCOMPARE(stan.infoPdf().value(pierwszy).strony, 2);
-        QVERIFY(!stan.infoPdf().value(pierwszy).blad);
-        QCOMPARE(stan.infoPdf().value(drugi).strony, 5);
+        QCOMPARE(stan.projekt().skan().odczytanePliki() - odczytyPrzed, 1);
+        QCOMPARE(stan.projekt().infoPdf().value(pierwszy).strony, 2);
+        QVERIFY(!stan.projekt().infoPdf().value(pierwszy).blad);
+        QCOMPARE(stan.projekt().infoPdf().value(drugi).strony, 5);
     }
 
     // Whether a file is read again decides by how its read ended: an answer about its bytes
@@ -223,19 +224,20 @@ private Q_SLOTS:
         TkmShellState &stan = okno.stan();
         stan._otworzFolder(folder);
         QVERIFY(czekajNaKoniecSkanu(stan));
-        QCOMPARE(stan.infoPdf().value(grupa + QStringLiteral("1.002 Tekst.pdf")).rodzaj,
+        QCOMPARE(stan.projekt().infoPdf().value(grupa + QStringLiteral("1.002 Tekst.pdf")).rodzaj,
                  pdf_info::RodzajOdczytu::nieJestPdf);
-        const pdf_info::InfoPdf pusty = stan.infoPdf().value(grupa + QStringLiteral("1.003 Pusty.pdf"));
+        const pdf_info::InfoPdf pusty =
+            stan.projekt().infoPdf().value(grupa + QStringLiteral("1.003 Pusty.pdf"));
         QVERIFY(pusty.blad);
         QCOMPARE(pusty.rodzaj, pdf_info::RodzajOdczytu::odczytany);
-        QCOMPARE(stan.infoPdf().value(grupa + QStringLiteral("1.004 Gleboki.pdf")).rodzaj,
+        QCOMPARE(stan.projekt().infoPdf().value(grupa + QStringLiteral("1.004 Gleboki.pdf")).rodzaj,
                  pdf_info::RodzajOdczytu::nieudany);
 
-        const int odczytyPrzed = stan.odczytanePliki();
+        const int odczytyPrzed = stan.projekt().skan().odczytanePliki();
         stan._odswiez();
         QVERIFY(czekajNaKoniecSkanu(stan));
-        QCOMPARE(stan.odczytanePliki() - odczytyPrzed, 1);
-        QCOMPARE(stan.infoPdf().value(grupa + QStringLiteral("1.004 Gleboki.pdf")).rodzaj,
+        QCOMPARE(stan.projekt().skan().odczytanePliki() - odczytyPrzed, 1);
+        QCOMPARE(stan.projekt().infoPdf().value(grupa + QStringLiteral("1.004 Gleboki.pdf")).rodzaj,
                  pdf_info::RodzajOdczytu::nieudany);
     }
 
@@ -246,14 +248,14 @@ private Q_SLOTS:
         TkmShell okno;
         TkmShellState &stan = okno.stan();
         stan._otworzFolder(folder);
-        stan.ustawWpisRecznie(stan::RodzajWpisu::nr, QStringLiteral("x"), QStringLiteral("007"));
-        stan.ustawWpisRecznie(stan::RodzajWpisu::segregator, QStringLiteral("x"), QStringLiteral("II"));
+        stan.ustawWpisRecznie(tom::RodzajWpisu::nr, QStringLiteral("x"), QStringLiteral("007"));
+        stan.ustawWpisRecznie(tom::RodzajWpisu::segregator, QStringLiteral("x"), QStringLiteral("II"));
         stan._odswiez();
-        QCOMPARE(stan.reczneNr().size(), 1);
-        QCOMPARE(stan.reczneSegr().size(), 1);
+        QCOMPARE(stan.projekt().reczneNr().size(), 1);
+        QCOMPARE(stan.projekt().reczneSegr().size(), 1);
         stan._otworzFolder(folder + QStringLiteral("/"));
-        QVERIFY(stan.reczneNr().isEmpty());
-        QVERIFY(stan.reczneSegr().isEmpty());
+        QVERIFY(stan.projekt().reczneNr().isEmpty());
+        QVERIFY(stan.projekt().reczneSegr().isEmpty());
         QVERIFY(czekajNaKoniecSkanu(stan));
     }
 
@@ -268,8 +270,8 @@ private Q_SLOTS:
         stan._otworzFolder(b);
         QVERIFY(czekajNaKoniecSkanu(stan));
         QTest::qWait(50);
-        QCOMPARE(stan.infoPdf().size(), 2);
-        for (auto it = stan.infoPdf().cbegin(); it != stan.infoPdf().cend(); ++it)
+        QCOMPARE(stan.projekt().infoPdf().size(), 2);
+        for (auto it = stan.projekt().infoPdf().cbegin(); it != stan.projekt().infoPdf().cend(); ++it)
             QVERIFY(it.key().startsWith(b));
     }
 
@@ -291,17 +293,17 @@ private Q_SLOTS:
         stan._przelaczFolder(schematy); // no folder is open yet: nothing is read
         stan._otworzFolder(folder);
         QVERIFY(czekajNaKoniecSkanu(stan));
-        QVERIFY(stan.infoPdf().isEmpty()); // the collapsed folder's files are not in the tree
+        QVERIFY(stan.projekt().infoPdf().isEmpty()); // the collapsed folder's files are not in the tree
 
         stan.ustawFiltr(0, QStringLiteral("x"));
         stan._odswiez(); // while filtering every folder is read expanded
         QVERIFY(czekajNaKoniecSkanu(stan));
-        QCOMPARE(QSet<QString>(stan.infoPdf().keyBegin(), stan.infoPdf().keyEnd()),
+        QCOMPARE(QSet<QString>(stan.projekt().infoPdf().keyBegin(), stan.projekt().infoPdf().keyEnd()),
                  (QSet<QString>{folder + QStringLiteral("/2 Schematy/x.PDF"),
                                 folder + QStringLiteral("/2 Schematy/nie-pdf.pdf")}));
-        QCOMPARE(stan.infoPdf().value(folder + QStringLiteral("/2 Schematy/nie-pdf.pdf")).blad,
+        QCOMPARE(stan.projekt().infoPdf().value(folder + QStringLiteral("/2 Schematy/nie-pdf.pdf")).blad,
                  QStringLiteral("nie jest plikiem PDF"));
-        QCOMPARE(stan.numeracja().size(), 1);
+        QCOMPARE(stan.projekt().numeracja().size(), 1);
     }
 
     void anUnreadableFolderShowsTheErrorView()
@@ -312,20 +314,20 @@ private Q_SLOTS:
         okno.show();
         TkmShellState &stan = okno.stan();
         stan._otworzFolder(folder);
-        QVERIFY(stan.blad().has_value());
-        QVERIFY(stan.blad()->startsWith(QStringLiteral("Nie można odczytać folderu: ")));
-        QCOMPARE(stan.folder(), folder);
+        QVERIFY(stan.projekt().blad().has_value());
+        QVERIFY(stan.projekt().blad()->startsWith(QStringLiteral("Nie można odczytać folderu: ")));
+        QCOMPARE(stan.projekt().folder(), folder);
         QVERIFY(!stan.postepSkanu());
         auto *widok = okno.findChild<QWidget *>(QStringLiteral("widok-bledu"));
         QVERIFY(widok->isVisible());
-        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("tekst-bledu"))->text(), *stan.blad());
-        QTRY_COMPARE(okno.findChild<QLabel *>(QStringLiteral("komunikat"))->text(), *stan.blad());
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("tekst-bledu"))->text(), *stan.projekt().blad());
+        QTRY_COMPARE(okno.findChild<QLabel *>(QStringLiteral("komunikat"))->text(), *stan.projekt().blad());
 
         auto *ponow = okno.findChild<QPushButton *>(QStringLiteral("sprobuj-ponownie"));
         QCOMPARE(ponow->text(), QStringLiteral("Spróbuj ponownie"));
         projekt(dir, 1, QStringLiteral("brak"));
         QTest::mouseClick(ponow, Qt::LeftButton);
-        QVERIFY(!stan.blad());
+        QVERIFY(!stan.projekt().blad());
         QVERIFY(okno.findChild<QWidget *>(QStringLiteral("lista"))->isVisible());
         QVERIFY(czekajNaKoniecSkanu(stan));
     }
@@ -335,7 +337,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString folder = projekt(dir, 1);
         TkmShell okno({folder});
-        QTRY_COMPARE(okno.stan().folder(), folder);
+        QTRY_COMPARE(okno.stan().projekt().folder(), folder);
         QVERIFY(czekajNaKoniecSkanu(okno.stan()));
     }
 };

@@ -130,7 +130,7 @@ private Q_SLOTS:
         TkmShellState stan(rozmowa);
         stan._otworzFolder(projekt);
         const auto wiersz = [&](const QString &nazwa) {
-            for (const drzewo::PozycjaListy &w : std::as_const(stan.pozycje()))
+            for (const drzewo::PozycjaListy &w : std::as_const(stan.projekt().pozycje()))
                 if (w.nazwa == nazwa)
                     return w;
             return drzewo::PozycjaListy{};

@@ -3,10 +3,10 @@
 // the one overwrite question, the progress, "Przerwij", a file failing in the middle, the
 // report, and what the footer check reads back afterwards.
 #include "app/platforma/tozsamosc_pliku.h"
-#include "app/shell/stan/kolumny.h"
-#include "app/shell/stan/przeglad_wydruku.h"
 #include "app/shell/stan/tkm_shell_state.h"
-#include "app/shell/stan/wsad_pdf.h"
+#include "app/tom/kolumny.h"
+#include "app/tom/przeglad_wydruku.h"
+#include "app/tom/wsad_pdf.h"
 
 #include "app/shell/widzety/tkm_shell.h"
 
@@ -105,7 +105,7 @@ TEST(WsadPdf, StampsTheWholeProjectWithTheNumberingShownAtConfirmation)
 
     // The folder was read again: every stamped row's check says "OK", and only the broken
     // file stands between the project and the print.
-    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan);
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan.projekt());
     ASSERT_EQ(przeglad.problemy.size(), 1);
     EXPECT_EQ(przeglad.problemy[0].rodzaj, przeglad_wydruku::RodzajProblemu::nieczytelny);
     EXPECT_EQ(przeglad.problemy[0].nazwa, QStringLiteral("1.002 Zepsuty.pdf"));
@@ -142,7 +142,8 @@ TEST(WsadPdf, FittingDropsTheFooterSoTheNextStampIsTheOnlyNumberOnThePage)
                        "numeracji („Wpisz stopkę i numer strony”).")))
         << raport.tekst.toStdString();
     QStringList bezStopki;
-    for (const przeglad_wydruku::Problem &problem : przeglad_wydruku::sprawdzPrzedWydrukiem(stan).problemy)
+    for (const przeglad_wydruku::Problem &problem :
+         przeglad_wydruku::sprawdzPrzedWydrukiem(stan.projekt()).problemy)
         if (problem.rodzaj == przeglad_wydruku::RodzajProblemu::stopka)
             bezStopki << problem.nazwa;
     EXPECT_EQ(bezStopki,
@@ -151,7 +152,7 @@ TEST(WsadPdf, FittingDropsTheFooterSoTheNextStampIsTheOnlyNumberOnThePage)
 
     stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
     ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
-    EXPECT_EQ(przeglad_wydruku::sprawdzPrzedWydrukiem(stan).problemy.size(), 1); // the broken file
+    EXPECT_EQ(przeglad_wydruku::sprawdzPrzedWydrukiem(stan.projekt()).problemy.size(), 1); // the broken file
     QTemporaryDir katalog;
     const QByteArray schemat = testy::czytajPlik(p.plik(QStringLiteral("1.004 Schemat.pdf")));
     // Page numbers stand alone; the footer's file name holds "1.004".
@@ -242,7 +243,7 @@ TEST(WsadPdf, PrzerwijStopsBetweenFilesAndKeepsWhatIsDone)
     RozmowaWsadu rozmowa;
     TkmShellState stan(rozmowa);
     ASSERT_TRUE(testy::otworz(stan, p.folder));
-    const wsad_pdf::PlanWsadu plan = wsad_pdf::zaplanuj(stan, PolecenieWsadu::numer, {});
+    const wsad_pdf::PlanWsadu plan = wsad_pdf::zaplanuj(stan.projekt(), PolecenieWsadu::numer, {});
     ASSERT_EQ(plan.pliki.size(), 4);
     // Stop asked while the second file is worked on: it is finished, the rest is not started.
     const wsad_pdf::WynikWsadu w = wsad_pdf::wykonaj(plan, formowanie_pdf::TrybZapisu::nadpisz,
@@ -298,7 +299,7 @@ TEST(WsadPdf, AfterAStopTheNextRunOffersOnlyTheFilesNotOk)
     EXPECT_EQ(testy::czytajPlik(p.plik(QStringLiteral("1.001 Opis techniczny.pdf"))), opisPrzed);
     EXPECT_EQ(testy::czytajPlik(p.plik(QStringLiteral("1.003 Rzut.pdf"))), rzutPrzed);
     EXPECT_NE(testy::czytajPlik(p.plik(QStringLiteral("1.004 Schemat.pdf"))), schematPrzed);
-    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan);
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan.projekt());
     ASSERT_EQ(przeglad.problemy.size(), 1); // the broken file alone
     // Everything done: the next run asks as the first did.
     stan.wybierzZMenu(QStringLiteral("wsad-stopka"));
@@ -413,7 +414,7 @@ TEST(PrzegladWydruku, HeadingClassFixesAndNotesThatAreNeverPrinted)
     RozmowaWsadu rozmowa;
     TkmShellState stan(rozmowa);
     ASSERT_TRUE(testy::otworz(stan, p.folder));
-    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan);
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan.projekt());
     for (const przeglad_wydruku::Problem &problem : przeglad.problemy)
         EXPECT_FALSE(problem.nazwa.endsWith(QLatin1String(".txt"))) << problem.opis.toStdString();
     // Four unstamped files, the broken one, and the lying one twice (footer and orientation).
@@ -422,7 +423,7 @@ TEST(PrzegladWydruku, HeadingClassFixesAndNotesThatAreNeverPrinted)
     EXPECT_EQ(przeglad.podsumowanie(), QStringLiteral("Do poprawienia przed drukiem: 7 (plików PDF: 7)"));
     QStringList klucze;
     std::optional<przeglad_wydruku::Naprawa> obroc;
-    for (const przeglad_wydruku::Naprawa &n : przeglad_wydruku::naprawy(stan, przeglad)) {
+    for (const przeglad_wydruku::Naprawa &n : przeglad_wydruku::naprawy(stan.projekt(), przeglad)) {
         klucze << n.klucz;
         if (n.klucz == QLatin1String("obroc-a4"))
             obroc = n;
@@ -434,7 +435,8 @@ TEST(PrzegladWydruku, HeadingClassFixesAndNotesThatAreNeverPrinted)
     rozmowa.nadpisz = true;
     stan._napraw(*obroc);
     ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
-    for (const przeglad_wydruku::Problem &problem : przeglad_wydruku::sprawdzPrzedWydrukiem(stan).problemy)
+    for (const przeglad_wydruku::Problem &problem :
+         przeglad_wydruku::sprawdzPrzedWydrukiem(stan.projekt()).problemy)
         EXPECT_NE(problem.rodzaj, przeglad_wydruku::RodzajProblemu::obroc) << problem.nazwa.toStdString();
 }
 
@@ -503,7 +505,8 @@ TEST(WsadWOknie, ProgressLineAndPrzerwijAfterTheSecondFile)
     // The preflight names the two files left and "Pokaż" selects the first problem's row.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !okno.stan().skanujeSie(); }, 30000)); // the folder read again
     okno.stan().wybierzZMenu(QStringLiteral("sprawdz"));
-    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(okno.stan());
+    const przeglad_wydruku::Przeglad przeglad =
+        przeglad_wydruku::sprawdzPrzedWydrukiem(okno.stan().projekt());
     ASSERT_FALSE(przeglad.gotowe());
     auto *pokaz = okno.findChild<QAbstractButton *>(QStringLiteral("przeglad-pokaz-0"));
     ASSERT_NE(pokaz, nullptr);

@@ -4,11 +4,11 @@
 // through the confirmation to the volume written, and to "Przerwij" leaving nothing behind.
 #include "app/pdf_forming/auto_pliki.h"
 #include "app/project/dane_projektu.h"
-#include "app/shell/stan/przeglad_wydruku.h"
 #include "app/shell/stan/tkm_shell_state.h"
-#include "app/shell/stan/wydruk_tomu.h"
 #include "app/shell/widzety/menu_glowne.h"
 #include "app/shell/widzety/tkm_shell.h"
+#include "app/tom/przeglad_wydruku.h"
+#include "app/tom/wydruk_tomu.h"
 
 #include "pdf_testowy.h"
 #include "shell/okno_testowe.h"
@@ -127,10 +127,10 @@ TEST(PlanWydruku, FollowsTheTableAndSaysWhatStaysOut)
     const QString protokol = p.sciezka(QStringLiteral("02 Pomiary/02.002 Protokół.pdf"));
     rozmowa.nr = QStringLiteral("040");
     stan._edytujNr(wiersz(stan, protokol));
-    ASSERT_EQ(stan._zakresStrony(wiersz(stan, protokol)), QStringLiteral("040"));
+    ASSERT_EQ(stan.projekt()._zakresStrony(wiersz(stan, protokol)), QStringLiteral("040"));
 
     const QDateTime teraz(QDate(2026, 12, 15), QTime(9, 0));
-    const stan::PlanWydruku plan = stan::zaplanujWydruk(stan, teraz);
+    const tom::PlanWydruku plan = tom::zaplanujWydruk(stan.projekt(), teraz);
     QStringList nazwy;
     for (const wydruk_pdf::DokumentTomu &d : plan.opis.dokumenty)
         nazwy << d.nazwa;
@@ -168,7 +168,7 @@ TEST(PlanWydruku, FollowsTheTableAndSaysWhatStaysOut)
     stan._odswiez();
     ASSERT_TRUE(testy::czekajNaKoniecObrobki(stan));
     stan._przelaczFolder(wiersz(stan, p.sciezka(QStringLiteral("02 Pomiary"))));
-    const stan::PlanWydruku zwiniety = stan::zaplanujWydruk(stan, teraz);
+    const tom::PlanWydruku zwiniety = tom::zaplanujWydruk(stan.projekt(), teraz);
     EXPECT_EQ(zwiniety.zwinieteFoldery, QStringList{QStringLiteral("02 Pomiary")});
     EXPECT_EQ(zwiniety.opis.dokumenty.size(), 5u);
     for (const wydruk_pdf::DokumentTomu &dok : zwiniety.opis.dokumenty)
@@ -229,7 +229,7 @@ TEST(EksportPdf, ConfirmedWritesTheVolumeCancelledWritesNothing)
             << ostatnia.toStdString();
         // The table was read again: the new volume shows in the excluded print folder.
         bool widac = false;
-        for (const drzewo::PozycjaListy &w : stan.pozycje())
+        for (const drzewo::PozycjaListy &w : stan.projekt().pozycje())
             widac |= w.sciezka == tom;
         EXPECT_TRUE(widac);
         EXPECT_EQ(testy::czytajPlik(p.sciezka(QStringLiteral("01 Rozdzielnice/01.001 Schemat.pdf"))),
@@ -388,7 +388,7 @@ TEST(EksportPdf, AFileTheVolumeCannotTakeIsAskedAboutAndWarned)
     TkmShellState stan(rozmowa);
     ASSERT_TRUE(otworz(stan, p.folder));
 
-    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan);
+    const przeglad_wydruku::Przeglad przeglad = przeglad_wydruku::sprawdzPrzedWydrukiem(stan.projekt());
     const auto problem =
         std::find_if(przeglad.problemy.begin(), przeglad.problemy.end(),
                      [&](const przeglad_wydruku::Problem &pr) { return pr.sciezka == uciety; });

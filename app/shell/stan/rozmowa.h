@@ -4,8 +4,8 @@
 #include "app/project/dane_projektu.h"
 #include "app/project/zmiana_nazw.h"
 #include "app/sheets/wynik_podgladu.h"
-#include "app/shell/stan/przeglad_wydruku.h"
-#include "app/shell/stan/wpisy.h"
+#include "app/tom/przeglad_wydruku.h"
+#include "app/tom/wpisy.h"
 
 #include <QList>
 #include <QPoint>

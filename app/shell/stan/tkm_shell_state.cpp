@@ -17,11 +17,11 @@ const QString wPrzygotowaniu = QStringLiteral("Funkcja w przygotowaniu");
 TkmShellState::TkmShellState(Rozmowa &rozmowa, QObject *rodzic)
     : QObject(rodzic)
     , rozmowa(rozmowa)
-    , skan([this](NoweFakty &&nowe) { _przyjmijFakty(std::move(nowe)); })
+    , projektTomu([this] { Q_EMIT zmieniono(); })
 {
-    connect(&skan, &SkanPdf::zmienionoPostep, this, &TkmShellState::zmienionoPostep);
-    connect(&wsad, &ObrobkaWsadowa::zmienionoPostep, this, &TkmShellState::zmienionoObrobke);
-    connect(&wydruk, &WydrukTomu::zmienionoPostep, this, &TkmShellState::zmienionoObrobke);
+    connect(&projektTomu.skan(), &tom::SkanPdf::zmienionoPostep, this, &TkmShellState::zmienionoPostep);
+    connect(&wsad, &tom::ObrobkaWsadowa::zmienionoPostep, this, &TkmShellState::zmienionoObrobke);
+    connect(&wydruk, &tom::WydrukTomu::zmienionoPostep, this, &TkmShellState::zmienionoObrobke);
 }
 
 TkmShellState::~TkmShellState() = default;
@@ -44,7 +44,7 @@ void TkmShellState::ustawAktualizacje(aktualizacja::UstawieniaAktualizacji zrodl
 
 void TkmShellState::ustawWpisRecznie(RodzajWpisu rodzaj, const QString &sciezka, const QString &wartosc)
 {
-    wpisyReczne.wpisz(rodzaj, sciezka, wartosc);
+    projektTomu.wpisz(rodzaj, sciezka, wartosc);
     Q_EMIT zmieniono();
 }
 
@@ -95,12 +95,12 @@ char16_t ikonaWsadu(wsad_pdf::PolecenieWsadu polecenie)
 
 QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
 {
-    const bool otwarty = folder().has_value();
+    const bool otwarty = projekt().folder().has_value();
     // A folder shown with its error (its settings file unreadable, the folder unlistable) has
     // nothing to write from: only the project data (which keeps the damaged file as a copy and
     // starts anew) and a re-read stay.
-    const bool zapis = otwarty && !blad();
-    const bool eksport = !blad();
+    const bool zapis = otwarty && !projekt().blad();
+    const bool eksport = !projekt().blad();
     // The batch commands act on the selected rows, or on the whole project when none is.
     const QString zakres = zaznaczone().isEmpty()
                                ? QStringLiteral("wszystkie PDF-y projektu")
@@ -153,7 +153,7 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
 
 QList<PrzyciskPaska> TkmShellState::przyciskiPaska() const
 {
-    const bool otwarty = folder().has_value();
+    const bool otwarty = projekt().folder().has_value();
     return {
         {QStringLiteral("folder"), QStringLiteral("Wybierz folder"), ikona::folderOtwarty, true, false},
         {QStringLiteral("odswiez"), QStringLiteral("Odśwież listę"), ikona::odswiez, otwarty, false},
@@ -186,7 +186,7 @@ void TkmShellState::wybierzPrzycisk(const QString &klucz)
 
 QString TkmShellState::podpisFolderu() const
 {
-    return folder() ? *folder() : QStringLiteral("wybierz folder");
+    return projekt().folder() ? *projekt().folder() : QStringLiteral("wybierz folder");
 }
 
 QString TkmShellState::tekstPostepu() const
@@ -203,28 +203,23 @@ QString TkmShellState::tekstPostepu() const
 
 QString TkmShellState::stanUstawien() const
 {
-    if (!folder())
+    if (!projekt().folder())
         return QStringLiteral("ustawienia-projektu.json — brak folderu");
-    if (otwarty.bladUstawien())
+    if (projekt().bladUstawien())
         return QStringLiteral("ustawienia-projektu.json — nie można odczytać");
-    QString tekst = maUstawienia().value_or(false)
+    QString tekst = projekt().maUstawienia().value_or(false)
                         ? QStringLiteral("ustawienia-projektu.json — wczytany")
                         : QStringLiteral("ustawienia-projektu.json — brak w folderze");
     // The status line keeps saying that the table is not the whole folder.
-    if (pozaDrzewem().wierszy > 0)
+    if (projekt().pozaDrzewem().wierszy > 0)
         tekst += QStringLiteral(" · wiersze ponad limit %1: %2%3")
                      .arg(drzewo::maksWierszy)
-                     .arg(pozaDrzewem().wiecejWierszy ? QStringLiteral("ponad ") : QString())
-                     .arg(pozaDrzewem().wierszy);
-    if (!pozaDrzewem().folderyZaGlebokie.isEmpty())
+                     .arg(projekt().pozaDrzewem().wiecejWierszy ? QStringLiteral("ponad ") : QString())
+                     .arg(projekt().pozaDrzewem().wierszy);
+    if (!projekt().pozaDrzewem().folderyZaGlebokie.isEmpty())
         tekst += QStringLiteral(" · ukryta zawartość folderów za głębokich: %1")
-                     .arg(pozaDrzewem().folderyZaGlebokie.size());
+                     .arg(projekt().pozaDrzewem().folderyZaGlebokie.size());
     return tekst;
-}
-
-QStringList TkmShellState::opisPozaDrzewem() const
-{
-    return folder() ? drzewo::opisPozaDrzewem(pozaDrzewem(), *folder()) : QStringList();
 }
 
 bool TkmShellState::filtrAktywny() const
@@ -234,7 +229,7 @@ bool TkmShellState::filtrAktywny() const
 
 void TkmShellState::_przeliczFiltr()
 {
-    filtr.przelicz(pozycje());
+    filtr.przelicz(projekt().pozycje());
 }
 
 void TkmShellState::wybierzZMenu(const QString &klucz)
@@ -275,75 +270,6 @@ void TkmShellState::_przelaczKolumne(int indeks)
 {
     kolumnyTabeli.przelaczKolumne(indeks);
     Q_EMIT zmieniono();
-}
-
-bool TkmShellState::_folderPomijany(const QString &sciezka) const
-{
-    return drzewo::folderPomijany(sciezka, dane(), folder());
-}
-
-bool TkmShellState::_pomijanyPdf(const PozycjaListy &wiersz) const
-{
-    return drzewo::pomijanyPdf(wiersz, dane());
-}
-
-QString TkmShellState::_folderRodzica(const QString &sciezka) const
-{
-    return drzewo::folderRodzica(sciezka, folder());
-}
-
-QString TkmShellState::_typInstalacji() const
-{
-    return dane_projektu::typInstalacji(folder(), dane());
-}
-
-QString TkmShellState::_opisInstalacji() const
-{
-    return dane_projektu::opisInstalacji(folder(), dane());
-}
-
-QString TkmShellState::_tytulProjektu() const
-{
-    return dane_projektu::tytulProjektu(folder(), dane());
-}
-
-QString TkmShellState::_podpowiedzPominieta() const
-{
-    return dane_projektu::podpowiedzPominieta(dane());
-}
-
-numeracja::Numeracja TkmShellState::_numerujPdf(const QList<PozycjaListy> &wiersze,
-                                                const numeracja::FaktyPdf &fakty) const
-{
-    return numeracja::numerujPdf(wiersze, {dane(), fakty});
-}
-
-numeracja::Sumy TkmShellState::_policzSumy(const QList<PozycjaListy> &wiersze,
-                                           const numeracja::FaktyPdf &fakty) const
-{
-    return numeracja::policzSumy(wiersze, {dane(), fakty});
-}
-
-numeracja::PodsumowanieStron TkmShellState::podsumowanieStron() const
-{
-    return numeracja::podsumowanieStron(pozycje(), {dane(), infoPdf()}, numeracja(), reczneNr());
-}
-
-QString TkmShellState::_zakresStrony(const PozycjaListy &wiersz) const
-{
-    return numeracja::zakresStrony(wiersz.sciezka, numeracja(), reczneNr());
-}
-
-QString TkmShellState::_podpowiedzStron(const PozycjaListy &wiersz) const
-{
-    const auto it = infoPdf().constFind(wiersz.sciezka);
-    return numeracja::podpowiedzStron(wiersz, it == infoPdf().cend() ? nullptr : &*it, _pomijanyPdf(wiersz),
-                                      dane(), {numeracja(), sumy(), reczneNr()});
-}
-
-QString TkmShellState::_podpowiedzKartek() const
-{
-    return numeracja::podpowiedzKartek(podsumowanieStron(), dane() && dane()->drukDwustronny);
 }
 
 } // namespace tkm::stan

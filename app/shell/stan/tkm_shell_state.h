@@ -1,24 +1,17 @@
 #pragma once
 
-#include "app/exports/eksport_projektu.h"
 #include "app/pdf_forming/formowanie_pdf.h"
-#include "app/pdf_info/pdf_info.h"
-#include "app/project/dane_projektu.h"
 #include "app/project/drzewo.h"
-#include "app/project/nazwy_plikow.h"
 #include "app/services/aktualizacja.h"
 #include "app/shell/stan/filtr_tabeli.h"
-#include "app/shell/stan/kolumny.h"
-#include "app/shell/stan/numeracja.h"
-#include "app/shell/stan/obrobka_wsadowa.h"
-#include "app/shell/stan/otwarty_folder.h"
 #include "app/shell/stan/rozmowa.h"
-#include "app/shell/stan/skan_pdf.h"
 #include "app/shell/stan/sprawdzanie_wersji.h"
 #include "app/shell/stan/uklad_kolumn.h"
-#include "app/shell/stan/wpisy_reczne.h"
-#include "app/shell/stan/wydruk_tomu.h"
 #include "app/shell/stan/zaznaczenie.h"
+#include "app/tom/obrobka_wsadowa.h"
+#include "app/tom/projekt.h"
+#include "app/tom/wsad_pdf.h"
+#include "app/tom/wydruk_tomu.h"
 
 #include <QList>
 #include <QObject>
@@ -31,6 +24,9 @@
 #include <optional>
 
 namespace tkm::stan {
+
+using tom::PostepSkanu;
+using tom::RodzajWpisu;
 
 // One entry of the main menu; an entry without a key is a divider.
 struct PozycjaMenu
@@ -52,22 +48,17 @@ struct PrzyciskPaska
     bool zaznaczony = false;
 };
 
-// The main screen's state: everything that belongs to the open project folder, and every
-// command of the program as one of its methods. It is the one front of this folder: the
-// widgets, `tkm` and the tests call it, and it keeps its data in owners of their own, each in
-// a file pair named after it:
-//   otwarty_folder      the open folder: tree, settings, names, collapsed folders
-//   skan_pdf            the PDF scan: generation, progress, cache, worker
+// The main screen's state: one open project (`tom::Projekt`: its folder, facts, numbering and
+// row records) and what only the screen has, each in a file pair named after it:
 //   zaznaczenie         the ordered selection and its anchor
 //   filtr_tabeli        the search bar and the rows it leaves in view
 //   uklad_kolumn        hidden columns, weights, widths of the last layout
-//   wpisy_reczne        the four kinds of entries by hand
 //   sprawdzanie_wersji  the update check
-//   obrobka_wsadowa     a PDF command over many files, on a worker
-//   wydruk_tomu         the print volume: its plan and the worker that writes it
-// Its commands are spread over tkm_shell_state_*.cpp by area. Widgets read it through the
-// const getters and change it only through its methods (intents such as "a click on this
-// row, on its arrow"); `zmieniono` tells them to redraw.
+// plus the dialogs (`Rozmowa`) and the workers of the batch and the print volume with their
+// progress. Its commands are the user's gestures, spread over tkm_shell_state_*.cpp by area:
+// each asks what the project's operation needs and presents what it returns. Widgets read
+// the project through `projekt()` and change anything only through the methods here (intents
+// such as "a click on this row, on its arrow"); `zmieniono` tells them to redraw.
 class TkmShellState : public QObject
 {
     Q_OBJECT
@@ -79,25 +70,11 @@ public:
     using UkladTabeli = stan::UkladTabeli;
 
     // --- What the screen shows (read-only) ---
-    const std::optional<QString> &folder() const { return otwarty.folder(); }
-    const std::optional<bool> &maUstawienia() const { return otwarty.maUstawienia(); }
-    const std::optional<dane_projektu::DaneProjektu> &dane() const { return otwarty.dane(); }
-    const QList<drzewo::PozycjaListy> &pozycje() const { return otwarty.pozycje(); }
+    // The open project (none open: its folder is empty).
+    const tom::Projekt &projekt() const { return projektTomu; }
+    // The project's scan, for tests that hold it at a file.
+    tom::SkanPdf &skan() { return projektTomu.skan(); }
     const QList<drzewo::PozycjaListy> &widoczne() const { return filtr.widoczne(); }
-    const std::optional<QString> &blad() const { return otwarty.blad(); }
-    const QHash<QString, nazwy_plikow::NazwaPliku> &nazwy() const { return otwarty.nazwy(); }
-    const QSet<QString> &zwinniete() const { return otwarty.zwinniete(); }
-    // What the tree's row and depth limits left out at the last opening, and the Polish
-    // lines that say it (empty when nothing was).
-    const drzewo::PozaDrzewem &pozaDrzewem() const { return otwarty.pozaDrzewem(); }
-    QStringList opisPozaDrzewem() const;
-    const numeracja::FaktyPdf &infoPdf() const { return faktyPdf; }
-    const numeracja::Numeracja &numeracja() const { return numeracjaPdf; }
-    const numeracja::Sumy &sumy() const { return sumyPdf; }
-    const numeracja::ReczneWpisy &reczneNr() const { return wpisyReczne.nr(); }
-    const numeracja::ReczneWpisy &reczneSegr() const { return wpisyReczne.segregatory(); }
-    const numeracja::ReczneWpisy &reczneGrupy() const { return wpisyReczne.grupy(); }
-    const numeracja::ReczneWpisy &reczneNrPliku() const { return wpisyReczne.nrPlikow(); }
     const QStringList &zaznaczone() const { return wybor.zaznaczone(); }
     const std::optional<QString> &kotwica() const { return wybor.kotwica(); }
     bool filtrWlaczony() const { return filtr.wlaczony(); }
@@ -107,14 +84,7 @@ public:
     const QSet<int> &ukryteKolumny() const { return kolumnyTabeli.ukryteKolumny(); }
     const QList<double> &wagiKolumn() const { return kolumnyTabeli.wagiKolumn(); }
     const QList<double> &szerokosciKolumn() const { return kolumnyTabeli.szerokosciKolumn(); }
-    int pokolenieSkanu() const { return skan.pokolenie(); }
-    const std::optional<PostepSkanu> &postepSkanu() const { return skan.postep(); }
-    // How many files had their content read by scans (the cache keeps this low); for the
-    // benchmarks and tests that prove a refresh reads nothing it need not.
-    int odczytanePliki() const { return skan.odczytanePliki(); }
-    // Without a screen nobody watches the table fill in: the scan hands its facts over once,
-    // at its end, and the numbering is computed once.
-    void skanujBezEkranu() { skan.ustawTylkoNaKoniec(true); }
+    const std::optional<tom::PostepSkanu> &postepSkanu() const { return projektTomu.skan().postep(); }
     bool sprawdzamWersje() const { return wersje.sprawdzam(); }
     // The newer release the last update check found; where updates come from.
     const std::optional<aktualizacja::Wydanie> &noweWydanie() const { return wersje.noweWydanie(); }
@@ -135,8 +105,6 @@ public:
     void _wybierzFolder();
     void _otworzFolder(const QString &sciezka);
     void _odswiez();
-    void _skanujPdf();
-    pdf_info::InfoPdf _czytajInfoPdf(const drzewo::PozycjaListy &wiersz);
     void _przelaczFiltr();
     void _przeliczFiltr();
     void _przelaczKolumne(int indeks);
@@ -144,35 +112,16 @@ public:
     void wybierzZMenu(const QString &klucz);
 
     bool filtrAktywny() const;
-    bool _folderPomijany(const QString &sciezka) const;
-    bool _pomijanyPdf(const drzewo::PozycjaListy &wiersz) const;
-    QString _folderRodzica(const QString &sciezka) const;
-    QString _typInstalacji() const;
-    QString _opisInstalacji() const;
-    QString _tytulProjektu() const;
-    QString _podpowiedzPominieta() const;
-
-    numeracja::Numeracja _numerujPdf(const QList<drzewo::PozycjaListy> &wiersze,
-                                     const numeracja::FaktyPdf &fakty) const;
-    numeracja::Sumy _policzSumy(const QList<drzewo::PozycjaListy> &wiersze,
-                                const numeracja::FaktyPdf &fakty) const;
-    numeracja::PodsumowanieStron podsumowanieStron() const;
-    QString _zakresStrony(const drzewo::PozycjaListy &wiersz) const;
-    QString _podpowiedzStron(const drzewo::PozycjaListy &wiersz) const;
-    QString _podpowiedzKartek() const;
 
     // The spreadsheet exports: the whole table, and the table of contents. They read the
-    // project through `_widokEksportu` (what `tkm` hands them too) and the state presents
+    // project through its export view (what `tkm` hands them too) and the state presents
     // their result: the report, or the message that says why nothing was written.
     void _eksportXlsx();
     void _eksportSpisTresci();
-    eksport_projektu::WidokProjektu _widokEksportu() const;
-    QVariantList _wierszXlsx(const drzewo::PozycjaListy &wiersz) const;
     void _pokazEksport(const eksport_projektu::WynikEksportu &wynik);
 
     // Renaming: all files to their targets, one file to its target, one entry by hand, and
     // the row menu of the name cell (`pozycja`: where on the screen the menu opens).
-    QList<zmiana_nazw::Zmiana> _doZmianyNazwy() const;
     void _zmienNazwy();
     void _poprawNazwePozycji(const drzewo::PozycjaListy &wiersz);
     void _zmienNazwePozycji(const drzewo::PozycjaListy &wiersz);
@@ -191,9 +140,6 @@ public:
     void _wpiszSegregator(const drzewo::PozycjaListy &wiersz, const QList<drzewo::PozycjaListy> &cele);
     void _wpiszGrupe(const drzewo::PozycjaListy &wiersz, const QList<drzewo::PozycjaListy> &cele);
     void _wpiszNrPliku(const drzewo::PozycjaListy &wiersz, const QList<drzewo::PozycjaListy> &cele);
-    QString _segrWartosc(const drzewo::PozycjaListy &wiersz) const;
-    QString _grupaWartosc(const drzewo::PozycjaListy &wiersz) const;
-    QString _nrPlikuWartosc(const drzewo::PozycjaListy &wiersz) const;
 
     // --- The table: column layout, selection, search, expanding folders, cell gestures ---
     // (tkm_shell_state_tabela.cpp; the gesture hooks in tkm_shell_state_gesty.cpp)
@@ -282,7 +228,6 @@ public:
     void _wpiszStopke(const drzewo::PozycjaListy &wiersz, bool numer = true, bool stopka = true);
     void _usunStopke(const drzewo::PozycjaListy &wiersz);
     void _usunWodny(const drzewo::PozycjaListy &wiersz);
-    int _pierwszyNumerStrony(const drzewo::PozycjaListy &wiersz) const;
 
     // --- The whole volume at once (tkm_shell_state_wsad.cpp) ---
     // One PDF command over the rows `sciezki`, or over every counted PDF when it is empty: one
@@ -295,9 +240,9 @@ public:
     // Whether the running work can be stopped halfway ("Przerwij" is shown): a batch or the
     // print volume; a single file's command is short.
     bool obrobkaPrzerywalna() const { return wsad.trwa() || wydruk.trwa(); }
-    const std::optional<ObrobkaWsadowa::Postep> &postepWsadu() const { return wsad.postep(); }
+    const std::optional<tom::ObrobkaWsadowa::Postep> &postepWsadu() const { return wsad.postep(); }
     // The batch's worker, for tests that hold it at a file (`przedPlikiem`).
-    ObrobkaWsadowa &obrobkaWsadowa() { return wsad; }
+    tom::ObrobkaWsadowa &obrobkaWsadowa() { return wsad; }
     // The busy indicator's text: the batch's or the volume's progress line, or the running
     // command's title.
     QString tekstObrobki() const;
@@ -314,7 +259,7 @@ public:
     // background with its progress, written into "PDF wydruk", and its report.
     void _eksportPdf();
     // The volume's worker, for tests that hold it at a document (`przedDokumentem`).
-    WydrukTomu &wydrukTomu() { return wydruk; }
+    tom::WydrukTomu &wydrukTomu() { return wydruk; }
 
     // Desktop services: printing, opening and deleting one row, the update check and
     // installing, the help and the program's web page (tkm_shell_state_uslugi.cpp).
@@ -355,10 +300,6 @@ Q_SIGNALS:
     void przemianowano(const QHash<QString, QString> &nowe);
 
 private:
-    // The facts a scan has read so far, and the numbering and totals that follow from them.
-    void _przyjmijFakty(NoweFakty &&nowe);
-    void _przeliczNumeracje();
-    bool _pozycjaPdf(const drzewo::PozycjaListy &wiersz) const;
     void _wpiszTekst(RodzajWpisu rodzaj, const wpisy::OknoWpisu &okno, const QString &nazwa,
                      const QList<drzewo::PozycjaListy> &cele);
     bool _obrobkaTrwa();
@@ -367,31 +308,26 @@ private:
                     const QList<wsad_pdf::PolecenieWsadu> &polecenia);
 
     Rozmowa &rozmowa;
-    OtwartyFolder otwarty;
-    SkanPdf skan;
+    tom::Projekt projektTomu;
     Zaznaczenie wybor;
     FiltrTabeli filtr;
     UkladKolumn kolumnyTabeli;
-    WpisyReczne wpisyReczne;
     SprawdzanieWersji wersje;
-    numeracja::FaktyPdf faktyPdf;
-    numeracja::Numeracja numeracjaPdf;
-    numeracja::Sumy sumyPdf;
     std::optional<QString> trwajacaObrobka;
     // The user chose to end the program once that command has finished.
     bool zakonczPoObrobce = false;
-    ObrobkaWsadowa wsad;
+    tom::ObrobkaWsadowa wsad;
     // The files the last batch left undone or failed on, with its command.
     std::optional<std::pair<wsad_pdf::PolecenieWsadu, QSet<QString>>> resztaWsadu;
-    WydrukTomu wydruk;
+    tom::WydrukTomu wydruk;
 };
 
 } // namespace tkm::stan
 
 namespace tkm {
 // The main screen's state is the one name every front end uses.
-using stan::PostepSkanu;
 using stan::PozycjaMenu;
 using stan::PrzyciskPaska;
 using stan::TkmShellState;
+using tom::PostepSkanu;
 } // namespace tkm

@@ -9,23 +9,18 @@ namespace tkm::stan {
 
 using drzewo::PozycjaListy;
 
-QList<zmiana_nazw::Zmiana> TkmShellState::_doZmianyNazwy() const
-{
-    return zmiana_nazw::doZmianyNazwy(pozycje(), nazwy());
-}
-
 void TkmShellState::_zmienNazwy()
 {
-    if (!folder())
+    if (!projekt().folder())
         return;
-    const QList<zmiana_nazw::Zmiana> zmiany = _doZmianyNazwy();
+    const QList<zmiana_nazw::Zmiana> zmiany = projekt()._doZmianyNazwy();
     if (zmiany.isEmpty()) {
         _komunikat(QStringLiteral("Wszystkie nazwy są już zgodne z regułami"));
         return;
     }
     QPointer<TkmShellState> ja(this);
     const std::optional<QList<zmiana_nazw::Zmiana>> wybrane =
-        rozmowa.potwierdzZmianeNazw(zmiana_nazw::doWyboru(zmiany, dane(), folder()));
+        rozmowa.potwierdzZmianeNazw(zmiana_nazw::doWyboru(zmiany, projekt().dane(), projekt().folder()));
     if (!ja || !wybrane || wybrane->isEmpty())
         return;
 
@@ -62,8 +57,8 @@ void TkmShellState::_poprawNazwePozycji(const PozycjaListy &wiersz)
         _komunikat(QStringLiteral("Poprawa nazwy dotyczy plików, nie folderów"));
         return;
     }
-    const auto n = nazwy().constFind(wiersz.sciezka);
-    const QString nowa = n == nazwy().cend() ? QString() : n->nowaNazwa;
+    const auto n = projekt().nazwy().constFind(wiersz.sciezka);
+    const QString nowa = n == projekt().nazwy().cend() ? QString() : n->nowaNazwa;
     if (nowa.isEmpty() || nowa == wiersz.nazwa) {
         _komunikat(QStringLiteral("Nazwa już zgodna z regułami"));
         return;
@@ -100,8 +95,8 @@ void TkmShellState::_menuNazwy(const PozycjaListy &wiersz, const QPoint &pozycja
 {
     _zaznaczJedna(wiersz.sciezka);
 
-    const auto n = nazwy().constFind(wiersz.sciezka);
-    const bool doPoprawy = !wiersz.czyFolder && n != nazwy().cend() && n->zmianaNazwy();
+    const auto n = projekt().nazwy().constFind(wiersz.sciezka);
+    const bool doPoprawy = !wiersz.czyFolder && n != projekt().nazwy().cend() && n->zmianaNazwy();
     const QList<Rozmowa::WpisMenu> wpisy{
         {QStringLiteral("otworz"), QStringLiteral("Otwórz"), true},
         {QStringLiteral("drukuj"), QStringLiteral("Drukuj"), !wiersz.czyFolder},

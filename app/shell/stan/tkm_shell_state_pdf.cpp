@@ -3,7 +3,7 @@
 #include "app/shell/stan/tkm_shell_state.h"
 
 #include "app/pdf_forming/czcionki_pdf.h"
-#include "app/shell/stan/wsad_pdf.h"
+#include "app/tom/wsad_pdf.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
@@ -36,12 +36,6 @@ QString nazwaArkusza(ArkuszDocelowy arkusz)
 Rozmowa::WpisMenu TkmShellState::_pozycjaFormatu(const QString &wartosc, const QString &tekst, bool wlaczona)
 {
     return {wartosc, tekst, wlaczona, 48};
-}
-
-bool TkmShellState::_pozycjaPdf(const PozycjaListy &wiersz) const
-{
-    return !wiersz.czyFolder && wiersz.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) &&
-           !_pomijanyPdf(wiersz);
 }
 
 namespace {
@@ -89,7 +83,7 @@ void TkmShellState::_menuFormat(const PozycjaListy &wiersz, const QPoint &pozycj
                    {wsad_pdf::PolecenieWsadu::dopasujA4, wsad_pdf::PolecenieWsadu::dopasujA3}))
         return;
     _zaznaczJedna(wiersz.sciezka);
-    const bool pdf = _pozycjaPdf(wiersz);
+    const bool pdf = projekt()._pozycjaPdf(wiersz);
     const QList<Rozmowa::WpisMenu> wpisy{
         _pozycjaFormatu(QStringLiteral("a4"), tytulA4, pdf),
         _pozycjaFormatu(QStringLiteral("a3"), tytulA3, pdf),
@@ -115,7 +109,7 @@ void TkmShellState::_menuStrona(const PozycjaListy &wiersz, const QPoint &pozycj
                     wsad_pdf::PolecenieWsadu::numer, wsad_pdf::PolecenieWsadu::usunStopke}))
         return;
     _zaznaczJedna(wiersz.sciezka);
-    const bool pdf = _pozycjaPdf(wiersz);
+    const bool pdf = projekt()._pozycjaPdf(wiersz);
     const bool przekladka = numeracja::przekladka(wiersz);
     const QString koncowka = przekladka ? nieDotyczyPrzekladki : QString();
     const bool pisz = pdf && !przekladka;
@@ -147,7 +141,7 @@ void TkmShellState::_menuWodny(const PozycjaListy &wiersz, const QPoint &pozycja
         return;
     _zaznaczJedna(wiersz.sciezka);
     const QList<Rozmowa::WpisMenu> wpisy{
-        _pozycjaFormatu(QStringLiteral("wodny"), tytulWodnego, _pozycjaPdf(wiersz)),
+        _pozycjaFormatu(QStringLiteral("wodny"), tytulWodnego, projekt()._pozycjaPdf(wiersz)),
     };
     QPointer<TkmShellState> ja(this);
     const std::optional<QString> wybor = wybranyWlaczony(wpisy, rozmowa.menuPodreczne(wpisy, pozycja));
@@ -260,7 +254,7 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz,
             });
     const formowanie_pdf::ZadaniePdf zadanie{
         wiersz.sciezka, nadpisz ? formowanie_pdf::TrybZapisu::nadpisz : formowanie_pdf::TrybZapisu::nowyPlik,
-        QString(), std::move(przeksztalcenie), folder().value_or(QString())};
+        QString(), std::move(przeksztalcenie), projekt().folder().value_or(QString())};
     // Everything that touches the file runs away from the screen: a slow share or a large
     // drawing must not freeze the window.
     obserwator->setFuture(QtConcurrent::run([zadanie] {
@@ -290,7 +284,7 @@ std::optional<podglad_podzialu::WynikPodgladuPodzialu>
 TkmShellState::_pokazPodgladPodzialu(const PozycjaListy &wiersz)
 {
     std::optional<pdf_info::InfoPdf> info;
-    if (const auto it = infoPdf().constFind(wiersz.sciezka); it != infoPdf().cend())
+    if (const auto it = projekt().infoPdf().constFind(wiersz.sciezka); it != projekt().infoPdf().cend())
         info = *it;
     return rozmowa.podgladPodzialu(wiersz.nazwa, info, info ? info->strony : 1, info && info->rozneFormaty,
                                    wiersz.sciezka);
@@ -310,20 +304,6 @@ void TkmShellState::_podzielPozycje(const PozycjaListy &wiersz)
                                       wybor->ustawienia, std::nullopt});
 }
 
-int TkmShellState::_pierwszyNumerStrony(const PozycjaListy &wiersz) const
-{
-    const QString zakres = _zakresStrony(wiersz);
-    qsizetype i = 0;
-    while (i < zakres.size() && !zakres[i].isDigit())
-        ++i;
-    qsizetype j = i;
-    while (j < zakres.size() && zakres[j].isDigit())
-        ++j;
-    bool ok = false;
-    const int numer = zakres.mid(i, j - i).toInt(&ok);
-    return ok ? numer : 1;
-}
-
 void TkmShellState::_wpiszStopke(const PozycjaListy &wiersz, bool numer, bool stopka)
 {
     if (numeracja::przekladka(wiersz)) {
@@ -332,8 +312,8 @@ void TkmShellState::_wpiszStopke(const PozycjaListy &wiersz, bool numer, bool st
     }
     if (_obrobkaTrwa())
         return;
-    const formowanie_pdf::ParametryStopki p = wsad_pdf::parametryStopki(*this, wiersz, numer, stopka);
-    const std::pair<int, int> zakres = wsad_pdf::zakresStopki(*this, wiersz, p.pierwszyNumer);
+    const formowanie_pdf::ParametryStopki p = wsad_pdf::parametryStopki(projekt(), wiersz, numer, stopka);
+    const std::pair<int, int> zakres = wsad_pdf::zakresStopki(projekt(), wiersz, p.pierwszyNumer);
     // A short word on success: the table alone left users guessing whether anything happened.
     _obrobPdf(true, wiersz, formowanie_pdf::WpisanieStopki{p}, false,
               [zakres](const formowanie_pdf::WynikZadania &w) {

@@ -2,7 +2,7 @@
 // search fields, expanding and collapsing folders, and where each gesture on a cell leads.
 #include "app/shell/stan/tkm_shell_state.h"
 
-#include "app/shell/stan/komorki.h"
+#include "app/tom/komorki.h"
 
 namespace tkm::stan {
 
@@ -30,16 +30,17 @@ int TkmShellState::_indeksKolumny(const QString &tytul) const
 
 void TkmShellState::_wczytajKolumny(const std::optional<QString> &folderKolumn)
 {
-    if (kolumnyTabeli.wczytaj(folderKolumn.value_or(folder().value_or(QString()))))
+    if (kolumnyTabeli.wczytaj(folderKolumn.value_or(projekt().folder().value_or(QString()))))
         Q_EMIT zmienionoUklad();
 }
 
 void TkmShellState::_zapiszKolumny()
 {
     // A layout that cannot be stored (a read-only folder) simply is not: the screen keeps it.
-    if (!folder())
+    if (!projekt().folder())
         return;
-    if (const QString kopiaUszkodzonych = kolumnyTabeli.zapisz(*folder()); !kopiaUszkodzonych.isEmpty())
+    if (const QString kopiaUszkodzonych = kolumnyTabeli.zapisz(*projekt().folder());
+        !kopiaUszkodzonych.isEmpty())
         _komunikat(dane_projektu::komunikatKopiiUszkodzonych(kopiaUszkodzonych));
 }
 
@@ -83,12 +84,12 @@ QList<QStringList> TkmShellState::probkiKolumn() const
     static constexpr int zProjektu[] = {kolumny::stron,  kolumny::nr, kolumny::wodny,
                                         kolumny::strona, kolumny::ok, kolumny::format,
                                         kolumny::segr,   kolumny::gr, kolumny::nrPliku};
-    for (const PozycjaListy &p : pozycje()) {
+    for (const PozycjaListy &p : projekt().pozycje()) {
         if (p.czyFolder)
             continue;
-        const komorki::Wiersz wiersz = komorki::przygotuj(*this, p);
+        const tom::WierszTomu &wiersz = projekt().wiersz(p);
         for (int k : zProjektu)
-            if (QString t = komorki::komorka(*this, wiersz, k).tekst; !t.isEmpty())
+            if (QString t = wiersz.komorki[static_cast<size_t>(k)].tekst; !t.isEmpty())
                 teksty[k].insert(std::move(t));
     }
     QList<QStringList> wynik;
@@ -173,7 +174,7 @@ void TkmShellState::_wyczyscFiltry()
 
 void TkmShellState::_przelaczFiltr()
 {
-    if (!folder())
+    if (!projekt().folder())
         return;
     const bool ukryj = filtr.wlaczony();
     filtr.przelacz();
@@ -186,7 +187,7 @@ void TkmShellState::_przelaczFiltr()
 
 void TkmShellState::_przelaczFolder(const PozycjaListy &wiersz)
 {
-    otwarty.przelaczZwiniecie(wiersz.sciezka);
+    projektTomu.przelaczZwiniecie(wiersz.sciezka);
     Q_EMIT zmieniono();
     _odswiez();
 }

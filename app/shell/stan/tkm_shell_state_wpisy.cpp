@@ -57,11 +57,11 @@ QList<PozycjaListy> TkmShellState::_celWpisuOpisu(const PozycjaListy &wiersz) co
     if (!wiersz.czyFolder)
         return _celEdycjiNr(wiersz);
     QList<PozycjaListy> cele;
-    for (const PozycjaListy &w : pozycje())
+    for (const PozycjaListy &w : projekt().pozycje())
         if (!w.czyFolder && _wFolderze(w.sciezka, wiersz.sciezka))
             cele.append(w);
     // A collapsed folder's contents are not among the rows: read them for the entry.
-    if (cele.isEmpty() && zwinniete().contains(wiersz.sciezka)) {
+    if (cele.isEmpty() && projekt().zwinniete().contains(wiersz.sciezka)) {
         try {
             cele = _pliki(drzewo::czytajDrzewo(wiersz.sciezka));
         } catch (...) {
@@ -75,9 +75,9 @@ void TkmShellState::_edytujNr(const PozycjaListy &wiersz)
 {
     if (wiersz.czyFolder)
         return;
-    const QString automatyczny = numeracja::zakresAutomatyczny(wiersz.sciezka, numeracja());
+    const QString automatyczny = numeracja::zakresAutomatyczny(wiersz.sciezka, projekt().numeracja());
     const QList<PozycjaListy> cele = _celEdycjiNr(wiersz);
-    const wpisy::OknoNr okno{reczneNr().value(wiersz.sciezka, automatyczny), automatyczny,
+    const wpisy::OknoNr okno{projekt().reczneNr().value(wiersz.sciezka, automatyczny), automatyczny,
                              static_cast<int>(cele.size())};
     QPointer<TkmShellState> ja(this);
     const std::optional<QString> wynik = rozmowa.wpisNr(okno);
@@ -85,14 +85,14 @@ void TkmShellState::_edytujNr(const PozycjaListy &wiersz)
         return;
     if (wynik->isEmpty()) {
         for (const PozycjaListy &cel : cele)
-            wpisyReczne.wpisz(RodzajWpisu::nr, cel.sciezka, {});
+            projektTomu.wpisz(RodzajWpisu::nr, cel.sciezka, {});
     } else {
         // A front end that did not check the range leaves the entries as they are.
         if (!wpisy::poprawnyNr(*wynik))
             return;
         const QStringList zakresy = numeracja::numerujKolejno(*wynik, static_cast<int>(cele.size()));
         for (qsizetype i = 0; i < cele.size() && i < zakresy.size(); ++i)
-            wpisyReczne.wpisz(RodzajWpisu::nr, cele[i].sciezka, zakresy[i]);
+            projektTomu.wpisz(RodzajWpisu::nr, cele[i].sciezka, zakresy[i]);
     }
     Q_EMIT zmieniono();
 }
@@ -213,7 +213,7 @@ void TkmShellState::_wpiszTekst(RodzajWpisu rodzaj, const wpisy::OknoWpisu &okno
         return;
     const QString wpis = wynik->trimmed();
     for (const PozycjaListy &cel : cele)
-        wpisyReczne.wpisz(rodzaj, cel.sciezka, wpis);
+        projektTomu.wpisz(rodzaj, cel.sciezka, wpis);
     Q_EMIT zmieniono();
     const QString ile = wpisy::ilePlikow(static_cast<int>(cele.size()));
     _komunikat(wpis.isEmpty() ? QStringLiteral("%1: powrót do wartości z nazwy (%2)").arg(nazwa, ile)
@@ -222,38 +222,38 @@ void TkmShellState::_wpiszTekst(RodzajWpisu rodzaj, const wpisy::OknoWpisu &okno
 
 void TkmShellState::_wpiszSegregator(const PozycjaListy &wiersz, const QList<PozycjaListy> &cele)
 {
-    const auto n = nazwy().constFind(wiersz.sciezka);
+    const auto n = projekt().nazwy().constFind(wiersz.sciezka);
     const int ile = static_cast<int>(cele.size());
     _wpiszTekst(RodzajWpisu::segregator,
-                _okno(_segregator(), reczneSegr().value(wiersz.sciezka),
-                      n == nazwy().cend() ? QString() : n->segregator, ile, ile),
+                _okno(_segregator(), projekt().reczneSegr().value(wiersz.sciezka),
+                      n == projekt().nazwy().cend() ? QString() : n->segregator, ile, ile),
                 _segregator().nazwaWKomunikacie, cele);
 }
 
 void TkmShellState::_wpiszGrupe(const PozycjaListy &wiersz, const QList<PozycjaListy> &cele)
 {
-    const auto n = nazwy().constFind(wiersz.sciezka);
+    const auto n = projekt().nazwy().constFind(wiersz.sciezka);
     const int ile = static_cast<int>(cele.size());
     _wpiszTekst(RodzajWpisu::grupa,
-                _okno(_grupa(), reczneGrupy().value(wiersz.sciezka),
-                      n == nazwy().cend() ? QString() : n->grupa, ile, ile),
+                _okno(_grupa(), projekt().reczneGrupy().value(wiersz.sciezka),
+                      n == projekt().nazwy().cend() ? QString() : n->grupa, ile, ile),
                 _grupa().nazwaWKomunikacie, cele);
 }
 
 void TkmShellState::_wpiszNrPliku(const PozycjaListy &wiersz, const QList<PozycjaListy> &cele)
 {
-    const auto n = nazwy().constFind(wiersz.sciezka);
+    const auto n = projekt().nazwy().constFind(wiersz.sciezka);
     const int ile = static_cast<int>(cele.size());
     QPointer<TkmShellState> ja(this);
     const std::optional<QString> wynik =
-        _dialogWpisu(_okno(_nrPliku(), reczneNrPliku().value(wiersz.sciezka),
-                           n == nazwy().cend() ? QString() : n->numer, ile, ile - 1));
+        _dialogWpisu(_okno(_nrPliku(), projekt().reczneNrPliku().value(wiersz.sciezka),
+                           n == projekt().nazwy().cend() ? QString() : n->numer, ile, ile - 1));
     if (!ja || !wynik)
         return;
     const QString wpis = wynik->trimmed();
     if (wpis.isEmpty()) {
         for (const PozycjaListy &cel : cele)
-            wpisyReczne.wpisz(RodzajWpisu::nrPliku, cel.sciezka, {});
+            projektTomu.wpisz(RodzajWpisu::nrPliku, cel.sciezka, {});
         Q_EMIT zmieniono();
         _komunikat(QStringLiteral("Nr pliku: powrót do wartości z nazwy (%1)").arg(wpisy::ilePlikow(ile)));
         return;
@@ -263,26 +263,11 @@ void TkmShellState::_wpiszNrPliku(const PozycjaListy &wiersz, const QList<Pozycj
         return;
     const QStringList numery = wpisy::numerujPliki(wpis, ile);
     for (qsizetype i = 0; i < cele.size(); ++i)
-        wpisyReczne.wpisz(RodzajWpisu::nrPliku, cele[i].sciezka, numery[i]);
+        projektTomu.wpisz(RodzajWpisu::nrPliku, cele[i].sciezka, numery[i]);
     Q_EMIT zmieniono();
     _komunikat(ile == 1 ? QStringLiteral("Nr pliku „%1” → %2").arg(numery.first(), wpisy::ilePlikow(ile))
                         : QStringLiteral("Nr pliku „%1” … „%2” → %3")
                               .arg(numery.first(), numery.last(), wpisy::ilePlikow(ile)));
-}
-
-QString TkmShellState::_segrWartosc(const PozycjaListy &wiersz) const
-{
-    return wpisyReczne.segregator(wiersz.sciezka, nazwy());
-}
-
-QString TkmShellState::_grupaWartosc(const PozycjaListy &wiersz) const
-{
-    return wpisyReczne.grupa(wiersz.sciezka, nazwy());
-}
-
-QString TkmShellState::_nrPlikuWartosc(const PozycjaListy &wiersz) const
-{
-    return wpisyReczne.nrPliku(wiersz.sciezka, nazwy());
 }
 
 } // namespace tkm::stan

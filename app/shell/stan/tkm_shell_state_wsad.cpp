@@ -3,8 +3,8 @@
 #include "app/shell/stan/tkm_shell_state.h"
 
 #include "app/platforma/tozsamosc_pliku.h"
-#include "app/shell/stan/przeglad_wydruku.h"
-#include "app/shell/stan/tekst.h"
+#include "app/tom/przeglad_wydruku.h"
+#include "app/tom/tekst.h"
 
 #include <QPointer>
 
@@ -65,14 +65,14 @@ const QString tylkoNieOk = QStringLiteral("Tylko pliki, które nie są OK");
 
 void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezki)
 {
-    if (!folder() || _obrobkaTrwa())
+    if (!projekt().folder() || _obrobkaTrwa())
         return;
     if (skanujeSie()) {
         // The numbers the footers get come from the scan: they are not final before it ends.
         _komunikat(QStringLiteral("Poczekaj, aż skończy się sprawdzanie plików"));
         return;
     }
-    wsad_pdf::PlanWsadu plan = wsad_pdf::zaplanuj(*this, polecenie, sciezki);
+    wsad_pdf::PlanWsadu plan = wsad_pdf::zaplanuj(projekt(), polecenie, sciezki);
     const QString tytul = wsad_pdf::tytul(polecenie);
     if (plan.pliki.isEmpty()) {
         _oknoInfo({przyciskRaportu()}, ikona_info::informacja, plan.opis(),
@@ -159,7 +159,7 @@ void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezk
         _odswiez();
         // Stopped, some files failed or changed under the batch: a warning, not a success;
         // nothing done: an error.
-        const char16_t ikona = w.bledy() > 0 && w.zrobione() == 0 ? ikona_info::blad
+        const char16_t ikona = w.bledy() > 0 && w.zrobione() == 0                  ? ikona_info::blad
                                : w.przerwany || w.bledy() > 0 || w.zmienione() > 0 ? ikona_info::ostrzezenie
                                                                                    : ikona_info::sukces;
         _oknoInfo({przyciskRaportu()}, ikona, w.raport().join(QLatin1Char('\n')), w.tytulRaportu());
@@ -174,7 +174,7 @@ void TkmShellState::_przerwijObrobke()
 
 QString TkmShellState::tekstObrobki() const
 {
-    if (const std::optional<ObrobkaWsadowa::Postep> &p = wsad.postep())
+    if (const std::optional<tom::ObrobkaWsadowa::Postep> &p = wsad.postep())
         return p->tekst();
     if (const std::optional<QString> &p = wydruk.postep())
         return *p;
@@ -183,13 +183,13 @@ QString TkmShellState::tekstObrobki() const
 
 void TkmShellState::_sprawdzPrzedWydrukiem()
 {
-    if (!folder())
+    if (!projekt().folder())
         return;
     if (skanujeSie()) {
         _komunikat(QStringLiteral("Poczekaj, aż skończy się sprawdzanie plików"));
         return;
     }
-    rozmowa.pokazPrzeglad(przeglad_wydruku::sprawdzPrzedWydrukiem(*this));
+    rozmowa.pokazPrzeglad(przeglad_wydruku::sprawdzPrzedWydrukiem(projekt()));
 }
 
 void TkmShellState::_napraw(const przeglad_wydruku::Naprawa &naprawa)

@@ -1,11 +1,14 @@
 // "Eksport PDF — wydruk do podpisu": the whole project as one volume to print and sign.
 #include "app/shell/stan/tkm_shell_state.h"
 
-#include "app/shell/stan/wydruk_tomu.h"
+#include "app/tom/wydruk_tomu.h"
 
 #include <QPointer>
 
 namespace tkm::stan {
+
+using tom::PlanWydruku;
+using tom::tytulRaportuWydruku;
 
 namespace {
 const QString tytulWydruku = QStringLiteral("Eksport PDF");
@@ -13,7 +16,7 @@ const QString tytulWydruku = QStringLiteral("Eksport PDF");
 
 void TkmShellState::_eksportPdf()
 {
-    if (!folder()) {
+    if (!projekt().folder()) {
         _komunikat(QStringLiteral("Eksport PDF — najpierw wskaż folder projektu"));
         return;
     }
@@ -24,7 +27,7 @@ void TkmShellState::_eksportPdf()
         _komunikat(QStringLiteral("Poczekaj, aż skończy się sprawdzanie plików"));
         return;
     }
-    PlanWydruku plan = zaplanujWydruk(*this, QDateTime::currentDateTime());
+    PlanWydruku plan = zaplanujWydruk(projekt(), QDateTime::currentDateTime());
     if (plan.opis.dokumenty.empty()) {
         QStringList linie{QStringLiteral("Brak plików PDF do wydruku.")};
         for (const wydruk_pdf::Pominiety &p : plan.opis.pominiete)

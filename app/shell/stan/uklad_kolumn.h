@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/stan/kolumny.h"
+#include "app/tom/kolumny.h"
 
 #include <QList>
 #include <QSet>

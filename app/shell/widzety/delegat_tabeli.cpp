@@ -1,8 +1,8 @@
 #include "app/shell/widzety/delegat_tabeli.h"
 
-#include "app/shell/stan/kolumny.h"
 #include "app/shell/widzety/ikony.h"
 #include "app/shell/widzety/model_tabeli.h"
+#include "app/tom/kolumny.h"
 
 #include <QPainter>
 #include <QPainterPath>

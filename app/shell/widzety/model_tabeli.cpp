@@ -1,7 +1,7 @@
 #include "app/shell/widzety/model_tabeli.h"
 
-#include "app/shell/stan/kolumny.h"
 #include "app/shell/stan/tkm_shell_state.h"
+#include "app/tom/kolumny.h"
 
 namespace tkm::widzety {
 
@@ -36,7 +36,7 @@ const ModelTabeli::WierszTabeli &ModelTabeli::wiersz(int indeks) const
     std::unique_ptr<WierszTabeli> &miejsce = pamiec[static_cast<size_t>(indeks)];
     if (!miejsce) {
         const drzewo::PozycjaListy &pozycja = stan.widoczne()[indeks];
-        const komorki::Wiersz dane = komorki::przygotuj(stan, pozycja);
+        const tom::WierszTomu &dane = stan.projekt().wiersz(pozycja);
         miejsce = std::make_unique<WierszTabeli>();
         OpisWiersza &opis = miejsce->opis;
         opis.poziom = pozycja.poziom;
@@ -44,12 +44,11 @@ const ModelTabeli::WierszTabeli &ModelTabeli::wiersz(int indeks) const
         opis.maDzieci = pozycja.maDzieci;
         opis.zwiniety = pozycja.zwiniety;
         opis.zaznaczony = stan.zaznaczone().contains(pozycja.sciezka);
-        opis.wykluczony = dane.wykluczony;
+        opis.wykluczony = dane.wiersz.wykluczony;
         opis.kolej = stan._kolejZaznaczenia(pozycja);
         opis.ikona = komorki::ikonaWiersza(pozycja);
-        opis.fragmenty = komorki::nazwaPliku(dane);
-        for (int k = 0; k < kolumny::liczbaKolumn; ++k)
-            miejsce->komorki[static_cast<size_t>(k)] = komorki::komorka(stan, dane, k);
+        opis.fragmenty = dane.fragmenty;
+        miejsce->komorki = dane.komorki;
         ++licznikWierszy;
     }
     return *miejsce;
@@ -68,8 +67,8 @@ QVariant ModelTabeli::data(const QModelIndex &indeks, int rola) const
     case Qt::DisplayRole:
         return wiersz(indeks.row()).komorki[static_cast<size_t>(kolumna)].tekst;
     case Qt::ToolTipRole: {
-        const QString tekst =
-            komorki::podpowiedz(stan, komorki::przygotuj(stan, stan.widoczne()[indeks.row()]), kolumna);
+        const QString &tekst =
+            stan.projekt().wiersz(stan.widoczne()[indeks.row()]).podpowiedzi[static_cast<size_t>(kolumna)];
         return tekst.isEmpty() ? QVariant() : QVariant(tekst);
     }
     case Qt::TextAlignmentRole:

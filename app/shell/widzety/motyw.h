@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/stan/komorki.h"
+#include "app/tom/komorki.h"
 
 #include <QColor>
 #include <QPalette>

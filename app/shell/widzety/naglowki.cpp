@@ -1,8 +1,8 @@
 #include "app/shell/widzety/naglowki.h"
 
-#include "app/shell/stan/kolumny.h"
 #include "app/shell/widzety/ikony.h"
 #include "app/shell/widzety/podpowiedzi.h"
+#include "app/tom/kolumny.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -225,15 +225,18 @@ void NaglowekListy::ustawPrzesuniecie(int nowe)
 
 void NaglowekListy::odswiez()
 {
-    podsumowanie = stan.podsumowanieStron();
-    podpowiedzKartek = numeracja::podpowiedzKartek(podsumowanie, stan.dane() && stan.dane()->drukDwustronny);
+    podsumowanie = stan.projekt().podsumowanieStron();
+    podpowiedzKartek = numeracja::podpowiedzKartek(podsumowanie, stan.projekt().dane() &&
+                                                                     stan.projekt().dane()->drukDwustronny);
     update();
 }
 
 QString NaglowekListy::tekstLiczby() const
 {
     if (stan.filtrAktywny())
-        return QStringLiteral("%1 z %2 poz.").arg(stan.widoczne().size()).arg(stan.pozycje().size());
+        return QStringLiteral("%1 z %2 poz.")
+            .arg(stan.widoczne().size())
+            .arg(stan.projekt().pozycje().size());
     return QStringLiteral("%1 poz.").arg(stan.widoczne().size());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/stan/wpisy.h"
+#include "app/tom/wpisy.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/shell/widzety/okno_info.h"
 
-#include "app/shell/stan/tekst.h"
 #include "app/shell/widzety/ikony.h"
+#include "app/tom/tekst.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/stan/przeglad_wydruku.h"
+#include "app/tom/przeglad_wydruku.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,12 +1,12 @@
 #include "app/shell/widzety/tabela_projektu.h"
 
-#include "app/shell/stan/kolumny.h"
 #include "app/shell/widzety/delegat_tabeli.h"
 #include "app/shell/widzety/model_tabeli.h"
 #include "app/shell/widzety/naglowki.h"
 #include "app/shell/widzety/pasek_wyszukiwania.h"
 #include "app/shell/widzety/paski.h"
 #include "app/shell/widzety/widok_tabeli.h"
+#include "app/tom/kolumny.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -52,8 +52,8 @@ void TabelaProjektu::_odswiez()
 {
     modelTabeli->przeladuj();
     // Another project opens at its top-left; a refresh of the same one keeps the place.
-    if (stan.folder() != folderWidoku) {
-        folderWidoku = stan.folder();
+    if (stan.projekt().folder() != folderWidoku) {
+        folderWidoku = stan.projekt().folder();
         lista->verticalScrollBar()->setValue(0);
         lista->horizontalScrollBar()->setValue(0);
     }
@@ -62,16 +62,17 @@ void TabelaProjektu::_odswiez()
                                        : QStringLiteral("Folder jest pusty"));
     pusta->setVisible(!wiersze);
     lista->setVisible(wiersze);
-    pionowy->setVisible(wiersze && !stan.blad());
+    pionowy->setVisible(wiersze && !stan.projekt().blad());
     _zmierzKolumny();
     _uloz();
 }
 
 void TabelaProjektu::_zmierzKolumny()
 {
-    PodstawaPomiaru podstawa{stan.folder(),     stan.pozycje().constData(), stan.pokolenieSkanu(),
-                             stan.skanujeSie(), stan.infoPdf().size(),      stan.reczneNr(),
-                             stan.reczneSegr(), stan.reczneGrupy(),         stan.reczneNrPliku()};
+    PodstawaPomiaru podstawa{
+        stan.projekt().folder(),     stan.projekt().pozycje().constData(), stan.projekt().skan().pokolenie(),
+        stan.skanujeSie(),           stan.projekt().infoPdf().size(),      stan.projekt().reczneNr(),
+        stan.projekt().reczneSegr(), stan.projekt().reczneGrupy(),         stan.projekt().reczneNrPliku()};
     if (zmierzone == podstawa)
         return;
     zmierzone = std::move(podstawa);

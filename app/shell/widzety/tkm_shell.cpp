@@ -3,7 +3,6 @@
 #include "app/services/ustawienia_programu.h"
 #include "app/services/wersja.h"
 #include "app/services/wersja_etykieta.h"
-#include "app/shell/stan/tekst.h"
 #include "app/shell/widzety/ikony.h"
 #include "app/shell/widzety/menu_glowne.h"
 #include "app/shell/widzety/okno_info.h"
@@ -13,6 +12,7 @@
 #include "app/shell/widzety/tabela_projektu.h"
 #include "app/shell/widzety/tkm_shell_uslugi.h"
 #include "app/shell/widzety/widok_tabeli.h"
+#include "app/tom/tekst.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -144,13 +144,13 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     // Window-wide keys: F5 reads the folder again, Ctrl+F goes to the search.
     auto *odswiez = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(odswiez, &QShortcut::activated, this, [this] {
-        if (stanEkranu.folder())
+        if (stanEkranu.projekt().folder())
             stanEkranu._odswiez();
     });
     // Esc steps back: the search first, then the selection.
     auto *wstecz = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(wstecz, &QShortcut::activated, this, [this] {
-        if (!stanEkranu.folder())
+        if (!stanEkranu.projekt().folder())
             return;
         const bool wSzukaniu = widokFolderu->pasekWyszukiwania()->isAncestorOf(focusWidget());
         stanEkranu.wycofaj();
@@ -159,7 +159,7 @@ TkmShell::TkmShell(const QStringList &argumenty, QWidget *rodzic)
     });
     auto *szukaj = new QShortcut(QKeySequence::Find, this);
     connect(szukaj, &QShortcut::activated, this, [this] {
-        if (!stanEkranu.folder())
+        if (!stanEkranu.projekt().folder())
             return;
         if (!stanEkranu.filtrWlaczony())
             stanEkranu._przelaczFiltr();
@@ -386,7 +386,7 @@ QWidget *TkmShell::_liniaStatusu()
 
 void TkmShell::_odswiezWidok()
 {
-    tytulProjektu->setText(stanEkranu._tytulProjektu());
+    tytulProjektu->setText(stanEkranu.projekt()._tytulProjektu());
     tytulFolderu->setText(stanEkranu.podpisFolderu());
     tytulProjektu->parentWidget()->setToolTip(stanEkranu.podpisFolderu());
     tytulProjektu->setToolTip(stanEkranu.podpisFolderu());
@@ -406,18 +406,18 @@ void TkmShell::_odswiezWidok()
     uslugi_okna::ustawIkoneAktualizacji(findChild<QToolButton *>(QStringLiteral("przycisk-aktualizacja")),
                                         stanEkranu.sprawdzamWersje(), stanEkranu.noweWydanie().has_value());
 
-    if (!stanEkranu.folder())
+    if (!stanEkranu.projekt().folder())
         cialo->setCurrentIndex(0);
-    else if (stanEkranu.blad()) {
-        tekstBledu->setText(*stanEkranu.blad());
+    else if (stanEkranu.projekt().blad()) {
+        tekstBledu->setText(*stanEkranu.projekt().blad());
         cialo->setCurrentIndex(1);
     } else
         cialo->setCurrentIndex(2);
-    if (stanEkranu.folder() != folderFokusu) {
+    if (stanEkranu.projekt().folder() != folderFokusu) {
         // A project just opened: the keys go to its table, not to the title bar's buttons;
         // the preflight's list of the previous one goes (the preview pane shows only files of
         // the open project).
-        folderFokusu = stanEkranu.folder();
+        folderFokusu = stanEkranu.projekt().folder();
         if (cialo->currentIndex() == 2)
             widokFolderu->tabela()->widok()->setFocus(Qt::OtherFocusReason);
         przeglad->hide();
@@ -439,7 +439,7 @@ void TkmShell::_odswiezPodglad()
     // Only a file of the open project: the selection outlives opening another one.
     QString pdf;
     const QStringList &zaznaczone = stanEkranu.zaznaczone();
-    const QString folder = stanEkranu.folder().value_or(QString());
+    const QString folder = stanEkranu.projekt().folder().value_or(QString());
     const auto wProjekcie = [&](const QString &sciezka) {
         return !folder.isEmpty() && sciezka.size() > folder.size() && sciezka.startsWith(folder) &&
                (sciezka[folder.size()] == QLatin1Char('/') || sciezka[folder.size()] == QLatin1Char('\\'));
@@ -462,7 +462,7 @@ void TkmShell::_odswiezStatus()
         plikPostepu->setText(postep->plik);
         status->setCurrentIndex(1);
     } else {
-        opisInstalacji->setText(stanEkranu._opisInstalacji());
+        opisInstalacji->setText(stanEkranu.projekt()._opisInstalacji());
         stanUstawien->setText(stanEkranu.stanUstawien());
         status->setCurrentIndex(0);
     }
@@ -471,7 +471,7 @@ void TkmShell::_odswiezStatus()
 void TkmShell::_odswiezObrobke()
 {
     tekstObrobki->setText(stanEkranu.tekstObrobki());
-    if (const std::optional<stan::ObrobkaWsadowa::Postep> &p = stanEkranu.postepWsadu()) {
+    if (const std::optional<tom::ObrobkaWsadowa::Postep> &p = stanEkranu.postepWsadu()) {
         postepObrobki->setRange(0, std::max(1, p->n));
         postepObrobki->setValue(std::clamp(p->i, 0, p->n));
     } else {

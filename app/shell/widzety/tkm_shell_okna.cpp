@@ -87,9 +87,9 @@ void TkmShell::pokazPrzeglad(const przeglad_wydruku::Przeglad &wynik)
 {
     // Opened anew, the list starts fresh; what was struck off before is history.
     przeglad->wyczysc();
-    przeglad->ustaw(wynik, przeglad_wydruku::naprawy(stanEkranu, wynik));
-    podstawaPrzegladu = {stanEkranu.pozycje().constData(), stanEkranu.pokolenieSkanu(),
-                         stanEkranu.infoPdf().size()};
+    przeglad->ustaw(wynik, przeglad_wydruku::naprawy(stanEkranu.projekt(), wynik));
+    podstawaPrzegladu = {stanEkranu.projekt().pozycje().constData(), stanEkranu.projekt().skan().pokolenie(),
+                         stanEkranu.projekt().infoPdf().size()};
     const bool bylUkryty = przeglad->isHidden();
     przeglad->show();
     if (bylUkryty) {
@@ -102,15 +102,17 @@ void TkmShell::pokazPrzeglad(const przeglad_wydruku::Przeglad &wynik)
 
 void TkmShell::_odswiezPrzeglad()
 {
-    if (przeglad->isHidden() || !stanEkranu.folder() || stanEkranu.skanujeSie() || stanEkranu.obrobkaPdf())
+    if (przeglad->isHidden() || !stanEkranu.projekt().folder() || stanEkranu.skanujeSie() ||
+        stanEkranu.obrobkaPdf())
         return;
-    const PodstawaPrzegladu teraz{stanEkranu.pozycje().constData(), stanEkranu.pokolenieSkanu(),
-                                  stanEkranu.infoPdf().size()};
+    const PodstawaPrzegladu teraz{stanEkranu.projekt().pozycje().constData(),
+                                  stanEkranu.projekt().skan().pokolenie(),
+                                  stanEkranu.projekt().infoPdf().size()};
     if (teraz == podstawaPrzegladu)
         return;
     podstawaPrzegladu = teraz;
-    const przeglad_wydruku::Przeglad wynik = przeglad_wydruku::sprawdzPrzedWydrukiem(stanEkranu);
-    przeglad->ustaw(wynik, przeglad_wydruku::naprawy(stanEkranu, wynik));
+    const przeglad_wydruku::Przeglad wynik = przeglad_wydruku::sprawdzPrzedWydrukiem(stanEkranu.projekt());
+    przeglad->ustaw(wynik, przeglad_wydruku::naprawy(stanEkranu.projekt(), wynik));
 }
 
 std::optional<bool> TkmShell::potwierdzWydruk(const QString &tekst)

@@ -1,11 +1,11 @@
 #include "app/shell/widzety/widok_tabeli.h"
 
 #include "app/shell/stan/klawiatura.h"
-#include "app/shell/stan/komorki.h"
 #include "app/shell/stan/przewijanie.h"
 #include "app/shell/widzety/delegat_tabeli.h"
 #include "app/shell/widzety/model_tabeli.h"
 #include "app/shell/widzety/podpowiedzi.h"
+#include "app/tom/komorki.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -516,7 +516,7 @@ void WidokTabeli::keyPressEvent(QKeyEvent *zdarzenie)
     case Qt::Key_Left:
     case Qt::Key_Right: {
         // Left folds an open folder, Right unfolds a folded one.
-        const bool zwiniety = stan.zwinniete().contains(pozycja.sciezka);
+        const bool zwiniety = stan.projekt().zwinniete().contains(pozycja.sciezka);
         if (pozycja.czyFolder && pozycja.maDzieci && zwiniety == (zdarzenie->key() == Qt::Key_Right)) {
             _ustawBiezacy(wiersz >= 0 ? wiersz : 0);
             stan._przelaczFolder(pozycja);

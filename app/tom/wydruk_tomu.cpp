@@ -1,11 +1,11 @@
-#include "app/shell/stan/wydruk_tomu.h"
+#include "app/tom/wydruk_tomu.h"
 
 #include "app/pdf_forming/zadanie_pdf.h"
 #include "app/platforma/platforma.h"
-#include "app/shell/stan/komorki.h"
-#include "app/shell/stan/tekst.h"
-#include "app/shell/stan/tkm_shell_state.h"
-#include "app/shell/stan/wsad_pdf.h"
+#include "app/tom/komorki.h"
+#include "app/tom/projekt.h"
+#include "app/tom/tekst.h"
+#include "app/tom/wsad_pdf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace tkm::stan {
+namespace tkm::tom {
 
 namespace {
 
@@ -38,32 +38,33 @@ QString kanoniczna(const QString &sciezka)
 
 } // namespace
 
-PlanWydruku zaplanujWydruk(const TkmShellState &stan, const QDateTime &teraz)
+PlanWydruku zaplanujWydruk(const tom::Projekt &projekt, const QDateTime &teraz)
 {
     PlanWydruku plan;
     const dane_projektu::DaneProjektu &dane =
-        stan.dane() ? *stan.dane() : dane_projektu::domyslneDaneProjektu();
+        projekt.dane() ? *projekt.dane() : dane_projektu::domyslneDaneProjektu();
     wydruk_pdf::OpisTomu &opis = plan.opis;
     opis.dwustronnie = dane.drukDwustronny;
-    opis.tytul = stan._tytulProjektu();
+    opis.tytul = projekt._tytulProjektu();
     opis.data = teraz;
     QString folderWydruku;
-    if (stan.folder()) {
-        plan.folderWydruku = platforma::polaczSciezke(*stan.folder(), folderWydrukuNazwa);
+    if (projekt.folder()) {
+        plan.folderWydruku = platforma::polaczSciezke(*projekt.folder(), folderWydrukuNazwa);
         folderWydruku = QDir::cleanPath(plan.folderWydruku);
     }
     plan.baza = wydruk_pdf::bazaNazwyTomu(dane.numerProjektu, dane.projekt, teraz.date());
-    plan.problemy = przeglad_wydruku::sprawdzPrzedWydrukiem(stan).problemy;
+    plan.problemy = przeglad_wydruku::sprawdzPrzedWydrukiem(projekt).problemy;
 
-    for (const drzewo::PozycjaListy &wiersz : stan.pozycje()) {
+    for (const drzewo::PozycjaListy &wiersz : projekt.pozycje()) {
         if (wiersz.czyFolder) {
             // The numbering gives a collapsed folder's files no numbers, so the volume leaves
             // them out too: printed numbers must match the table.
-            if (wiersz.zwiniety && wiersz.maDzieci && !stan._folderPomijany(wiersz.sciezka))
+            if (wiersz.zwiniety && wiersz.maDzieci && !projekt._folderPomijany(wiersz.sciezka))
                 plan.zwinieteFoldery << wiersz.nazwa;
             continue;
         }
-        if (!wiersz.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || stan._pomijanyPdf(wiersz))
+        if (!wiersz.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+            projekt._pomijanyPdf(wiersz))
             continue;
         if (wFolderzeWydruku(folderWydruku, wiersz)) {
             ++plan.zFolderuWydruku;
@@ -72,10 +73,10 @@ PlanWydruku zaplanujWydruk(const TkmShellState &stan, const QDateTime &teraz)
         // A reserve file stands for its reserved numbers: the volume prints them as blank
         // pages and never reads its PDF.
         const std::optional<int> rezerwa = numeracja::stronyRezerwy(wiersz);
-        const auto fakty = stan.infoPdf().constFind(wiersz.sciezka);
+        const auto fakty = projekt.infoPdf().constFind(wiersz.sciezka);
         if (!rezerwa) {
             if (const std::optional<przeglad_wydruku::Niedrukowalny> n =
-                    przeglad_wydruku::niedrukowalny(fakty == stan.infoPdf().cend() ? nullptr : &*fakty)) {
+                    przeglad_wydruku::niedrukowalny(fakty == projekt.infoPdf().cend() ? nullptr : &*fakty)) {
                 opis.pominiete.push_back({wiersz.nazwa, n->powod});
                 continue;
             }
@@ -83,10 +84,10 @@ PlanWydruku zaplanujWydruk(const TkmShellState &stan, const QDateTime &teraz)
         wydruk_pdf::DokumentTomu d;
         d.sciezka = wiersz.sciezka;
         d.nazwa = wiersz.nazwa;
-        d.grupa = stan._folderRodzica(wiersz.sciezka);
-        d.zakres = stan._zakresStrony(wiersz);
+        d.grupa = projekt._folderRodzica(wiersz.sciezka);
+        d.zakres = projekt._zakresStrony(wiersz);
         // The one builder of a row's footer, as the footer command stamps it.
-        d.stopka = wsad_pdf::parametryStopki(stan, wiersz, true, true);
+        d.stopka = wsad_pdf::parametryStopki(projekt, wiersz, true, true);
         if (numeracja::przekladka(wiersz)) {
             d.rodzaj = wydruk_pdf::RodzajDokumentu::przekladka;
         } else if (rezerwa) {
@@ -95,7 +96,7 @@ PlanWydruku zaplanujWydruk(const TkmShellState &stan, const QDateTime &teraz)
         }
         if (!d.zakres.isEmpty())
             plan.ostatniaStrona = std::max(
-                plan.ostatniaStrona, wsad_pdf::zakresStopki(stan, wiersz, d.stopka.pierwszyNumer).second);
+                plan.ostatniaStrona, wsad_pdf::zakresStopki(projekt, wiersz, d.stopka.pierwszyNumer).second);
         opis.dokumenty.push_back(d);
     }
     return plan;
@@ -245,4 +246,4 @@ void WydrukTomu::przerwij()
     praca.przerwij();
 }
 
-} // namespace tkm::stan
+} // namespace tkm::tom

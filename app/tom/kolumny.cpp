@@ -1,4 +1,4 @@
-#include "app/shell/stan/kolumny.h"
+#include "app/tom/kolumny.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "app/shell/stan/wpisy_reczne.h"
+#include "app/tom/wpisy_reczne.h"
 
-namespace tkm::stan {
+namespace tkm::tom {
 
 namespace {
 
@@ -70,4 +70,4 @@ QString WpisyReczne::nrPliku(const QString &sciezka,
     return wpisAlboZNazwy(reczneNrPliku, sciezka, nazwy, &nazwy_plikow::NazwaPliku::numer);
 }
 
-} // namespace tkm::stan
+} // namespace tkm::tom

@@ -1,9 +1,9 @@
-#include "app/shell/stan/przeglad_wydruku.h"
+#include "app/tom/przeglad_wydruku.h"
 
 #include "app/pdf_forming/auto_pliki.h"
-#include "app/shell/stan/komorki.h"
-#include "app/shell/stan/numeracja.h"
-#include "app/shell/stan/tkm_shell_state.h"
+#include "app/tom/komorki.h"
+#include "app/tom/numeracja.h"
+#include "app/tom/projekt.h"
 
 #include <QSet>
 
@@ -38,17 +38,17 @@ QString uwagaNumeracji(const nazwy_plikow::NazwaPliku &nazwa)
     return QStringLiteral("Numer pliku poza kolejnością albo powtórzony (Nr1/Nr2).");
 }
 
-void sprawdzFolder(const TkmShellState &stan, qsizetype i, QList<Problem> &problemy)
+void sprawdzFolder(const tom::Projekt &projekt, qsizetype i, QList<Problem> &problemy)
 {
-    const PozycjaListy &f = stan.pozycje()[i];
+    const PozycjaListy &f = projekt.pozycje()[i];
     if (f.zwiniety && f.maDzieci)
         problemy.append({RodzajProblemu::zwinietyFolder, f.sciezka, f.nazwa,
                          QStringLiteral("Folder zwinięty — jego pliki nie dostają numerów stron; rozwiń go "
                                         "przed drukiem.")});
-    if (f.zwiniety || !stan.dane() || !stan.dane()->autoPrzekladka)
+    if (f.zwiniety || !projekt.dane() || !projekt.dane()->autoPrzekladka)
         return;
     const std::optional<auto_pliki::PlanFolderu> plan = auto_pliki::zaplanujFolder(
-        plikiFolderu(stan.pozycje(), i), true, false, f.sciezka, stan.dane()->separator);
+        plikiFolderu(projekt.pozycje(), i), true, false, f.sciezka, projekt.dane()->separator);
     if (plan && !plan->pliki.isEmpty())
         problemy.append({RodzajProblemu::brakPrzekladki, f.sciezka, f.nazwa,
                          QStringLiteral("Brak przekładki „%1” — ustawienia projektu ją przewidują.")
@@ -184,7 +184,7 @@ int Przeglad::wierszeZProblemami() const
     return static_cast<int>(sciezki.size());
 }
 
-QList<Naprawa> naprawy(const TkmShellState &stan, const Przeglad &przeglad)
+QList<Naprawa> naprawy(const tom::Projekt &projekt, const Przeglad &przeglad)
 {
     QStringList nazwy, stopki, a4, a3;
     for (const Problem &p : przeglad.problemy) {
@@ -199,7 +199,7 @@ QList<Naprawa> naprawy(const TkmShellState &stan, const Przeglad &przeglad)
             break;
         case RodzajProblemu::obroc: {
             const pdf_info::InfoPdf *f = nullptr;
-            if (auto it = stan.infoPdf().constFind(p.sciezka); it != stan.infoPdf().cend())
+            if (auto it = projekt.infoPdf().constFind(p.sciezka); it != projekt.infoPdf().cend())
                 f = &*it;
             (f && f->format().startsWith(QLatin1String("A3")) ? a3 : a4) << p.sciezka;
             break;
@@ -227,23 +227,23 @@ QList<Naprawa> naprawy(const TkmShellState &stan, const Przeglad &przeglad)
     return wynik;
 }
 
-Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan)
+Przeglad sprawdzPrzedWydrukiem(const tom::Projekt &projekt)
 {
     Przeglad wynik;
-    const QList<PozycjaListy> &pozycje = stan.pozycje();
+    const QList<PozycjaListy> &pozycje = projekt.pozycje();
     for (qsizetype i = 0; i < pozycje.size(); ++i) {
         const PozycjaListy &p = pozycje[i];
         if (p.czyFolder) {
-            if (p.blad && !stan._folderPomijany(p.sciezka))
+            if (p.blad && !projekt._folderPomijany(p.sciezka))
                 wynik.problemy.append({RodzajProblemu::nieczytelny, p.sciezka, p.nazwa,
                                        QStringLiteral("Nie można odczytać folderu: %1 — jego plików nie ma "
                                                       "ani w tabeli, ani w numeracji stron.")
                                            .arg(*p.blad)});
-            if (!stan._folderPomijany(p.sciezka))
-                sprawdzFolder(stan, i, wynik.problemy);
+            if (!projekt._folderPomijany(p.sciezka))
+                sprawdzFolder(projekt, i, wynik.problemy);
             continue;
         }
-        const komorki::Wiersz w = komorki::przygotuj(stan, p);
+        const komorki::Wiersz w = komorki::przygotuj(projekt, p);
         if (w.wykluczony || !czyPdf(p))
             continue;
         if (w.nazwa && w.nazwa->zmianaNazwy())
@@ -257,17 +257,17 @@ Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan)
         sprawdzPdf(w, wynik.problemy);
     }
     // What the tree's limits kept out of the table, counted and named where the tree was read.
-    if (stan.pozaDrzewem().wierszy > 0 && !pozycje.isEmpty()) {
+    if (projekt.pozaDrzewem().wierszy > 0 && !pozycje.isEmpty()) {
         const PozycjaListy &ostatni = pozycje.last();
         wynik.problemy.append(
             {RodzajProblemu::limitWierszy, ostatni.sciezka, ostatni.nazwa,
              QStringLiteral("Tabela kończy się na %1 wierszach — dalszych %2%3 nie ma ani w tabeli, ani "
                             "w numeracji stron.")
                  .arg(drzewo::maksWierszy)
-                 .arg(stan.pozaDrzewem().wiecejWierszy ? QStringLiteral("ponad ") : QString())
-                 .arg(stan.pozaDrzewem().wierszy)});
+                 .arg(projekt.pozaDrzewem().wiecejWierszy ? QStringLiteral("ponad ") : QString())
+                 .arg(projekt.pozaDrzewem().wierszy)});
     }
-    for (const QString &folder : stan.pozaDrzewem().folderyZaGlebokie)
+    for (const QString &folder : projekt.pozaDrzewem().folderyZaGlebokie)
         wynik.problemy.append({RodzajProblemu::limitGlebokosci, folder, drzewo::nazwaOstatnia(folder),
                                QStringLiteral("Folder głębiej niż %1 poziomów: jego zawartości nie ma ani w "
                                               "tabeli, ani w numeracji stron.")

@@ -1,6 +1,6 @@
-#include "app/shell/stan/wpisy.h"
+#include "app/tom/wpisy.h"
 
-#include "app/shell/stan/numeracja.h"
+#include "app/tom/numeracja.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "app/shell/stan/wpisy.h"
+#include "app/tom/wpisy.h"
 
 #include <gtest/gtest.h>
 

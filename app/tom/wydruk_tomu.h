@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/pdf_forming/wydruk_pdf.h"
-#include "app/shell/stan/praca_w_tle.h"
-#include "app/shell/stan/przeglad_wydruku.h"
+#include "app/tom/praca_w_tle.h"
+#include "app/tom/przeglad_wydruku.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,9 +16,9 @@
 // The print volume of the open project ("Eksport PDF", `tkm wydruk`): what goes into it, in
 // table order and with the table's numbering, what the preflight says stands in its way, and
 // the owner that writes it away from the screen.
-namespace tkm::stan {
+namespace tkm::tom {
 
-class TkmShellState;
+class Projekt;
 
 struct PlanWydruku
 {
@@ -38,7 +38,7 @@ struct PlanWydruku
 // The volume of the open project: every counted PDF in table order, dividers and reserve
 // files marked, footers from the current numbering (ranges typed by hand honoured), the
 // preflight's problems beside it. Meant for a project whose scan has finished.
-PlanWydruku zaplanujWydruk(const TkmShellState &stan, const QDateTime &teraz);
+PlanWydruku zaplanujWydruk(const tom::Projekt &projekt, const QDateTime &teraz);
 
 // Where the plan's volume may not be written by `tkm wydruk --wyjscie`: over one of its own
 // sources (the user would lose that document). Empty when the path is free of them.
@@ -90,4 +90,4 @@ private:
     PracaWTle<QString, wydruk_pdf::ZapisTomu> praca;
 };
 
-} // namespace tkm::stan
+} // namespace tkm::tom

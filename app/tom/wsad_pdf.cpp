@@ -1,9 +1,9 @@
-#include "app/shell/stan/wsad_pdf.h"
+#include "app/tom/wsad_pdf.h"
 
 #include "app/pdf_forming/auto_pliki.h"
-#include "app/shell/stan/numeracja.h"
-#include "app/shell/stan/tekst.h"
-#include "app/shell/stan/tkm_shell_state.h"
+#include "app/tom/numeracja.h"
+#include "app/tom/projekt.h"
+#include "app/tom/tekst.h"
 
 namespace tkm::wsad_pdf {
 
@@ -103,16 +103,16 @@ QList<std::pair<int, int>> ciagiStron(QList<std::pair<int, int>> zakresy)
     return ciagi;
 }
 
-fp::Przeksztalcenie przeksztalcenie(const TkmShellState &stan, PolecenieWsadu polecenie,
+fp::Przeksztalcenie przeksztalcenie(const tom::Projekt &projekt, PolecenieWsadu polecenie,
                                     const PozycjaListy &w)
 {
     switch (polecenie) {
     case PolecenieWsadu::stopkaINumer:
-        return fp::WpisanieStopki{parametryStopki(stan, w, true, true)};
+        return fp::WpisanieStopki{parametryStopki(projekt, w, true, true)};
     case PolecenieWsadu::stopka:
-        return fp::WpisanieStopki{parametryStopki(stan, w, false, true)};
+        return fp::WpisanieStopki{parametryStopki(projekt, w, false, true)};
     case PolecenieWsadu::numer:
-        return fp::WpisanieStopki{parametryStopki(stan, w, true, false)};
+        return fp::WpisanieStopki{parametryStopki(projekt, w, true, false)};
     case PolecenieWsadu::usunStopke:
         return fp::UsuniecieStopki{};
     case PolecenieWsadu::usunWodny:
@@ -126,15 +126,15 @@ fp::Przeksztalcenie przeksztalcenie(const TkmShellState &stan, PolecenieWsadu po
 }
 
 // Why a file row is left out, none when the command takes it.
-std::optional<QString> powodPominiecia(const TkmShellState &stan, PolecenieWsadu polecenie,
+std::optional<QString> powodPominiecia(const tom::Projekt &projekt, PolecenieWsadu polecenie,
                                        const PozycjaListy &w)
 {
     if (!w.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         return QStringLiteral("to nie jest plik PDF");
-    if (stan._pomijanyPdf(w))
+    if (projekt._pomijanyPdf(w))
         return QStringLiteral("folder wykluczony z numeracji");
-    const auto info = stan.infoPdf().constFind(w.sciezka);
-    if (info == stan.infoPdf().cend())
+    const auto info = projekt.infoPdf().constFind(w.sciezka);
+    if (info == projekt.infoPdf().cend())
         return QStringLiteral("plik jeszcze nie sprawdzony");
     if (info->blad)
         return QStringLiteral("błąd odczytu: %1").arg(*info->blad);
@@ -145,54 +145,55 @@ std::optional<QString> powodPominiecia(const TkmShellState &stan, PolecenieWsadu
 
 } // namespace
 
-fp::ParametryStopki parametryStopki(const TkmShellState &stan, const PozycjaListy &wiersz, bool numer,
+fp::ParametryStopki parametryStopki(const tom::Projekt &projekt, const PozycjaListy &wiersz, bool numer,
                                     bool stopka)
 {
-    const dane_projektu::DaneProjektu &d = stan.dane() ? *stan.dane() : dane_projektu::domyslneDaneProjektu();
+    const dane_projektu::DaneProjektu &d =
+        projekt.dane() ? *projekt.dane() : dane_projektu::domyslneDaneProjektu();
     fp::ParametryStopki p;
     p.dwustronnie = d.drukDwustronny;
     p.numer = numer;
-    p.pierwszyNumer = stan._pierwszyNumerStrony(wiersz);
-    p.opisStopki = {stan._typInstalacji(), wiersz.nazwa, d.dataWStopce ? d.data.trimmed() : QString()};
+    p.pierwszyNumer = projekt._pierwszyNumerStrony(wiersz);
+    p.opisStopki = {projekt._typInstalacji(), wiersz.nazwa, d.dataWStopce ? d.data.trimmed() : QString()};
     p.stopka = stopka;
-    const auto zakres = stan.numeracja().constFind(wiersz.sciezka);
+    const auto zakres = projekt.numeracja().constFind(wiersz.sciezka);
     p.rezerwa = auto_pliki::tekstRezerwyDlaPliku(
         wiersz.nazwa,
-        zakres == stan.numeracja().cend() ? std::nullopt : std::optional<std::pair<int, int>>(*zakres));
+        zakres == projekt.numeracja().cend() ? std::nullopt : std::optional<std::pair<int, int>>(*zakres));
     return p;
 }
 
-std::pair<int, int> zakresStopki(const TkmShellState &stan, const PozycjaListy &wiersz, int pierwszyNumer)
+std::pair<int, int> zakresStopki(const tom::Projekt &projekt, const PozycjaListy &wiersz, int pierwszyNumer)
 {
-    const auto zakres = stan.numeracja().constFind(wiersz.sciezka);
-    if (zakres != stan.numeracja().cend() && !numeracja::maRecznyNr(wiersz.sciezka, stan.reczneNr()))
+    const auto zakres = projekt.numeracja().constFind(wiersz.sciezka);
+    if (zakres != projekt.numeracja().cend() && !numeracja::maRecznyNr(wiersz.sciezka, projekt.reczneNr()))
         return *zakres;
-    return {pierwszyNumer, pierwszyNumer + std::max(1, stan.infoPdf().value(wiersz.sciezka).strony) - 1};
+    return {pierwszyNumer, pierwszyNumer + std::max(1, projekt.infoPdf().value(wiersz.sciezka).strony) - 1};
 }
 
-PlanWsadu zaplanuj(const TkmShellState &stan, PolecenieWsadu polecenie, const QStringList &sciezki)
+PlanWsadu zaplanuj(const tom::Projekt &projekt, PolecenieWsadu polecenie, const QStringList &sciezki)
 {
     PlanWsadu plan;
     plan.polecenie = polecenie;
-    plan.folderProjektu = stan.folder().value_or(QString());
+    plan.folderProjektu = projekt.folder().value_or(QString());
     auto dodajPlik = [&](const PozycjaListy &w) {
-        if (const std::optional<QString> powod = powodPominiecia(stan, polecenie, w)) {
+        if (const std::optional<QString> powod = powodPominiecia(projekt, polecenie, w)) {
             const bool zamierzony = !w.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
-                                    stan._pomijanyPdf(w) ||
+                                    projekt._pomijanyPdf(w) ||
                                     (piszeStopke(polecenie) && numeracja::przekladka(w));
             plan.pominiete.append({w.sciezka, w.nazwa, *powod, zamierzony});
             return;
         }
-        Plik plik{w.sciezka, w.nazwa, przeksztalcenie(stan, polecenie, w), std::nullopt};
+        Plik plik{w.sciezka, w.nazwa, przeksztalcenie(projekt, polecenie, w), std::nullopt};
         if (const auto *s = std::get_if<fp::WpisanieStopki>(&plik.przeksztalcenie))
-            plik.strony = zakresStopki(stan, w, s->parametry.pierwszyNumer);
+            plik.strony = zakresStopki(projekt, w, s->parametry.pierwszyNumer);
         plan.pliki.append(std::move(plik));
     };
 
     if (sciezki.isEmpty()) {
-        for (const PozycjaListy &w : stan.pozycje()) {
+        for (const PozycjaListy &w : projekt.pozycje()) {
             if (w.czyFolder) {
-                if (w.zwiniety && w.maDzieci && !stan._folderPomijany(w.sciezka))
+                if (w.zwiniety && w.maDzieci && !projekt._folderPomijany(w.sciezka))
                     plan.pominiete.append(
                         {w.sciezka, w.nazwa,
                          QStringLiteral("folder zwinięty — jego pliki nie mają numerów stron")});
@@ -206,7 +207,7 @@ PlanWsadu zaplanuj(const TkmShellState &stan, PolecenieWsadu polecenie, const QS
     }
 
     QHash<QString, const PozycjaListy *> wedlugSciezki;
-    for (const PozycjaListy &w : stan.pozycje())
+    for (const PozycjaListy &w : projekt.pozycje())
         wedlugSciezki.insert(w.sciezka, &w);
     for (const QString &s : sciezki) {
         const PozycjaListy *w = wedlugSciezki.value(s);

@@ -12,17 +12,14 @@
 
 #include <optional>
 
-namespace tkm::stan {
-class TkmShellState;
-}
-namespace tkm {
-using stan::TkmShellState;
+namespace tkm::tom {
+class Projekt;
 }
 
 // What each cell of the project table says: its text, colour, tooltip and identity, and the
 // value the spreadsheet export writes for it. The table, `tkm tabela` and the export all call
-// these functions, so the three can never disagree. Pure functions of the main screen's
-// state and one row; nothing here draws.
+// these functions (through the open project's row records), so the three can never
+// disagree. Pure functions of the open project and one row; nothing here draws.
 namespace tkm::komorki {
 
 using drzewo::PozycjaListy;
@@ -80,25 +77,26 @@ struct Wiersz
     std::optional<kontrola_pliku::KontrolaPliku> kontrola; // only with facts
     const nazwy_plikow::NazwaPliku *nazwa = nullptr;       // none for folders
 };
-Wiersz przygotuj(const TkmShellState &stan, const PozycjaListy &wiersz);
+Wiersz przygotuj(const tom::Projekt &projekt, const PozycjaListy &wiersz);
 
 // Cell `kolumna` (0 to 16) as the table draws it. Column 0 has no text; column 1 is the name.
-Komorka komorka(const TkmShellState &stan, const Wiersz &wiersz, int kolumna);
+Komorka komorka(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna);
 // Its tooltip; empty when the cell has none.
-QString podpowiedz(const TkmShellState &stan, const Wiersz &wiersz, int kolumna);
-// What the spreadsheet export writes for a file row's column 1 to 16: a text, or for the
-// page count ("STRON") a number.
-QVariant wartoscEksportu(const TkmShellState &stan, const Wiersz &wiersz, int kolumna);
+QString podpowiedz(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna);
+// What the spreadsheet export writes for a file row's column 1 to 16, given the cell as
+// `komorka` draws it: a text, or for the page count ("STRON") a number.
+QVariant wartoscEksportu(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna,
+                         const Komorka &tekst);
 
 // The name cut into plain and highlighted runs (one plain run without markers).
 QList<nazwy_plikow::FragmentNazwy> nazwaPliku(const Wiersz &wiersz);
 // The name cell's tooltip: name, path, the remarks and the PDF description.
-QString podpowiedzNazwy(const TkmShellState &stan, const Wiersz &wiersz);
+QString podpowiedzNazwy(const tom::Projekt &projekt, const Wiersz &wiersz);
 
 // The watermark cell: "N/D", "?", "TAK", "PSP" or "NIE".
 QString wodny(const Wiersz &wiersz);
 // Colour of the page-count cell of a row with facts.
-Kolor kolorStron(const TkmShellState &stan, const Wiersz &wiersz);
+Kolor kolorStron(const tom::Projekt &projekt, const Wiersz &wiersz);
 
 // "RRRR-MM-DD GG:MM" in local time; empty without a time.
 QString formatujDate(const std::optional<QDateTime> &czas);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/project/nazwy_plikow.h"
-#include "app/shell/stan/numeracja.h"
+#include "app/tom/numeracja.h"
 
 #include <QHash>
 #include <QString>
 
-namespace tkm::stan {
+namespace tkm::tom {
 
 // The four cells a user may fill by hand.
 enum class RodzajWpisu { nr, segregator, grupa, nrPliku };
@@ -40,4 +40,4 @@ private:
     numeracja::ReczneWpisy reczneNrPliku;
 };
 
-} // namespace tkm::stan
+} // namespace tkm::tom

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/stan/praca_w_tle.h"
-#include "app/shell/stan/wsad_pdf.h"
+#include "app/tom/praca_w_tle.h"
+#include "app/tom/wsad_pdf.h"
 
 #include <QObject>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace tkm::stan {
+namespace tkm::tom {
 
 // Runs one batch of PDF files away from the screen: the progress line follows the file being
 // worked on, and "Przerwij" stops the batch between two files. The files done stay done; the
@@ -54,4 +54,4 @@ private:
     PracaWTle<Postep, wsad_pdf::WynikWsadu> praca;
 };
 
-} // namespace tkm::stan
+} // namespace tkm::tom

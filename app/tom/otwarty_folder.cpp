@@ -1,6 +1,6 @@
-#include "app/shell/stan/otwarty_folder.h"
+#include "app/tom/otwarty_folder.h"
 
-namespace tkm::stan {
+namespace tkm::tom {
 
 OtwartyFolder::Odczyt OtwartyFolder::czytaj(const QString &sciezka, const QSet<QString> &zwiniete)
 {
@@ -71,4 +71,4 @@ void OtwartyFolder::przelaczZwiniecie(const QString &folder)
         zwinieteFoldery.insert(folder);
 }
 
-} // namespace tkm::stan
+} // namespace tkm::tom

@@ -12,11 +12,11 @@
 
 #include <optional>
 
-namespace tkm::stan {
+namespace tkm::tom {
 
-// The project folder open on the screen: its tree as read, its settings and the names the
+// The open project folder: its tree as read, its settings and the names the
 // rules give its files, and which of its folders the user collapsed. A read replaces all of
-// it at once, so the screen never shows the tree of one folder with the names of another.
+// it at once, so nothing ever shows the tree of one folder with the names of another.
 class OtwartyFolder
 {
 public:
@@ -77,4 +77,4 @@ private:
     drzewo::PozaDrzewem poza;
 };
 
-} // namespace tkm::stan
+} // namespace tkm::tom

@@ -8,15 +8,12 @@
 
 #include <optional>
 
-namespace tkm::stan {
-class TkmShellState;
-}
-namespace tkm {
-using stan::TkmShellState;
+namespace tkm::tom {
+class Projekt;
 }
 
 // "Sprawdź przed wydrukiem": everything that stands between the open project and a correct
-// printed volume, each item with its row. A pure function of the main screen's state, so the
+// printed volume, each item with its row. A pure function of the open project, so the
 // window's report, `tkm sprawdz` and the print volume's confirmation show the same list.
 namespace tkm::przeglad_wydruku {
 
@@ -85,11 +82,11 @@ struct Naprawa
 // The fixes the list's problems allow, one per class present: every name in order (which
 // also closes file-number gaps), the footers of the files that are not OK, the "Obróć!" files
 // fitted to their sheet.
-QList<Naprawa> naprawy(const TkmShellState &stan, const Przeglad &przeglad);
+QList<Naprawa> naprawy(const tom::Projekt &projekt, const Przeglad &przeglad);
 
 // Looks at every row of the tree, filtered out or not; files in excluded folders are not
 // problems, and neither are the names of files that are never printed (notes, spreadsheets,
 // the program's own exports). Meant for a project whose scan has finished.
-Przeglad sprawdzPrzedWydrukiem(const TkmShellState &stan);
+Przeglad sprawdzPrzedWydrukiem(const tom::Projekt &projekt);
 
 } // namespace tkm::przeglad_wydruku

@@ -1,10 +1,10 @@
-#include "app/shell/stan/komorki.h"
+#include "app/tom/komorki.h"
 
 #include "app/pdf_info/wiersz_pdf.h"
 #include "app/platforma/platforma.h"
-#include "app/shell/stan/kolumny.h"
-#include "app/shell/stan/numeracja.h"
-#include "app/shell/stan/tkm_shell_state.h"
+#include "app/tom/kolumny.h"
+#include "app/tom/numeracja.h"
+#include "app/tom/projekt.h"
 
 #include <QRegularExpression>
 
@@ -23,21 +23,21 @@ const QString &tekstPlikuWykluczonego()
     return nd;
 }
 
-const nazwy_plikow::NazwaPliku *nazwaZeStanu(const TkmShellState &stan, const PozycjaListy &wiersz)
+const nazwy_plikow::NazwaPliku *nazwaZeStanu(const tom::Projekt &projekt, const PozycjaListy &wiersz)
 {
     if (wiersz.czyFolder)
         return nullptr;
-    const auto it = stan.nazwy().constFind(wiersz.sciezka);
-    return it == stan.nazwy().cend() ? nullptr : &*it;
+    const auto it = projekt.nazwy().constFind(wiersz.sciezka);
+    return it == projekt.nazwy().cend() ? nullptr : &*it;
 }
 
-wiersz_pdf::KontekstWiersza kontekst(const TkmShellState &stan, const PozycjaListy &wiersz)
+wiersz_pdf::KontekstWiersza kontekst(const tom::Projekt &projekt, const PozycjaListy &wiersz)
 {
     std::optional<kontrola_pliku::Zakres> zakres;
-    const auto it = stan.numeracja().constFind(wiersz.sciezka);
-    if (it != stan.numeracja().cend())
+    const auto it = projekt.numeracja().constFind(wiersz.sciezka);
+    if (it != projekt.numeracja().cend())
         zakres = *it;
-    return {stan.folder(), stan._typInstalacji(), zakres};
+    return {projekt.folder(), projekt._typInstalacji(), zakres};
 }
 
 // The three manual-entry columns: the map of entries and the field of the computed name.
@@ -48,27 +48,27 @@ struct Wpis
     QString podpowiedz;
 };
 
-Wpis wpis(const TkmShellState &stan, int kolumna)
+Wpis wpis(const tom::Projekt &projekt, int kolumna)
 {
     switch (kolumna) {
     case Kolumna::segr:
         return {
-            stan.reczneSegr(), &nazwy_plikow::NazwaPliku::segregator,
+            projekt.reczneSegr(), &nazwy_plikow::NazwaPliku::segregator,
             QStringLiteral("segregator z nazwy pliku (tekst: liczba rzymska albo arabska); prawy klawisz — "
                            "wpisz własny")};
     case Kolumna::gr:
-        return {stan.reczneGrupy(), &nazwy_plikow::NazwaPliku::grupa,
+        return {projekt.reczneGrupy(), &nazwy_plikow::NazwaPliku::grupa,
                 QStringLiteral("grupa z nazwy pliku; prawy klawisz — wpisz własny numer")};
     default:
         return {
-            stan.reczneNrPliku(), &nazwy_plikow::NazwaPliku::numer,
+            projekt.reczneNrPliku(), &nazwy_plikow::NazwaPliku::numer,
             QStringLiteral("numer pliku z nazwy; prawy klawisz — wpisz pierwszy numer (format trzech cyfr)")};
     }
 }
 
-QString wartoscWpisu(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
+QString wartoscWpisu(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna)
 {
-    const Wpis w = wpis(stan, kolumna);
+    const Wpis w = wpis(projekt, kolumna);
     const auto reczny = w.reczne.constFind(wiersz.pozycja.sciezka);
     if (reczny != w.reczne.cend())
         return *reczny;
@@ -205,22 +205,22 @@ char16_t kodIkony(Ikona ikona)
     return 0xe24d; // insert_drive_file
 }
 
-Wiersz przygotuj(const TkmShellState &stan, const PozycjaListy &wiersz)
+Wiersz przygotuj(const tom::Projekt &projekt, const PozycjaListy &wiersz)
 {
     Wiersz wynik{wiersz, false, nullptr, std::nullopt, nullptr};
-    wynik.wykluczony = stan._pomijanyPdf(wiersz);
-    wynik.nazwa = nazwaZeStanu(stan, wiersz);
+    wynik.wykluczony = projekt._pomijanyPdf(wiersz);
+    wynik.nazwa = nazwaZeStanu(projekt, wiersz);
     if (!wiersz.czyFolder && !wynik.wykluczony) {
-        const auto it = stan.infoPdf().constFind(wiersz.sciezka);
-        if (it != stan.infoPdf().cend()) {
+        const auto it = projekt.infoPdf().constFind(wiersz.sciezka);
+        if (it != projekt.infoPdf().cend()) {
             wynik.fakty = &*it;
-            wynik.kontrola = wiersz_pdf::kontrola(wiersz, *it, kontekst(stan, wiersz));
+            wynik.kontrola = wiersz_pdf::kontrola(wiersz, *it, kontekst(projekt, wiersz));
         }
     }
     return wynik;
 }
 
-Komorka komorka(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
+Komorka komorka(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna)
 {
     const PozycjaListy &p = wiersz.pozycja;
     Komorka k;
@@ -244,15 +244,15 @@ Komorka komorka(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
             break;
         k.tekst = tekstStron(wiersz);
         if (wiersz.fakty)
-            k.kolor = kolorStron(stan, wiersz);
+            k.kolor = kolorStron(projekt, wiersz);
         k.wycisz = wiersz.wykluczony;
         break;
     case Kolumna::nr:
         k.klucz = klucz("pdf-strona", p);
         if (p.czyFolder)
             break;
-        k.tekst = stan._zakresStrony(p);
-        if (numeracja::maRecznyNr(p.sciezka, stan.reczneNr()))
+        k.tekst = projekt._zakresStrony(p);
+        if (numeracja::maRecznyNr(p.sciezka, projekt.reczneNr()))
             k.kolor = Kolor::podstawowy;
         break;
     case Kolumna::dataPliku:
@@ -313,8 +313,8 @@ Komorka komorka(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
     case Kolumna::nrPliku: {
         static const char *const przedrostki[] = {"opis-segr", "opis-grupa", "opis-nrplik"};
         k.klucz = klucz(przedrostki[kolumna - Kolumna::segr], p);
-        k.tekst = wartoscWpisu(stan, wiersz, kolumna);
-        if (wpis(stan, kolumna).reczne.contains(p.sciezka))
+        k.tekst = wartoscWpisu(projekt, wiersz, kolumna);
+        if (wpis(projekt, kolumna).reczne.contains(p.sciezka))
             k.kolor = Kolor::podstawowy;
         break;
     }
@@ -340,24 +340,24 @@ Komorka komorka(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
     return k;
 }
 
-QString podpowiedz(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
+QString podpowiedz(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna)
 {
     const PozycjaListy &p = wiersz.pozycja;
     if (kolumna == Kolumna::nazwa)
-        return podpowiedzNazwy(stan, wiersz);
+        return podpowiedzNazwy(projekt, wiersz);
     if (kolumna == Kolumna::segr || kolumna == Kolumna::gr || kolumna == Kolumna::nrPliku) {
-        if (wpis(stan, kolumna).reczne.contains(p.sciezka))
+        if (wpis(projekt, kolumna).reczne.contains(p.sciezka))
             return QStringLiteral("wpis ręczny (tylko tabela otwartego okna); prawy klawisz — popraw albo "
                                   "przywróć wartość z nazwy");
-        return wpis(stan, kolumna).podpowiedz;
+        return wpis(projekt, kolumna).podpowiedz;
     }
     if (p.czyFolder)
         return QString();
     switch (kolumna) {
     case Kolumna::stron:
-        return stan._podpowiedzStron(p);
+        return projekt._podpowiedzStron(p);
     case Kolumna::nr:
-        if (numeracja::maRecznyNr(p.sciezka, stan.reczneNr()))
+        if (numeracja::maRecznyNr(p.sciezka, projekt.reczneNr()))
             return QStringLiteral(
                 "wpis ręczny (tylko tabela, nie zmienia PDF-a); przy kilku zaznaczonych plikach "
                 "numery idą kolejno od wpisanej wartości; prawy klawisz — popraw lub przywróć "
@@ -367,7 +367,7 @@ QString podpowiedz(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
             "do 004); dwuklik — wpisz własny");
     case Kolumna::wodny:
         if (wiersz.wykluczony)
-            return stan._podpowiedzPominieta();
+            return projekt._podpowiedzPominieta();
         if (!wiersz.fakty)
             return QStringLiteral("znak wodny w PDF (warstwa Watermark)");
         if (wiersz.fakty->warstwy.isEmpty())
@@ -379,7 +379,7 @@ QString podpowiedz(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
                               "stopka i numer strony");
     case Kolumna::ok:
         if (wiersz.wykluczony)
-            return stan._podpowiedzPominieta();
+            return projekt._podpowiedzPominieta();
         if (!wiersz.kontrola)
             return QStringLiteral("wynik kontroli: numer strony, stopka, rozdział, rezerwa");
         return wiersz_pdf::podpowiedzOk(*wiersz.kontrola);
@@ -394,12 +394,12 @@ QString podpowiedz(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
     }
 }
 
-QVariant wartoscEksportu(const TkmShellState &stan, const Wiersz &wiersz, int kolumna)
+QVariant wartoscEksportu(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna, const Komorka &tekst)
 {
     const PozycjaListy &p = wiersz.pozycja;
     switch (kolumna) {
     case Kolumna::nazwa:
-        return sciezkaWzgledna(p.sciezka, stan.folder().value_or(QString()));
+        return sciezkaWzgledna(p.sciezka, projekt.folder().value_or(QString()));
     case Kolumna::stron: {
         const QString tekst = tekstStron(wiersz);
         bool liczba = false;
@@ -412,7 +412,7 @@ QVariant wartoscEksportu(const TkmShellState &stan, const Wiersz &wiersz, int ko
     case Kolumna::strona:
         return wiersz.fakty ? wiersz.fakty->numerStrony.value_or(QString()) : QString();
     default:
-        return komorka(stan, wiersz, kolumna).tekst;
+        return tekst.tekst;
     }
 }
 
@@ -424,13 +424,13 @@ QList<nazwy_plikow::FragmentNazwy> nazwaPliku(const Wiersz &wiersz)
     return {{nazwa, 0, nazwa.size(), false, nazwy_plikow::RodzajZnacznika::blad}};
 }
 
-QString podpowiedzNazwy(const TkmShellState &stan, const Wiersz &wiersz)
+QString podpowiedzNazwy(const tom::Projekt &projekt, const Wiersz &wiersz)
 {
     const PozycjaListy &p = wiersz.pozycja;
     QString opisPdf;
-    const auto info = stan.infoPdf().constFind(p.sciezka);
-    if (info != stan.infoPdf().cend() && !p.czyFolder)
-        opisPdf = wiersz_pdf::opisPdf(p, *info, kontekst(stan, p));
+    const auto info = projekt.infoPdf().constFind(p.sciezka);
+    if (info != projekt.infoPdf().cend() && !p.czyFolder)
+        opisPdf = wiersz_pdf::opisPdf(p, *info, kontekst(projekt, p));
     // What the tree could not read is said first: a folder that could not be listed is never
     // just an empty one.
     if (p.blad)
@@ -454,10 +454,10 @@ QString wodny(const Wiersz &wiersz)
     return QStringLiteral("NIE");
 }
 
-Kolor kolorStron(const TkmShellState &stan, const Wiersz &wiersz)
+Kolor kolorStron(const tom::Projekt &projekt, const Wiersz &wiersz)
 {
     const PozycjaListy &p = wiersz.pozycja;
-    if (stan.dane() && !stan.dane()->liczStronyPrzekladka && numeracja::przekladka(p))
+    if (projekt.dane() && !projekt.dane()->liczStronyPrzekladka && numeracja::przekladka(p))
         return Kolor::blad;
     if (numeracja::stronyRezerwy(p))
         return Kolor::pomaranczowy;

@@ -1,4 +1,4 @@
-#include "app/shell/stan/tekst.h"
+#include "app/tom/tekst.h"
 
 #include <gtest/gtest.h>
 

@@ -11,11 +11,8 @@
 #include <optional>
 #include <utility>
 
-namespace tkm::stan {
-class TkmShellState;
-}
-namespace tkm {
-using stan::TkmShellState;
+namespace tkm::tom {
+class Projekt;
 }
 
 // One PDF command on many files of the volume: which files it touches and which it skips
@@ -74,17 +71,17 @@ struct PlanWsadu
 // The footer command's parameters for one row, from the numbering the table shows now: first
 // number from the row's range, the settings' two-sided option and date, the reserve text.
 // The font is left empty (the run adds it once for all files).
-formowanie_pdf::ParametryStopki parametryStopki(const TkmShellState &stan, const drzewo::PozycjaListy &wiersz,
-                                                bool numer, bool stopka);
+formowanie_pdf::ParametryStopki parametryStopki(const tom::Projekt &projekt,
+                                                const drzewo::PozycjaListy &wiersz, bool numer, bool stopka);
 
 // The numbers a footer gives the row from `pierwszyNumer` on: its "NR" range, which for a
 // reserve file reaches past its own pages.
-std::pair<int, int> zakresStopki(const TkmShellState &stan, const drzewo::PozycjaListy &wiersz,
+std::pair<int, int> zakresStopki(const tom::Projekt &projekt, const drzewo::PozycjaListy &wiersz,
                                  int pierwszyNumer);
 
 // The files of the selection (`sciezki`, in selection order), or every counted PDF of the
 // project when `sciezki` is empty.
-PlanWsadu zaplanuj(const TkmShellState &stan, PolecenieWsadu polecenie, const QStringList &sciezki);
+PlanWsadu zaplanuj(const tom::Projekt &projekt, PolecenieWsadu polecenie, const QStringList &sciezki);
 
 struct WynikPliku
 {

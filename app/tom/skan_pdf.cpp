@@ -1,4 +1,4 @@
-#include "app/shell/stan/skan_pdf.h"
+#include "app/tom/skan_pdf.h"
 
 #include "app/pdf_forming/dokument_pdf.h"
 
@@ -9,7 +9,7 @@
 #include <atomic>
 #include <mutex>
 
-namespace tkm::stan {
+namespace tkm::tom {
 
 using drzewo::PozycjaListy;
 using pdf_info::InfoPdf;
@@ -259,4 +259,4 @@ void SkanPdf::przekazWyniki(Skan &skan)
     poWynikach(std::move(nowe));
 }
 
-} // namespace tkm::stan
+} // namespace tkm::tom

@@ -14,8 +14,8 @@
 #include <vector>
 
 // The running page numbering of the printed volume and the sheets it takes. Everything here
-// is a pure function of the tree rows, the PDF facts and the project settings; the main
-// screen stores the results and draws them.
+// is a pure function of the tree rows, the PDF facts and the project settings; the open
+// project (`tom::Projekt`) stores the results and every front shows them.
 namespace tkm::numeracja {
 
 using drzewo::PozycjaListy;
@@ -62,7 +62,7 @@ struct NumeracjaISumy
     Numeracja numeracja;
     Sumy sumy;
 };
-// The page numbers and the running totals of the rows, in one pass over them: the screen
+// The page numbers and the running totals of the rows, in one pass over them: the project
 // computes both after every change of the facts, so a pass must stay linear in the rows.
 NumeracjaISumy numerujISumuj(const QList<PozycjaListy> &wiersze, const Kontekst &kontekst);
 Numeracja numerujPdf(const QList<PozycjaListy> &wiersze, const Kontekst &kontekst);

@@ -1,4 +1,4 @@
-#include "app/shell/stan/numeracja.h"
+#include "app/tom/numeracja.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "app/pdf_info/pdf_info.h"
 #include "app/project/drzewo.h"
-#include "app/shell/stan/numeracja.h"
+#include "app/tom/numeracja.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace tkm::stan {
+namespace tkm::tom {
 
 // Progress of one PDF scan, shown in the status line.
 struct PostepSkanu
@@ -108,4 +108,4 @@ private:
     QThreadPool czytelnicy;
 };
 
-} // namespace tkm::stan
+} // namespace tkm::tom

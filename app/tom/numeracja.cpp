@@ -1,4 +1,4 @@
-#include "app/shell/stan/numeracja.h"
+#include "app/tom/numeracja.h"
 
 #include "app/project/nazwy_plikow.h"
 #include "app/sheets/odmiana.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-namespace tkm::stan {
+namespace tkm::tom {
 
 // One long job run away from the screen (a batch of files, a print volume): the window stays
 // responsive, the progress line follows the job, and "Przerwij" stops it at its next step.
@@ -116,4 +116,4 @@ private:
     QTimer zegar;
 };
 
-} // namespace tkm::stan
+} // namespace tkm::tom

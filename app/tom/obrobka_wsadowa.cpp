@@ -1,6 +1,6 @@
-#include "app/shell/stan/obrobka_wsadowa.h"
+#include "app/tom/obrobka_wsadowa.h"
 
-namespace tkm::stan {
+namespace tkm::tom {
 
 QString ObrobkaWsadowa::Postep::tekst() const
 {
@@ -37,4 +37,4 @@ void ObrobkaWsadowa::przerwij()
     praca.przerwij();
 }
 
-} // namespace tkm::stan
+} // namespace tkm::tom
