@@ -8,6 +8,7 @@
 #include "app/project/drzewo.h"
 #include "app/project/nazwy_plikow.h"
 #include "app/project/zmiana_nazw.h"
+#include "app/tom/dziennik.h"
 
 #include <QDir>
 
@@ -74,7 +75,7 @@ int _zmienNazwy(const QStringList &argumenty)
     if (!tak)
         return sukces;
 
-    const zmiana_nazw::WynikZmianNazw wynik = zmiana_nazw::zmienNazwy(zmiany);
+    const zmiana_nazw::WynikZmianNazw wynik = tom::zmienNazwy(folder, zmiany);
     wypisz(wynik.podsumowanie());
     for (const QString &blad : wynik.bledy)
         wypiszBlad(jednaLinia(blad));

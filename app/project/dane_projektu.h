@@ -21,6 +21,8 @@ namespace tkm::dane_projektu {
 using MapaUstawien = nlohmann::ordered_json;
 
 inline constexpr QLatin1String plikUstawien{"ustawienia-projektu.json"};
+// The hidden folder where the program keeps the project's journal of changes.
+inline constexpr char folderDziennika[] = ".teczkomat";
 
 // "PDF wydruk", "DWG": folders whose files take no page numbers unless the project says so.
 const QStringList &domyslneWykluczenia();

@@ -137,6 +137,9 @@ QList<PozycjaListy> czytajFolder(const QString &sciezka)
         p.czyFolder = fs::is_directory(wpis.symlink_status(kodTypu));
         if (!p.czyFolder && p.nazwa.toLower() == dane_projektu::plikUstawien)
             continue;
+        // The project's journal and the originals it keeps are the program's, not documents.
+        if (p.czyFolder && p.nazwa == QLatin1String(dane_projektu::folderDziennika))
+            continue;
         // A save in progress, or what a killed one left: never a row (a batch rename would
         // rename it); a leftover whose program is gone is removed on the way.
         if (!p.czyFolder && platforma::plikTymczasowyZapisu(p.nazwa)) {

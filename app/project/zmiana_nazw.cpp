@@ -131,9 +131,10 @@ WynikZmianNazw zmienNazwy(const QList<Zmiana> &zmiany)
         }
         const platforma::WynikZmianyNazwy zmieniono =
             platforma::zmienNazweBezZastepowania(zmiana.sciezka, cel, zmiana.tozsamosc);
-        if (zmieniono.ok())
+        if (zmieniono.ok()) {
             ++wynik.zmienione;
-        else if (zmieniono.istnieje) // created by someone else after the check above
+            wynik.zrobione.append({zmiana.sciezka, cel});
+        } else if (zmieniono.istnieje) // created by someone else after the check above
             wynik.bledy.append(kolizja);
         else
             wynik.bledy.append(QStringLiteral("%1 — %2").arg(zmiana.nazwa, zmieniono.blad));

@@ -68,6 +68,7 @@ struct WynikZmianNazw
 {
     int zmienione = 0;
     QStringList bledy;
+    QList<std::pair<QString, QString>> zrobione; // each rename done: old path, new path
 
     // "Zmieniono nazwy: {n}", or "Zmieniono: {n}, pominięto: {m}" after failures.
     QString podsumowanie() const;

@@ -1,6 +1,7 @@
 #include "app/tom/wsad_pdf.h"
 
 #include "app/pdf_forming/auto_pliki.h"
+#include "app/tom/dziennik.h"
 #include "app/tom/numeracja.h"
 #include "app/tom/projekt.h"
 #include "app/tom/tekst.h"
@@ -337,12 +338,29 @@ QStringList WynikWsadu::raport() const
     return linie;
 }
 
+namespace {
+
+// The source's length when the job appended its changes to it instead of rewriting it.
+std::optional<qint64> dlugoscPrzedDopisaniem(const fp::WynikZadania &)
+{
+    return std::nullopt;
+}
+
+} // namespace
+
 WynikWsadu wykonaj(const PlanWsadu &plan, fp::TrybZapisu tryb,
                    const std::function<bool(int, const Plik &)> &postep)
 {
     WynikWsadu wynik;
     wynik.polecenie = plan.polecenie;
     wynik.pominiete = plan.pominiete;
+    // Files of the project changed in place go into its journal, so the batch can be undone.
+    std::optional<tom::Dziennik> dziennik;
+    if (tryb == fp::TrybZapisu::nadpisz && !plan.folderProjektu.isEmpty() && !plan.pliki.isEmpty()) {
+        dziennik.emplace(plan.folderProjektu);
+        dziennik->przytnij();
+        dziennik->rozpocznij(tytul(plan.polecenie));
+    }
     // The font is looked up once for the whole batch, not once per file.
     std::optional<QByteArray> czcionka;
     if (piszeStopke(plan.polecenie) && !plan.pliki.isEmpty())
@@ -359,8 +377,21 @@ WynikWsadu wykonaj(const PlanWsadu &plan, fp::TrybZapisu tryb,
                                plan.folderProjektu, plan.zgodaNaTylkoDoOdczytu};
         if (auto *s = std::get_if<fp::WpisanieStopki>(&zadanie.przeksztalcenie))
             s->parametry.czcionka = czcionka;
-        wynik.pliki.append({plik.sciezka, fp::wykonajZadanie(zadanie)});
+        wynik.pliki.append({plik.sciezka, wykonajZDziennikiem(zadanie, dziennik ? &*dziennik : nullptr)});
     }
+    return wynik;
+}
+
+fp::WynikZadania wykonajZDziennikiem(const fp::ZadaniePdf &zadanie, tom::Dziennik *dziennik)
+{
+    std::optional<tom::Dziennik::Przed> przed;
+    if (dziennik && zadanie.tryb == fp::TrybZapisu::nadpisz)
+        przed = dziennik->przedZapisem(zadanie.zrodlo);
+    fp::WynikZadania wynik = fp::wykonajZadanie(zadanie);
+    if (przed)
+        if (const std::optional<tom::ZmianaPliku> z =
+                dziennik->poZapisie(*przed, wynik.ok(), dlugoscPrzedDopisaniem(wynik)))
+            dziennik->dopisz(*z);
     return wynik;
 }
 

@@ -12,8 +12,9 @@
 #include <utility>
 
 namespace tkm::tom {
+class Dziennik;
 class Projekt;
-}
+} // namespace tkm::tom
 
 // One PDF command on many files of the volume: which files it touches and which it skips
 // and why (the confirmation shows both), then every file through the one job, in place or as
@@ -106,7 +107,13 @@ struct WynikWsadu
     QStringList raport() const;
 };
 
-// Runs the plan. `postep` is called before each file with its 0-based index; returning false
+// Runs one job; a file of the project overwritten in place goes into `dziennik` (when given)
+// so that it can be undone.
+formowanie_pdf::WynikZadania wykonajZDziennikiem(const formowanie_pdf::ZadaniePdf &zadanie,
+                                                 tom::Dziennik *dziennik);
+
+// Runs the plan; writing in place, it records the files it changed in the project's journal
+// as one operation. `postep` is called before each file with its 0-based index; returning false
 // stops the batch there (files done stay done). Safe to run on a worker thread.
 WynikWsadu wykonaj(const PlanWsadu &plan, formowanie_pdf::TrybZapisu tryb,
                    const std::function<bool(int i, const Plik &plik)> &postep = {});

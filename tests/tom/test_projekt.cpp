@@ -80,8 +80,9 @@ TEST(Projekt, RecordsAgreeWithTheCellsTheyAreMadeOf)
             const komorki::Komorka komorka = komorki::komorka(projekt, swiezy, k);
             EXPECT_EQ(rekord.komorki[static_cast<size_t>(k)], komorka);
             EXPECT_EQ(rekord.podpowiedzi[static_cast<size_t>(k)], komorki::podpowiedz(projekt, swiezy, k));
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_EQ(rekord.eksport[k - 1], komorki::wartoscEksportu(projekt, swiezy, k, komorka));
+            }
         }
     }
 }

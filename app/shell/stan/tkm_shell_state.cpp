@@ -72,6 +72,7 @@ constexpr char16_t czyszczenie = 0xe0b8; // clear_all
 constexpr char16_t wodny = 0xe53c;       // layers_clear
 constexpr char16_t format = 0xe85b;      // aspect_ratio
 constexpr char16_t przeglad = 0xe862;    // assignment_turned_in
+constexpr char16_t cofnij = 0xe166;      // undo
 } // namespace ikona
 
 namespace {
@@ -112,7 +113,19 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
     const auto ikonaKolumny = [this](int indeks) {
         return ukryteKolumny().contains(indeks) ? ikona::polePuste : ikona::polePelne;
     };
+    // The newest operation the project's journal can take back, named in the entry.
+    std::optional<tom::Operacja> doCofniecia;
+    QString miejsce;
+    if (otwarty && !projekt().blad()) {
+        const tom::Dziennik dziennik(*projekt().folder());
+        doCofniecia = dziennik.ostatnia();
+        miejsce = QStringLiteral("kopie sprzed zmian: %1").arg(tom::opisMiejsca(dziennik.zajeteMiejsce()));
+    }
     QList<PozycjaMenu> menu{
+        {QStringLiteral("cofnij"),
+         doCofniecia ? QStringLiteral("Cofnij: %1").arg(doCofniecia->opis()) : QStringLiteral("Cofnij"),
+         doCofniecia ? miejsce : QStringLiteral("nic do cofnięcia"), ikona::cofnij,
+         doCofniecia.has_value() && !trwajacaObrobka && !obrobkaPrzerywalna()},
         {QStringLiteral("dane"), QStringLiteral("Dane projektu"),
          QStringLiteral("projekt, instalacja, wykonawca, data"), ikona::edycja, otwarty},
         {QStringLiteral("odswiez"), QStringLiteral("Odśwież listę"),
@@ -149,6 +162,23 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
     for (const wsad_pdf::PolecenieWsadu p : wsad_pdf::polecenia())
         menu.insert(++gdzie, {wsad_pdf::klucz(p), wsad_pdf::tytul(p), zakres, ikonaWsadu(p), zapis});
     return menu;
+}
+
+void TkmShellState::_cofnij()
+{
+    if (!projekt().folder() || _obrobkaTrwa() || obrobkaPrzerywalna())
+        return;
+    tom::Dziennik dziennik(*projekt().folder());
+    const std::optional<tom::WynikCofniecia> wynik = dziennik.cofnijOstatnia();
+    if (!wynik) {
+        _komunikat(QStringLiteral("Nic do cofnięcia"));
+        return;
+    }
+    _odswiez();
+    _oknoInfo({przyciskRaportu()}, wynik->ok() ? ikona_info::sukces : ikona_info::ostrzezenie,
+              wynik->raport().join(QLatin1Char('\n')),
+              wynik->ok() ? QStringLiteral("Cofnij — gotowe")
+                          : QStringLiteral("Cofnij — nie wszystko cofnięto"));
 }
 
 QList<PrzyciskPaska> TkmShellState::przyciskiPaska() const
@@ -258,6 +288,8 @@ void TkmShellState::wybierzZMenu(const QString &klucz)
         _otworzStroneProgramu();
     } else if (klucz == QLatin1String("zamknij")) {
         _zakoncz();
+    } else if (klucz == QLatin1String("cofnij")) {
+        _cofnij();
     } else if (klucz == QLatin1String("version")) {
         // The version entry is information only.
     } else {

@@ -8,6 +8,7 @@
 #include "app/shell/stan/sprawdzanie_wersji.h"
 #include "app/shell/stan/uklad_kolumn.h"
 #include "app/shell/stan/zaznaczenie.h"
+#include "app/tom/dziennik.h"
 #include "app/tom/obrobka_wsadowa.h"
 #include "app/tom/projekt.h"
 #include "app/tom/wsad_pdf.h"
@@ -110,6 +111,9 @@ public:
     void _przelaczKolumne(int indeks);
     // Chooses a main-menu entry by its key.
     void wybierzZMenu(const QString &klucz);
+    // "Cofnij": takes back the project's newest operation still in its journal and reports
+    // what came back and which files were left because they changed since.
+    void _cofnij();
 
     bool filtrAktywny() const;
 

@@ -24,7 +24,7 @@ void TkmShellState::_zmienNazwy()
     if (!ja || !wybrane || wybrane->isEmpty())
         return;
 
-    const zmiana_nazw::WynikZmianNazw wynik = zmiana_nazw::zmienNazwy(*wybrane);
+    const zmiana_nazw::WynikZmianNazw wynik = tom::zmienNazwy(*projekt().folder(), *wybrane);
     QHash<QString, QString> nowe;
     for (const zmiana_nazw::Zmiana &z : *wybrane) {
         const QString cel = zmiana_nazw::sciezkaPoZmianie(z.sciezka, z.nowaNazwa);

@@ -257,13 +257,19 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz,
         QString(), std::move(przeksztalcenie), projekt().folder().value_or(QString())};
     // Everything that touches the file runs away from the screen: a slow share or a large
     // drawing must not freeze the window.
-    obserwator->setFuture(QtConcurrent::run([zadanie] {
+    // A file changed in place goes into the project's journal: "Cofnij" takes it back.
+    obserwator->setFuture(QtConcurrent::run([zadanie, tytul] {
         formowanie_pdf::ZadaniePdf z = zadanie;
         if (auto *s = std::get_if<formowanie_pdf::WpisanieStopki>(&z.przeksztalcenie))
             s->parametry = formowanie_pdf::stopkaZCzcionka(s->parametry);
         if (auto *p = std::get_if<formowanie_pdf::Podzial>(&z.przeksztalcenie))
             p->czcionka = czcionki_pdf::wczytajCzcionkeWydruku();
-        return formowanie_pdf::wykonajZadanie(z);
+        if (z.folderProjektu.isEmpty())
+            return formowanie_pdf::wykonajZadanie(z);
+        tom::Dziennik dziennik(z.folderProjektu);
+        dziennik.przytnij();
+        dziennik.rozpocznij(tytul);
+        return wsad_pdf::wykonajZDziennikiem(z, &dziennik);
     }));
 }
 
