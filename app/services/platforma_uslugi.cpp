@@ -87,6 +87,16 @@ WynikOperacji usunTrwale(const QString &sciezka)
     return {};
 }
 
+WynikKosza doKosza(const QString &sciezka)
+{
+    std::error_code blad;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(sciezkaSystemowa(sciezka), blad)))
+        return {blad ? opisBleduSystemu(blad.value()) : QStringLiteral("Nie ma takiego pliku"), false};
+    if (QFile::moveToTrash(sciezka))
+        return {};
+    return {QString(), true};
+}
+
 QString folderAktualizacji()
 {
 #ifdef Q_OS_WIN

@@ -40,6 +40,17 @@ bool uruchomOdlaczony(const QString &sciezka);
 // Symbolic links are removed, never followed. What was deleted before a failure stays deleted.
 WynikOperacji usunTrwale(const QString &sciezka);
 
+// Moves a file or folder to the system's trash (the recycle bin on Windows). `bezKosza` when
+// it exists but the system keeps no trash for it (a network drive, a removable disk): the
+// caller decides whether to delete it for good.
+struct WynikKosza
+{
+    QString blad;
+    bool bezKosza = false;
+    bool ok() const { return blad.isEmpty() && !bezKosza; }
+};
+WynikKosza doKosza(const QString &sciezka);
+
 // The per-user folder that downloaded installers go to (not created here): under
 // LOCALAPPDATA on Windows, the per-user cache folder elsewhere — never a folder that other
 // users can write to. Empty when the system names no such folder.

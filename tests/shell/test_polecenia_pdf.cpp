@@ -46,13 +46,13 @@ public:
     QString przycisk = QStringLiteral("-wykonaj");
     QStringList pytania; // "{title}|{key}|{subtitle}"
     std::optional<bool> pytajNadpisz(const QString &tekst, const QString &przyrostek, const QString &tytul,
-                                     const QString &klucz) override
+                                     const QString &klucz, bool domyslnie) override
     {
-        okno_nadpisywania::OknoNadpisywania okno(tekst, przyrostek, tytul, klucz);
+        okno_nadpisywania::OknoNadpisywania okno(tekst, przyrostek, tytul, klucz, domyslnie);
         auto *pole = okno.findChild<QCheckBox *>(klucz);
         if (!pole)
             qFatal("no check box %s", qPrintable(klucz));
-        if (zaznacz)
+        if (zaznacz != pole->isChecked())
             QTest::mouseClick(pole, Qt::LeftButton, {}, QPoint(8, pole->height() / 2));
         const QString podtytul = okno.findChild<QLabel *>(klucz + QStringLiteral("-podtytul"))->text();
         pytania << QStringList{tytul, klucz, podtytul}.join(QLatin1Char('|'));

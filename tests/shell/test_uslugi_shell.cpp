@@ -118,7 +118,7 @@ private Q_SLOTS:
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
     }
 
-    void deletingAsksOnceAndRemovesForGood()
+    void deletingAsksOnceAndMovesToTheTrash()
     {
         QTemporaryDir dir;
         const QString projekt = dir.filePath(QStringLiteral("2026-EL-Szkoła"));
@@ -144,12 +144,13 @@ private Q_SLOTS:
         QCOMPARE(
             rozmowa.pytaniaOUsuniecie[0],
             (QStringList{QStringLiteral("Usunąć?"),
-                         QStringLiteral("Usunąć folder „3 Rozdzielnice” wraz z całą zawartością?\n\nPlik nie "
-                                        "trafi do kosza — tej operacji nie można cofnąć.")}));
+                         QStringLiteral("Usunąć folder „3 Rozdzielnice” wraz z całą zawartością?\n\nTrafi do "
+                                        "kosza systemu — stamtąd można go przywrócić.")}));
         QVERIFY(QFileInfo::exists(folder.sciezka));
         QVERIFY(rozmowa.komunikaty.isEmpty());
 
-        // Confirmed once: the folder goes with everything in it, and the table is re-read.
+        // Confirmed once: the folder goes to the trash with everything in it, and the table is
+        // re-read.
         rozmowa.usuwac = true;
         stan._usunPozycje(folder);
         QCOMPARE(rozmowa.pytaniaOUsuniecie.size(), 2);
@@ -162,9 +163,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(plik.sciezka)); // gone meanwhile: the failure is reported
         stan._usunPozycje(plik);
         QCOMPARE(rozmowa.pytaniaOUsuniecie.last().value(1),
-                 QStringLiteral(
-                     "Usunąć plik „1.001 Opis.pdf”?\n\nPlik nie trafi do kosza — tej operacji nie można "
-                     "cofnąć."));
+                 QStringLiteral("Usunąć plik „1.001 Opis.pdf”?\n\nTrafi do kosza systemu — stamtąd można go "
+                                "przywrócić."));
         QVERIFY(rozmowa.komunikaty.last().startsWith(QStringLiteral("Nie udało się usunąć: ")));
     }
 

@@ -38,8 +38,8 @@ class RozmowaWsadu : public testy::RozmowaNagrywana
 public:
     std::optional<bool> nadpisz = false;
     QStringList pytania; // the text of each overwrite question
-    std::optional<bool> pytajNadpisz(const QString &tekst, const QString &, const QString &,
-                                     const QString &) override
+    std::optional<bool> pytajNadpisz(const QString &tekst, const QString &, const QString &, const QString &,
+                                     bool) override
     {
         pytania << tekst;
         return nadpisz;

@@ -113,10 +113,12 @@ public:
     // The questions of the PDF commands; unanswered, nothing is transformed.
 
     // Overwrite the source or write a new file with the suffix: true to overwrite, false for
-    // a new file, none when cancelled. `klucz` identifies the check box ("format-nadpisz").
+    // a new file, none when cancelled. `klucz` identifies the check box ("format-nadpisz");
+    // `domyslnie` is its first state (the batches write in place: "Cofnij" takes them back).
     virtual std::optional<bool> pytajNadpisz(const QString &tekst, const QString &przyrostek,
-                                             const QString &tytul, const QString &klucz)
+                                             const QString &tytul, const QString &klucz, bool domyslnie)
     {
+        Q_UNUSED(domyslnie);
         Q_UNUSED(tekst);
         Q_UNUSED(przyrostek);
         Q_UNUSED(tytul);

@@ -218,7 +218,8 @@ public:
     std::optional<bool> _pytajNadpisz(formowanie_pdf::ArkuszDocelowy arkusz);
     std::optional<bool> _pytajNadpiszOgolne(const QString &tekst, const QString &przyrostek,
                                             const QString &tytul,
-                                            const QString &klucz = QStringLiteral("czyszczenie-nadpisz"));
+                                            const QString &klucz = QStringLiteral("czyszczenie-nadpisz"),
+                                            bool domyslnie = false);
     // Runs one PDF job on the row's file in the background (over the source, or as a new file
     // beside it); then refreshes the table, selects the file written, says `komunikatWyniku`
     // of the outcome when given, and shows the report unless `pokazWynik` is off.

@@ -168,9 +168,10 @@ std::optional<bool> TkmShellState::_pytajNadpisz(ArkuszDocelowy arkusz)
 }
 
 std::optional<bool> TkmShellState::_pytajNadpiszOgolne(const QString &tekst, const QString &przyrostek,
-                                                       const QString &tytul, const QString &klucz)
+                                                       const QString &tytul, const QString &klucz,
+                                                       bool domyslnie)
 {
-    return rozmowa.pytajNadpisz(tekst, przyrostek, tytul, klucz);
+    return rozmowa.pytajNadpisz(tekst, przyrostek, tytul, klucz, domyslnie);
 }
 
 // --- The driver ---------------------------------------------------------------------------

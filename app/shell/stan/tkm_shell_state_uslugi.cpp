@@ -56,12 +56,25 @@ void TkmShellState::_usunPozycje(const PozycjaListy &wiersz)
     const QString co = wiersz.czyFolder
                            ? QStringLiteral("folder „%1” wraz z całą zawartością").arg(wiersz.nazwa)
                            : QStringLiteral("plik „%1”").arg(wiersz.nazwa);
+    // To the system's trash, where it can be taken back from; only where the system has no
+    // trash for the place is the user asked once more, plainly, before deleting for good.
     const QString tekst =
-        QStringLiteral("Usunąć %1?\n\nPlik nie trafi do kosza — tej operacji nie można cofnąć.").arg(co);
+        QStringLiteral("Usunąć %1?\n\nTrafi do kosza systemu — stamtąd można go przywrócić.").arg(co);
     QPointer<TkmShellState> ja(this);
     if (!rozmowa.potwierdzUsuniecie(QStringLiteral("Usunąć?"), tekst) || !ja)
         return;
-    const platforma::WynikOperacji wynik = platforma::usunTrwale(wiersz.sciezka);
+    platforma::WynikOperacji wynik;
+    if (const platforma::WynikKosza kosz = platforma::doKosza(wiersz.sciezka); kosz.bezKosza) {
+        const QString trwale =
+            QStringLiteral("Kosz systemu nie przyjmuje plików z tego miejsca. Usunąć %1 "
+                           "trwale?\n\nPlik nie trafi do kosza — tej operacji nie można cofnąć.")
+                .arg(co);
+        if (!rozmowa.potwierdzUsuniecie(QStringLiteral("Usunąć trwale?"), trwale) || !ja)
+            return;
+        wynik = platforma::usunTrwale(wiersz.sciezka);
+    } else {
+        wynik.blad = kosz.blad;
+    }
     if (!wynik.ok()) {
         // Whatever went before the failure stays deleted; the table is not re-read.
         _komunikat(QStringLiteral("Nie udało się usunąć: %1").arg(wynik.blad));

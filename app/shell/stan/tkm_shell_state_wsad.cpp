@@ -106,7 +106,10 @@ void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezk
     formowanie_pdf::TrybZapisu tryb = formowanie_pdf::TrybZapisu::nadpisz;
     const QString tekst = plan.opis() + QStringLiteral("\n\n") + opisPracy(polecenie);
     if (const std::optional<QString> klucz = wsad_pdf::kluczNadpisania(polecenie)) {
-        const std::optional<bool> nadpisz = _pytajNadpiszOgolne(tekst, przyrostek(polecenie), tytul, *klucz);
+        // In place by default: the batch goes into the project's journal, and "Cofnij" takes
+        // it back; copies beside the sources would join the numbering.
+        const std::optional<bool> nadpisz =
+            _pytajNadpiszOgolne(tekst, przyrostek(polecenie), tytul, *klucz, /*domyslnie=*/true);
         if (!ja || !nadpisz)
             return;
         tryb = *nadpisz ? formowanie_pdf::TrybZapisu::nadpisz : formowanie_pdf::TrybZapisu::nowyPlik;

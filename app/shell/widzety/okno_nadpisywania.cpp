@@ -23,7 +23,7 @@ QString kluczPrzycisku(const QString &klucz, const QString &koncowka)
 } // namespace
 
 OknoNadpisywania::OknoNadpisywania(const QString &tekst, const QString &przyrostek, const QString &tytul,
-                                   const QString &klucz, QWidget *rodzic)
+                                   const QString &klucz, bool domyslnie, QWidget *rodzic)
     : QDialog(rodzic)
     , przyrostek(przyrostek)
 {
@@ -43,7 +43,7 @@ OknoNadpisywania::OknoNadpisywania(const QString &tekst, const QString &przyrost
 
     nadpisz = new QCheckBox(QStringLiteral("Nadpisz plik źródłowy"), this);
     nadpisz->setObjectName(klucz);
-    nadpisz->setChecked(false);
+    nadpisz->setChecked(domyslnie);
     uklad->addWidget(nadpisz);
     podtytul = okna::malyTekst(QString(), this);
     podtytul->setObjectName(klucz + QStringLiteral("-podtytul"));
@@ -69,9 +69,9 @@ void OknoNadpisywania::_odswiezPodtytul()
 }
 
 std::optional<bool> zapytaj(QWidget *rodzic, const QString &tekst, const QString &przyrostek,
-                            const QString &tytul, const QString &klucz)
+                            const QString &tytul, const QString &klucz, bool domyslnie)
 {
-    OknoNadpisywania okno(tekst, przyrostek, tytul, klucz, rodzic);
+    OknoNadpisywania okno(tekst, przyrostek, tytul, klucz, domyslnie, rodzic);
     okno.exec();
     return okno.wynik();
 }

@@ -17,7 +17,7 @@ class OknoNadpisywania : public QDialog
     Q_OBJECT
 public:
     OknoNadpisywania(const QString &tekst, const QString &przyrostek, const QString &tytul,
-                     const QString &klucz, QWidget *rodzic = nullptr);
+                     const QString &klucz, bool domyslnie = false, QWidget *rodzic = nullptr);
     // True to overwrite, false for a new file; none when cancelled or closed otherwise.
     const std::optional<bool> &wynik() const { return wynikOkna; }
 
@@ -31,6 +31,6 @@ private:
 };
 
 std::optional<bool> zapytaj(QWidget *rodzic, const QString &tekst, const QString &przyrostek,
-                            const QString &tytul, const QString &klucz);
+                            const QString &tytul, const QString &klucz, bool domyslnie);
 
 } // namespace tkm::okno_nadpisywania

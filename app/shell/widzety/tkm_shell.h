@@ -54,7 +54,7 @@ public:
     std::optional<QString> wpisOpisu(const wpisy::OknoWpisu &okno) override;
     // The questions of the PDF commands (tkm_shell_okna.cpp).
     std::optional<bool> pytajNadpisz(const QString &tekst, const QString &przyrostek, const QString &tytul,
-                                     const QString &klucz) override;
+                                     const QString &klucz, bool domyslnie) override;
     std::optional<podglad_podzialu::WynikPodgladuPodzialu>
     podgladPodzialu(const QString &nazwa, const std::optional<pdf_info::InfoPdf> &info, int liczbaStron,
                     bool rozneFormaty, const QString &sciezka) override;

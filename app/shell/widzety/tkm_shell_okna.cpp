@@ -40,9 +40,9 @@ std::optional<QString> TkmShell::menuPodreczne(const QList<WpisMenu> &wpisy, con
 }
 
 std::optional<bool> TkmShell::pytajNadpisz(const QString &tekst, const QString &przyrostek,
-                                           const QString &tytul, const QString &klucz)
+                                           const QString &tytul, const QString &klucz, bool domyslnie)
 {
-    return okno_nadpisywania::zapytaj(this, tekst, przyrostek, tytul, klucz);
+    return okno_nadpisywania::zapytaj(this, tekst, przyrostek, tytul, klucz, domyslnie);
 }
 
 std::optional<podglad_podzialu::WynikPodgladuPodzialu>
