@@ -1,6 +1,6 @@
-// `tkm stopka --nadpisz` and `tkm numeruj --tak` killed at random moments while it writes over a large
-// drawing: the source is always either the old file or a complete new one, and once the folder is opened
-// again nothing of the interrupted saves is left beside it.
+// `tkm stopka --nadpisz`, `tkm numeruj --tak` and `tkm cofnij --tak` killed at random moments while
+// they write: every file is always either the old one or a complete new one, the journal stays
+// usable, and once the folder is opened again nothing of the interrupted saves is left beside it.
 #include "app/pdf_info/pdf_info.h"
 #include "pdf_forming/wzorce_pdf.h"
 #include "pdf_testowy.h"
@@ -16,9 +16,13 @@
 
 namespace {
 
+// What a folder holds besides the project's journal (which the program keeps there on purpose).
 QStringList wpisy(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList wynik =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    wynik.removeAll(QStringLiteral(".teczkomat"));
+    return wynik;
 }
 
 // The file without its /ID: a writer makes a new one each run when the source has none, so
@@ -187,4 +191,57 @@ TEST(ZabicieZapisu, KillsDuringABatchWhileAnotherProgramReplacesFiles)
         }
     }
     EXPECT_GT(trafionych, 6) << "the kills must fall while the batch runs";
+}
+
+// `tkm cofnij --tak` killed at random moments while it takes a stamped batch back: every file is
+// at each moment the stamped one or its original, byte for byte, and an undo run to its end
+// afterwards finishes the job, so the whole project comes back as it was.
+TEST(ZabicieZapisu, KillsDuringAnUndoLeaveEveryFileOldOrNewAndTheJournalUsable)
+{
+    constexpr int plikow = 6;
+    QTemporaryDir katalog;
+    const QString projekt = katalog.filePath(QStringLiteral("Projekt"));
+    ASSERT_TRUE(QDir().mkpath(projekt));
+    QStringList nazwy;
+    QList<QByteArray> oryginaly;
+    for (int i = 0; i < plikow; ++i) {
+        nazwy << QStringLiteral("EL.%1 Rysunek.pdf").arg(i + 1, 2, 10, QLatin1Char('0'));
+        oryginaly << wzorce::duzyRysunek((2 + i) * 1024 * 1024);
+    }
+    QRandomGenerator los(31);
+    int trafionych = 0;
+    for (int proba = 0; proba < 8; ++proba) {
+        SCOPED_TRACE(proba);
+        for (int i = 0; i < plikow; ++i)
+            ASSERT_TRUE(testy::zapiszPlik(projekt + QLatin1Char('/') + nazwy[i], oryginaly[i]));
+        const WynikTkm numeruj = uruchomTkm({QStringLiteral("numeruj"), projekt, QStringLiteral("--tak")});
+        ASSERT_EQ(numeruj.kod, 0) << numeruj.bledy.toStdString();
+        QList<QByteArray> ostemplowane;
+        for (int i = 0; i < plikow; ++i)
+            ostemplowane << testy::czytajPlik(projekt + QLatin1Char('/') + nazwy[i]);
+
+        QProcess cofnij;
+        cofnij.start(QStringLiteral(TKM_EXE), {QStringLiteral("cofnij"), projekt, QStringLiteral("--tak")});
+        ASSERT_TRUE(cofnij.waitForStarted());
+        QThread::msleep(static_cast<unsigned long>(los.bounded(0, 120)));
+        trafionych += cofnij.state() != QProcess::NotRunning ? 1 : 0;
+        cofnij.kill();
+        cofnij.waitForFinished(30000);
+        for (int i = 0; i < plikow; ++i) {
+            SCOPED_TRACE(nazwy[i].toStdString());
+            const QByteArray teraz = testy::czytajPlik(projekt + QLatin1Char('/') + nazwy[i]);
+            EXPECT_TRUE(teraz == oryginaly[i] || teraz == ostemplowane[i]);
+        }
+
+        const WynikTkm dokoncz = uruchomTkm({QStringLiteral("cofnij"), projekt, QStringLiteral("--tak")});
+        EXPECT_EQ(dokoncz.kod, 0) << dokoncz.wyjscie.toStdString() << dokoncz.bledy.toStdString();
+        for (int i = 0; i < plikow; ++i)
+            EXPECT_EQ(testy::czytajPlik(projekt + QLatin1Char('/') + nazwy[i]), oryginaly[i]) << i;
+        const WynikTkm nic = uruchomTkm({QStringLiteral("cofnij"), projekt});
+        EXPECT_EQ(nic.wyjscie.trimmed(), QStringLiteral("Nic do cofnięcia"));
+        const WynikTkm tabela = uruchomTkm({QStringLiteral("tabela"), projekt});
+        ASSERT_EQ(tabela.kod, 0);
+        EXPECT_EQ(wpisy(projekt), nazwy);
+    }
+    EXPECT_GT(trafionych, 2) << "some kills must fall while the undo runs";
 }
