@@ -36,6 +36,18 @@ QByteArray bezId(QByteArray bajty)
     return bajty;
 }
 
+// `plikow` drawings of a project, the first `odMB` megabytes large and each next one more.
+std::pair<QStringList, QList<QByteArray>> rysunki(int plikow, int odMB)
+{
+    QStringList nazwy;
+    QList<QByteArray> oryginaly;
+    for (int i = 0; i < plikow; ++i) {
+        nazwy << QStringLiteral("EL.%1 Rysunek.pdf").arg(i + 1, 2, 10, QLatin1Char('0'));
+        oryginaly << wzorce::duzyRysunek((odMB + i) * 1024 * 1024);
+    }
+    return {nazwy, oryginaly};
+}
+
 } // namespace
 
 TEST(ZabicieZapisu, TwentyKillsDuringAnOverwriteLoseNothingAndLeaveNothing)
@@ -119,12 +131,7 @@ TEST(ZabicieZapisu, KillsDuringABatchWhileAnotherProgramReplacesFiles)
     QTemporaryDir katalog;
     const QString projekt = katalog.filePath(QStringLiteral("Projekt"));
     ASSERT_TRUE(QDir().mkpath(projekt));
-    QStringList nazwy;
-    QList<QByteArray> oryginaly;
-    for (int i = 0; i < plikow; ++i) {
-        nazwy << QStringLiteral("EL.%1 Rysunek.pdf").arg(i + 1, 2, 10, QLatin1Char('0'));
-        oryginaly << wzorce::duzyRysunek((3 + i) * 1024 * 1024);
-    }
+    const auto [nazwy, oryginaly] = rysunki(plikow, 3);
     // The colleague's version, prepared beside the project.
     const QString nowsza = katalog.filePath(QStringLiteral("nowsza.pdf"));
     ASSERT_TRUE(testy::zapiszPlik(nowsza, testy::pdfA4(7)));
@@ -202,12 +209,7 @@ TEST(ZabicieZapisu, KillsDuringAnUndoLeaveEveryFileOldOrNewAndTheJournalUsable)
     QTemporaryDir katalog;
     const QString projekt = katalog.filePath(QStringLiteral("Projekt"));
     ASSERT_TRUE(QDir().mkpath(projekt));
-    QStringList nazwy;
-    QList<QByteArray> oryginaly;
-    for (int i = 0; i < plikow; ++i) {
-        nazwy << QStringLiteral("EL.%1 Rysunek.pdf").arg(i + 1, 2, 10, QLatin1Char('0'));
-        oryginaly << wzorce::duzyRysunek((2 + i) * 1024 * 1024);
-    }
+    const auto [nazwy, oryginaly] = rysunki(plikow, 2);
     QRandomGenerator los(31);
     int trafionych = 0;
     for (int proba = 0; proba < 8; ++proba) {
