@@ -126,15 +126,62 @@ bool czyRozmiarPolaStopki(double szerokosc, double wysokosc)
     return pasuje(14, 9) || pasuje(180, 4);
 }
 
-QByteArray zapiszDopisany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const DopisanePola &dopisane)
+std::optional<QString> odmowaZmianyPodpisanego(const pdf_info::PodpisyPdf &podpisy)
 {
-    // A document made anew (straightened pages) or written enciphered has more in it than
-    // what was added: the whole check judges it.
-    const bool tylkoDopisane = dokument.wczytanyZ(zrodlo) && !dokument.zaszyfrowany();
-    QByteArray wynik = zapiszBezKontroli(dokument);
-    if (!tylkoDopisane || !dopisaneCale(wynik, dopisane))
-        odrzucUszkodzony(wynik, zrodlo);
-    return wynik;
+    if (!podpisy.zakazZmian)
+        return std::nullopt;
+    return QStringLiteral("Plik ma podpis certyfikujący, który nie pozwala na żadne zmiany (podpisał: %1) — "
+                          "nie zmieniam go.")
+        .arg(podpisy.podpisujacy.isEmpty() ? QStringLiteral("nieznany podpisujący") : podpisy.podpisujacy);
+}
+
+pdf_info::PodpisyPdf podpisyZrodla(const QByteArray &zrodlo)
+{
+    try {
+        if (const auto info = pdf_info::czytajPdf(zrodlo); info && !info->blad)
+            return info->podpisy;
+    } catch (const std::exception &) {
+        // The reader gave up on the file: it knows of no signature in it.
+    }
+    return {};
+}
+
+void zapiszZmiany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const DopisanePola &dopisane,
+                  const pdf_info::PodpisyPdf &podpisy, WynikFormatu &wynik)
+{
+    const std::optional<QString> przeszkoda = dokument.wczytanyZ(zrodlo) && dokument.zapamietany()
+                                                  ? dokument.przeszkodaPrzyrostu()
+                                                  : QStringLiteral("obrócone strony wyprostowano");
+    if (przeszkoda) {
+        if (podpisy.podpisany())
+            throw pdf::BladPdf(
+                QStringLiteral("Plik jest podpisany elektronicznie, a zmian nie da się do niego "
+                               "dopisać (%1) — zapisanie go od nowa unieważniłoby podpis. "
+                               "Wyniku nie zapisano.")
+                    .arg(*przeszkoda));
+        // A document made anew (straightened pages) or written enciphered has more in it than
+        // what was added: the whole check judges it.
+        const bool tylkoDopisane = dokument.wczytanyZ(zrodlo) && !dokument.zaszyfrowany();
+        wynik.bajty = zapiszBezKontroli(dokument);
+        if (!tylkoDopisane || !dopisaneCale(wynik.bajty, dopisane))
+            odrzucUszkodzony(wynik.bajty, zrodlo);
+        wynik.powodPrzepisania = *przeszkoda;
+        return;
+    }
+    czcionki_pdf::bezKolorowPola(dokument);
+    const QByteArray dopisek = dokument.zapiszPrzyrost();
+    wynik.dlugoscZrodla = zrodlo.size();
+    // A page tree the library sees empty gets nothing stamped: the file is refused as such.
+    if (dopisane.strony < 1)
+        pilnujStronWyniku(zrodlo, zrodlo);
+    if (dopisek.isEmpty()) {
+        wynik.bajty = zrodlo;
+        return;
+    }
+    wynik.bajty.reserve(zrodlo.size() + dopisek.size());
+    wynik.bajty.append(zrodlo).append(dopisek);
+    if (!przyrostCaly(wynik.bajty, zrodlo.size(), dopisane))
+        odrzucUszkodzony(wynik.bajty, zrodlo);
 }
 
 std::vector<PoleStopkiStrony> polaStopkiStrony(pdf::Rozmiar strona, int i, int n, const ParametryStopki &p)
@@ -276,8 +323,17 @@ void zachowajWlasneWyglady(pdf::DokumentPdf &dokument)
 
 WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry)
 {
+    const pdf_info::PodpisyPdf podpisy = podpisyZrodla(zrodlo);
+    if (const std::optional<QString> odmowa = odmowaZmianyPodpisanego(podpisy))
+        throw pdf::BladPdf(*odmowa);
     pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
     QStringList uwagi;
+    if (dokument.maObroty() && podpisy.podpisany())
+        throw pdf::BladPdf(QStringLiteral("Plik jest podpisany elektronicznie, a jego strony są obrócone — "
+                                          "wyprostowanie stron zapisałoby go od nowa i unieważniło podpis. "
+                                          "Wyniku nie zapisano."));
+    if (!dokument.przeszkodaPrzyrostu() && !dokument.maObroty())
+        dokument.zapamietajObiekty();
     if (dokument.maObroty()) {
         dokument = dokument.wyprostujObrot();
         uwagi << QStringLiteral(
@@ -292,7 +348,7 @@ WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const Par
     if (stopka.strony > 0 && parametry.stopka)
         dopisane.polePliku = parametry.opisStopki.tresc(1, stopka.strony);
     WynikFormatu wynik;
-    wynik.bajty = zapiszDopisany(dokument, zrodlo, dopisane);
+    zapiszZmiany(dokument, zrodlo, dopisane, podpisy, wynik);
     wynik.strony = stopka.strony;
     wynik.uwagi = uwagi + stopka.uwagi;
     return {wynik, stopka};
@@ -350,12 +406,17 @@ int usunPolaStopki(pdf::DokumentPdf &dokument)
 
 WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo)
 {
+    const pdf_info::PodpisyPdf podpisy = podpisyZrodla(zrodlo);
+    if (const std::optional<QString> odmowa = odmowaZmianyPodpisanego(podpisy))
+        throw pdf::BladPdf(*odmowa);
     pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
+    if (!dokument.przeszkodaPrzyrostu())
+        dokument.zapamietajObiekty();
     pilnujStron(zrodlo, dokument.liczbaStron());
     const int usuniete = usunPolaStopki(dokument);
     WynikFormatu wynik;
     wynik.strony = dokument.liczbaStron();
-    wynik.bajty = zapiszDokument(dokument, zrodlo);
+    zapiszZmiany(dokument, zrodlo, DopisanePola{wynik.strony, std::nullopt, std::nullopt}, podpisy, wynik);
     wynik.raport.pola = usuniete;
     if (usuniete == 0)
         wynik.uwagi << QStringLiteral("W tym pliku nie ma pól stopki — dokument bez zmian.");

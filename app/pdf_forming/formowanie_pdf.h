@@ -50,6 +50,13 @@ struct WynikFormatu
     int arkusze = 0; // printed sheets of a split, else 0
     RaportCzyszczenia raport;
     QStringList uwagi;
+    // Set when `bajty` are the source's bytes followed by an incremental update: the source's
+    // length, up to which the result is the source byte for byte (cutting the file back to it
+    // gives the source again).
+    std::optional<qint64> dlugoscZrodla;
+    // Why a writer that appends wrote the whole file anew instead ("plik jest zaszyfrowany",
+    // …); empty when it appended or always rewrites.
+    QString powodPrzepisania;
 };
 
 // What to write: which fields, from which number, with which footer.
@@ -86,6 +93,12 @@ bool czyPoleStopki(const std::optional<QString> &nazwa);
 // title): fitting, cleaning and the print volume drop them instead of drawing them into the
 // page, where an old number would stay beside the next one.
 bool czyPoleNumeracji(const std::optional<QString> &nazwa);
+
+// The refusal of a change to a signed document: a certifying signature that allows no change
+// refuses every change (pdf::BladPdf naming the signer); none when the change may go ahead.
+std::optional<QString> odmowaZmianyPodpisanego(const pdf_info::PodpisyPdf &podpisy);
+// The signatures of a source as the program's reader finds them; none found when it cannot read it.
+pdf_info::PodpisyPdf podpisyZrodla(const QByteArray &zrodlo);
 
 // Saves the document and strips the field colours (bezKolorowPola) from the bytes.
 QByteArray zapiszDokument(pdf::DokumentPdf &dokument);

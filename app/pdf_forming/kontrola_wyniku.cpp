@@ -273,6 +273,56 @@ bool dopisaneCale(const QByteArray &wynik, const DopisanePola &dopisane)
     }
 }
 
+bool przyrostCaly(const QByteArray &wynik, qint64 dlugoscZrodla, const DopisanePola &dopisane)
+{
+    using namespace pdf;
+    try {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        q.processMemoryFile("PDF", wynik.constData(), static_cast<size_t>(wynik.size()));
+        sprawdzDrzewoStron(q);
+        const std::vector<QPDFObjectHandle> &strony = q.getAllPages();
+        if (static_cast<int>(strony.size()) != dopisane.strony || q.numWarnings() != 0)
+            return false;
+
+        // What the update carries: the objects whose current revision lies past the source.
+        std::set<QPDFObjGen> noweObiekty;
+        for (const auto &[og, wpis] : q.getXRefTable())
+            if (wpis.getType() == 1 && wpis.getOffset() >= dlugoscZrodla)
+                noweObiekty.insert(og);
+        const GranicePdf granice;
+        const std::size_t limitDokumentu =
+            granice.naDokument + granice.naBajtPliku * static_cast<std::size_t>(wynik.size());
+        std::size_t dokumentu = 0;
+        for (const QPDFObjGen &og : noweObiekty) {
+            QPDFObjectHandle o = q.getObjectByObjGen(og);
+            if (o.isStream())
+                sprawdzStrumien(o, limitDokumentu, dokumentu, qpdf_dl_all, true, true, granice);
+        }
+        PominTresc pomin;
+        for (QPDFObjectHandle strona : strony) {
+            if (!noweObiekty.count(strona.getObjGen()))
+                continue;
+            Pl_Buffer bufor("tresc strony");
+            QPDFPageObjectHelper(strona).pipeContents(&bufor);
+            std::unique_ptr<Buffer> dane(bufor.getBuffer());
+            if (!czystaTresc(dane->getBuffer(), dane->getSize()))
+                QPDFPageObjectHelper(strona).parseContents(&pomin);
+        }
+        if (q.numWarnings() != 0)
+            return false;
+
+        const auto info = pdf_info::czytajPdf(wynik);
+        if (!info || info->blad || info->strony != dopisane.strony)
+            return false;
+        if (dopisane.numerStrony && info->numerStrony != dopisane.numerStrony)
+            return false;
+        return !dopisane.polePliku || info->polePliku == dopisane.polePliku;
+    } catch (const std::exception &) {
+        return false; // the whole check decides, and words the refusal
+    }
+}
+
 void odrzucUszkodzony(const QByteArray &wynik, const QByteArray &zrodlo)
 {
     if (const auto problem = nowyProblem(wynik, zrodlo))

@@ -148,6 +148,12 @@ QString przyrostekZadania(const Przeksztalcenie &przeksztalcenie, const WynikFor
                       przeksztalcenie);
 }
 
+bool przepisujeCalosc(const Przeksztalcenie &przeksztalcenie)
+{
+    return !std::holds_alternative<WpisanieStopki>(przeksztalcenie) &&
+           !std::holds_alternative<UsuniecieStopki>(przeksztalcenie);
+}
+
 ParametryStopki stopkaZCzcionka(ParametryStopki parametry)
 {
     parametry.czcionka = czcionki_pdf::czcionkaPolTtf();
@@ -163,11 +169,28 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
     wynik.nazwaZrodla = zrodlo.fileName();
     try {
         const platforma::OdczytPliku odczyt = czytajZrodloZTozsamoscia(zadanie.zrodlo);
+        if (przepisujeCalosc(zadanie.przeksztalcenie) && !zadanie.mimoPodpisu) {
+            const pdf_info::PodpisyPdf podpisy = podpisyZrodla(odczyt.bajty);
+            if (podpisy.podpisany()) {
+                wynik.podpisBlokuje = true;
+                throw std::runtime_error(
+                    QStringLiteral("Plik jest podpisany elektronicznie — to polecenie zapisuje go od nowa, "
+                                   "co unieważni podpis. Pominięto.")
+                        .toStdString());
+            }
+        }
         Przeksztalcony p = przeksztalc(zadanie.przeksztalcenie, odczyt.bajty);
         wynik.strony = p.format.strony;
         wynik.arkusze = p.format.arkusze;
         wynik.raport = p.format.raport;
         wynik.linie = std::move(p.linie);
+        wynik.dlugoscZrodla = p.format.dlugoscZrodla;
+        if (p.format.dlugoscZrodla)
+            wynik.linie << QStringLiteral("Zapis: zmiany dopisane na końcu pliku, jego dotychczasowa treść "
+                                          "bez zmian.");
+        else if (!p.format.powodPrzepisania.isEmpty())
+            wynik.linie << QStringLiteral("Zapis: plik zapisany od nowa w całości (%1).")
+                               .arg(p.format.powodPrzepisania);
         switch (zadanie.tryb) {
         case TrybZapisu::nadpisz:
             zapiszWynikJako(zadanie.zrodlo, p.format.bajty,
@@ -198,6 +221,7 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
     if (!wynik.ok()) {
         wynik.sciezka.clear();
         wynik.nowaNazwa.clear();
+        wynik.dlugoscZrodla.reset();
     }
     return wynik;
 }
