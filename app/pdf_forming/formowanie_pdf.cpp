@@ -149,9 +149,9 @@ pdf_info::PodpisyPdf podpisyZrodla(const QByteArray &zrodlo)
 void zapiszZmiany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const DopisanePola &dopisane,
                   const pdf_info::PodpisyPdf &podpisy, WynikFormatu &wynik)
 {
-    const std::optional<QString> przeszkoda = dokument.wczytanyZ(zrodlo) && dokument.zapamietany()
-                                                  ? dokument.przeszkodaPrzyrostu()
-                                                  : QStringLiteral("obrócone strony wyprostowano");
+    std::optional<QString> przeszkoda = dokument.przeszkodaPrzyrostu();
+    if (!przeszkoda && (!dokument.wczytanyZ(zrodlo) || !dokument.zapamietany()))
+        przeszkoda = QStringLiteral("obrócone strony wyprostowano");
     if (przeszkoda) {
         if (podpisy.podpisany())
             throw pdf::BladPdf(
