@@ -137,8 +137,9 @@ public:
     // differ or are new, a cross-reference section of the source's kind (table or stream) with
     // /Prev and the trailer. A stream whose data are replaced in place must be named to
     // `zmienioneDane` (its dictionary may not change). `przeszkodaPrzyrostu` says, in Polish,
-    // why nothing can be appended to the file read (it is encrypted, or its cross-reference
-    // table was rebuilt); `zapiszPrzyrost` throws BladPdf then, and when the objects were not
+    // why nothing can be appended to the file read (an unknown encryption method, or its
+    // cross-reference table was rebuilt; an encrypted file gets its appended strings and streams
+    // enciphered with its key); `zapiszPrzyrost` throws BladPdf then, and when the objects were not
     // kept (`zapamietany`).
     void zapamietajObiekty();
     bool zapamietany() const;

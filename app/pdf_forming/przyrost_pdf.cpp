@@ -7,6 +7,9 @@
 
 #include <QCryptographicHash>
 
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDFExc.hh>
@@ -27,6 +30,88 @@ std::string postac(QPDFObjectHandle o)
 {
     return o.isStream() ? o.getDict().unparseResolved() : o.unparseResolved();
 }
+
+std::string szesnastkowo(const std::string &bajty)
+{
+    static constexpr char cyfry[] = "0123456789abcdef";
+    std::string wynik;
+    for (unsigned char c : bajty) {
+        wynik += cyfry[c >> 4];
+        wynik += cyfry[c & 15];
+    }
+    return wynik;
+}
+
+// How the source enciphers its strings and streams; appended objects are enciphered alike,
+// each with its own key derived from the file's key.
+struct Szyfrowanie
+{
+    std::string klucz;
+    int V = 0;
+    int R = 0;
+    QPDF::encryption_method_e strumienie = QPDF::e_none;
+    QPDF::encryption_method_e napisy = QPDF::e_none;
+
+    static std::string rc4(const std::string &klucz, const std::string &dane)
+    {
+        unsigned char s[256];
+        for (int i = 0; i < 256; ++i)
+            s[i] = static_cast<unsigned char>(i);
+        for (int i = 0, j = 0; i < 256; ++i) {
+            j = (j + s[i] + static_cast<unsigned char>(klucz[static_cast<std::size_t>(i) % klucz.size()])) &
+                255;
+            std::swap(s[i], s[j]);
+        }
+        std::string wynik(dane.size(), '\0');
+        for (std::size_t n = 0, i = 0, j = 0; n < dane.size(); ++n) {
+            i = (i + 1) & 255;
+            j = (j + s[i]) & 255;
+            std::swap(s[i], s[j]);
+            wynik[n] = static_cast<char>(static_cast<unsigned char>(dane[n]) ^ s[(s[i] + s[j]) & 255]);
+        }
+        return wynik;
+    }
+
+    static std::string aes(const std::string &klucz, const std::string &dane)
+    {
+        unsigned char iv[16];
+        if (RAND_bytes(iv, sizeof iv) != 1)
+            throw std::runtime_error("brak losowych bajtów do szyfrowania");
+        const EVP_CIPHER *szyfr = klucz.size() == 32 ? EVP_aes_256_cbc() : EVP_aes_128_cbc();
+        std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                            &EVP_CIPHER_CTX_free);
+        std::string wynik(reinterpret_cast<const char *>(iv), sizeof iv);
+        wynik.resize(sizeof iv + dane.size() + 16);
+        int n = 0;
+        int koniec = 0;
+        auto *cel = reinterpret_cast<unsigned char *>(wynik.data()) + sizeof iv;
+        if (!ctx ||
+            EVP_EncryptInit_ex(ctx.get(), szyfr, nullptr,
+                               reinterpret_cast<const unsigned char *>(klucz.data()), iv) != 1 ||
+            EVP_EncryptUpdate(ctx.get(), cel, &n, reinterpret_cast<const unsigned char *>(dane.data()),
+                              static_cast<int>(dane.size())) != 1 ||
+            EVP_EncryptFinal_ex(ctx.get(), cel + n, &koniec) != 1)
+            throw std::runtime_error("szyfrowanie AES nie powiodło się");
+        wynik.resize(sizeof iv + static_cast<std::size_t>(n + koniec));
+        return wynik;
+    }
+
+    std::string zaszyfruj(QPDFObjGen og, QPDF::encryption_method_e metoda, const std::string &dane) const
+    {
+        if (metoda == QPDF::e_none)
+            return dane;
+        const bool zAes = metoda == QPDF::e_aes || metoda == QPDF::e_aesv3;
+        const std::string kluczObiektu = QPDF::compute_data_key(klucz, og.getObj(), og.getGen(), zAes, V, R);
+        return zAes ? aes(kluczObiektu, dane) : rc4(kluczObiektu, dane);
+    }
+};
+
+// The object being written and how its strings are enciphered (none for a plain file).
+struct Pisanie
+{
+    const Szyfrowanie *szyfrowanie = nullptr;
+    QPDFObjGen obiekt;
+};
 
 void dopiszNazwe(std::string &wynik, const std::string &nazwa)
 {
@@ -50,7 +135,7 @@ void dopiszNazwe(std::string &wynik, const std::string &nazwa)
 constexpr int maksZagniezdzenie = 256;
 
 // `o` at depth 0 is the object itself, written out; below it an indirect object is a reference.
-void dopiszWartosc(std::string &wynik, QPDFObjectHandle o, int glebokosc)
+void dopiszWartosc(std::string &wynik, QPDFObjectHandle o, int glebokosc, const Pisanie &pisanie = {})
 {
     if (glebokosc > maksZagniezdzenie)
         throw std::runtime_error("zbyt głęboko zagnieżdżony obiekt");
@@ -61,7 +146,7 @@ void dopiszWartosc(std::string &wynik, QPDFObjectHandle o, int glebokosc)
     } else if (o.isArray()) {
         wynik += '[';
         for (QPDFObjectHandle e : o.aitems()) {
-            dopiszWartosc(wynik, e, glebokosc + 1);
+            dopiszWartosc(wynik, e, glebokosc + 1, pisanie);
             wynik += ' ';
         }
         wynik += ']';
@@ -72,24 +157,18 @@ void dopiszWartosc(std::string &wynik, QPDFObjectHandle o, int glebokosc)
                 continue; // a null value is no key at all
             dopiszNazwe(wynik, klucz);
             wynik += ' ';
-            dopiszWartosc(wynik, wartosc, glebokosc + 1);
+            dopiszWartosc(wynik, wartosc, glebokosc + 1, pisanie);
             wynik += ' ';
         }
         wynik += ">>";
+    } else if (o.isString() && pisanie.szyfrowanie && pisanie.szyfrowanie->napisy != QPDF::e_none) {
+        wynik += '<' +
+                 szesnastkowo(pisanie.szyfrowanie->zaszyfruj(pisanie.obiekt, pisanie.szyfrowanie->napisy,
+                                                             o.getStringValue())) +
+                 '>';
     } else {
         wynik += o.unparse();
     }
-}
-
-std::string szesnastkowo(const std::string &bajty)
-{
-    static constexpr char cyfry[] = "0123456789abcdef";
-    std::string wynik;
-    for (unsigned char c : bajty) {
-        wynik += cyfry[c >> 4];
-        wynik += cyfry[c & 15];
-    }
-    return wynik;
 }
 
 std::string skompresowane(const std::string &dane)
@@ -103,8 +182,8 @@ std::string skompresowane(const std::string &dane)
 }
 
 // The stream as it is to be written: its dictionary with /Length (and the filter when the
-// data are compressed here) and its data.
-void dopiszStrumien(std::string &wynik, QPDFObjectHandle strumien)
+// data are compressed here) and its data, enciphered as the file's streams are.
+void dopiszStrumien(std::string &wynik, QPDFObjectHandle strumien, const Pisanie &pisanie)
 {
     QPDFObjectHandle slownik = strumien.getDict().shallowCopy();
     const std::shared_ptr<Buffer> surowe = strumien.getRawStreamData();
@@ -114,9 +193,11 @@ void dopiszStrumien(std::string &wynik, QPDFObjectHandle strumien)
         slownik.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
         slownik.removeKey("/DecodeParms");
     }
+    if (pisanie.szyfrowanie)
+        dane = pisanie.szyfrowanie->zaszyfruj(pisanie.obiekt, pisanie.szyfrowanie->strumienie, dane);
     slownik.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(dane.size())));
     slownik.removeKey("/DL");
-    dopiszWartosc(wynik, slownik, 0);
+    dopiszWartosc(wynik, slownik, 0, pisanie);
     wynik += "\nstream\n";
     wynik += dane;
     wynik += "\nendstream";
@@ -213,8 +294,13 @@ bool DokumentPdf::zapamietany() const
 
 std::optional<QString> DokumentPdf::przeszkodaPrzyrostu() const
 {
-    if (stan->qpdf->isEncrypted())
-        return QStringLiteral("plik jest zaszyfrowany");
+    if (stan->qpdf->isEncrypted()) {
+        int R = 0, P = 0, V = 0;
+        QPDF::encryption_method_e strumienie{}, napisy{}, plik{};
+        stan->qpdf->isEncrypted(R, P, V, strumienie, napisy, plik);
+        if (strumienie == QPDF::e_unknown || napisy == QPDF::e_unknown)
+            return QStringLiteral("plik jest zaszyfrowany nieznaną metodą");
+    }
     if (stan->odbudowany)
         return QStringLiteral("plik ma uszkodzoną tablicę odsyłaczy");
     if (!ostatnieOdsylacze(stan->bajty))
@@ -251,6 +337,19 @@ QByteArray DokumentPdf::zapiszPrzyrost()
         std::sort(doZapisu.begin(), doZapisu.end(),
                   [](QPDFObjectHandle a, QPDFObjectHandle b) { return a.getObjGen() < b.getObjGen(); });
 
+        std::optional<Szyfrowanie> szyfrowanie;
+        if (q.isEncrypted()) {
+            Szyfrowanie sz;
+            int P = 0;
+            QPDF::encryption_method_e plik{};
+            q.isEncrypted(sz.R, P, sz.V, sz.strumienie, sz.napisy, plik);
+            // Before crypt filters (V 1 and 2) everything is RC4; the library reports no method.
+            if (sz.V < 4)
+                sz.strumienie = sz.napisy = QPDF::e_rc4;
+            sz.klucz = q.getEncryptionKey();
+            szyfrowanie = sz;
+        }
+
         const long long poczatek = zrodlo.size();
         std::string wynik;
         // The source may end without an end-of-line after "%%EOF".
@@ -261,10 +360,11 @@ QByteArray DokumentPdf::zapiszPrzyrost()
             wpisy.push_back(
                 {o.getObjectID(), o.getGeneration(), poczatek + static_cast<long long>(wynik.size())});
             wynik += std::to_string(o.getObjectID()) + ' ' + std::to_string(o.getGeneration()) + " obj\n";
+            const Pisanie pisanie{szyfrowanie ? &*szyfrowanie : nullptr, o.getObjGen()};
             if (o.isStream())
-                dopiszStrumien(wynik, o);
+                dopiszStrumien(wynik, o, pisanie);
             else
-                dopiszWartosc(wynik, o, 0);
+                dopiszWartosc(wynik, o, 0, pisanie);
             wynik += "\nendobj\n";
         }
 

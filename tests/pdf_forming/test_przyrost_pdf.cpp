@@ -181,6 +181,29 @@ TEST(PrzyrostPdf, EveryKindOfCrossReferenceGetsAnUpdateOfItsKind)
                     }),
          true},
         {"earlier update", wzorce::zAktualizacja(tabela, 7), false},
+        {"encrypted AES-256", wzorce::przezQpdf(tabela, false, "", "wlasciciel"), false},
+        {"encrypted AES-256 with streams",
+         zapiszQpdf(tabela,
+                    [](QPDFWriter &w) {
+                        w.setObjectStreamMode(qpdf_o_generate);
+                        w.setR6EncryptionParameters("", "wlasciciel", true, true, true, true, true, true,
+                                                    qpdf_r3p_full, true);
+                    }),
+         true},
+        {"encrypted AES-128",
+         zapiszQpdf(tabela,
+                    [](QPDFWriter &w) {
+                        w.setR4EncryptionParametersInsecure("", "wlasciciel", true, true, true, true, true,
+                                                            true, qpdf_r3p_full, true, true);
+                    }),
+         false},
+        {"encrypted RC4",
+         zapiszQpdf(tabela,
+                    [](QPDFWriter &w) {
+                        w.setR3EncryptionParametersInsecure("", "wlasciciel", true, true, true, true, true,
+                                                            true, qpdf_r3p_full);
+                    }),
+         false},
     };
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -216,23 +239,19 @@ TEST(PrzyrostPdf, EveryKindOfCrossReferenceGetsAnUpdateOfItsKind)
     }
 }
 
-TEST(PrzyrostPdf, AnEncryptedSourceIsWrittenAnewAndSaysSo)
+TEST(PrzyrostPdf, StraightenedPagesAreWrittenAnewAndSaySo)
 {
     QTemporaryDir katalog;
-    const QByteArray zaszyfrowany = wzorce::przezQpdf(wzorce::a4(2), false, "", "wlasciciel");
-    const WynikFormatu stopka = wpiszStopkeZZrodla(zaszyfrowany, parametry());
-    EXPECT_FALSE(stopka.dlugoscZrodla.has_value());
-    EXPECT_EQ(stopka.powodPrzepisania, QStringLiteral("plik jest zaszyfrowany"));
-    EXPECT_EQ(wzorce::qpdfCheck(katalog, stopka.bajty), 0);
-    EXPECT_EQ(pdf_info::czytajPdf(stopka.bajty)->numerStrony, QStringLiteral("007"));
-
-    const QString plik = wzorce::doPliku(katalog, QStringLiteral("Zaszyfrowany.pdf"), zaszyfrowany);
+    const QString plik = wzorce::doPliku(katalog, QStringLiteral("Obrocony.pdf"),
+                                         wzorce::zeStronami({{"0 0 595.28 841.89", "/Rotate 90"}}));
     const WynikZadania w =
         wykonajZadanie({plik, TrybZapisu::nadpisz, QString(), WpisanieStopki{parametry()}, QString()});
     ASSERT_TRUE(w.ok()) << w.blad.toStdString();
     EXPECT_FALSE(w.dlugoscZrodla.has_value());
-    EXPECT_TRUE(
-        w.linie.contains(QStringLiteral("Zapis: plik zapisany od nowa w całości (plik jest zaszyfrowany).")));
+    EXPECT_TRUE(w.linie.contains(
+        QStringLiteral("Zapis: plik zapisany od nowa w całości (obrócone strony wyprostowano).")))
+        << w.linie.join(u'\n').toStdString();
+    EXPECT_EQ(pdf_info::czytajPdf(testy::czytajPlik(plik))->numerStrony, QStringLiteral("007"));
 }
 
 TEST(PrzyrostPdf, ASignatureStaysValidThroughStampingAndRemoval)
