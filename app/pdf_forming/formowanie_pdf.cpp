@@ -146,9 +146,11 @@ pdf_info::PodpisyPdf podpisyZrodla(const QByteArray &zrodlo)
     return {};
 }
 
-void zapiszZmiany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const DopisanePola &dopisane,
+void zapiszZmiany(pdf::DokumentPdf &&doZapisu, const QByteArray &zrodlo, const DopisanePola &dopisane,
                   const pdf_info::PodpisyPdf &podpisy, WynikFormatu &wynik)
 {
+    // Taken over, so that its objects are gone before the result is read back.
+    pdf::DokumentPdf dokument = std::move(doZapisu);
     std::optional<QString> przeszkoda = dokument.przeszkodaPrzyrostu();
     if (!przeszkoda && (!dokument.wczytanyZ(zrodlo) || !dokument.zapamietany()))
         przeszkoda = QStringLiteral("obrócone strony wyprostowano");
@@ -170,6 +172,7 @@ void zapiszZmiany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const Do
     }
     czcionki_pdf::bezKolorowPola(dokument);
     const QByteArray dopisek = dokument.zapiszPrzyrost();
+    dokument = pdf::DokumentPdf::pusty();
     wynik.dlugoscZrodla = zrodlo.size();
     // A page tree the library sees empty gets nothing stamped: the file is refused as such.
     if (dopisane.strony < 1)
@@ -348,7 +351,7 @@ WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const Par
     if (stopka.strony > 0 && parametry.stopka)
         dopisane.polePliku = parametry.opisStopki.tresc(1, stopka.strony);
     WynikFormatu wynik;
-    zapiszZmiany(dokument, zrodlo, dopisane, podpisy, wynik);
+    zapiszZmiany(std::move(dokument), zrodlo, dopisane, podpisy, wynik);
     wynik.strony = stopka.strony;
     wynik.uwagi = uwagi + stopka.uwagi;
     return {wynik, stopka};
@@ -416,7 +419,8 @@ WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo)
     const int usuniete = usunPolaStopki(dokument);
     WynikFormatu wynik;
     wynik.strony = dokument.liczbaStron();
-    zapiszZmiany(dokument, zrodlo, DopisanePola{wynik.strony, std::nullopt, std::nullopt}, podpisy, wynik);
+    zapiszZmiany(std::move(dokument), zrodlo, DopisanePola{wynik.strony, std::nullopt, std::nullopt}, podpisy,
+                 wynik);
     wynik.raport.pola = usuniete;
     if (usuniete == 0)
         wynik.uwagi << QStringLiteral("W tym pliku nie ma pól stopki — dokument bez zmian.");

@@ -300,8 +300,19 @@ bool przyrostCaly(const QByteArray &wynik, qint64 dlugoscZrodla, const DopisaneP
                 sprawdzStrumien(o, limitDokumentu, dokumentu, qpdf_dl_all, true, true, granice);
         }
         PominTresc pomin;
+        // A page whose content the update changed: a content stream or the list of them is new.
+        const auto nowaTresc = [&](QPDFObjectHandle strona) {
+            QPDFObjectHandle tresc = strona.getKey("/Contents");
+            if (tresc.isIndirect() && noweObiekty.count(tresc.getObjGen()))
+                return true;
+            if (tresc.isArray())
+                for (QPDFObjectHandle e : tresc.aitems())
+                    if (e.isIndirect() && noweObiekty.count(e.getObjGen()))
+                        return true;
+            return false;
+        };
         for (QPDFObjectHandle strona : strony) {
-            if (!noweObiekty.count(strona.getObjGen()))
+            if (!noweObiekty.count(strona.getObjGen()) || !nowaTresc(strona))
                 continue;
             Pl_Buffer bufor("tresc strony");
             QPDFPageObjectHelper(strona).pipeContents(&bufor);

@@ -68,9 +68,10 @@ bool przyrostCaly(const QByteArray &wynik, qint64 dlugoscZrodla, const DopisaneP
 // How a writer that only changed form fields of a document read from its source saves it:
 // appended to the source as an incremental update when it can be, else written anew (a signed
 // source is refused then: pdf::BladPdf). The whole check runs only when the check of what
-// changed does not vouch for the result. Sets `bajty`, `dlugoscZrodla`, `powodPrzepisania`.
+// changed does not vouch for the result. Sets `bajty`, `dlugoscZrodla`, `powodPrzepisania`. The
+// document is taken over and released before the result is read back.
 struct WynikFormatu;
-void zapiszZmiany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const DopisanePola &dopisane,
+void zapiszZmiany(pdf::DokumentPdf &&dokument, const QByteArray &zrodlo, const DopisanePola &dopisane,
                   const pdf_info::PodpisyPdf &podpisy, WynikFormatu &wynik);
 
 } // namespace tkm::formowanie_pdf
