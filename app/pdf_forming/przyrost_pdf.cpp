@@ -228,8 +228,9 @@ std::optional<OstatnieOdsylacze> ostatnieOdsylacze(const QByteArray &bajty)
     }
     if (cyfr == 0 || pozycja >= slowo)
         return std::nullopt;
-    const QByteArray tam = bajty.mid(pozycja, 64);
-    if (tam.startsWith("xref"))
+    // Enough to hold the stream's dictionary, whatever the order of its keys.
+    const QByteArray tam = bajty.mid(pozycja, 4096);
+    if (tam.trimmed().startsWith("xref"))
         return OstatnieOdsylacze{pozycja, false};
     // "N G obj" of the cross-reference stream.
     qsizetype j = 0;
@@ -245,7 +246,8 @@ std::optional<OstatnieOdsylacze> ostatnieOdsylacze(const QByteArray &bajty)
         while (j < tam.size() && std::isspace(static_cast<unsigned char>(tam[j])))
             ++j;
     }
-    if (tam.mid(j, 3) != "obj" || !tam.contains("/XRef"))
+    const qsizetype strumien = tam.indexOf("stream");
+    if (tam.mid(j, 3) != "obj" || strumien < 0 || !tam.left(strumien).contains("/XRef"))
         return std::nullopt;
     return OstatnieOdsylacze{pozycja, true};
 }

@@ -77,6 +77,35 @@ QByteArray hybryda(const QByteArray &pdf, int obiektow)
     return wynik;
 }
 
+// The document of `zeStronami` indexed by a cross-reference stream whose dictionary names its
+// type last, after a long /ID, as some producers write it.
+QByteArray zeStrumieniemOdsylaczy(int stron)
+{
+    const QByteArray tabela =
+        wzorce::zeStronami(std::vector<wzorce::Strona>(static_cast<std::size_t>(stron)));
+    const qsizetype koniecObiektow = tabela.lastIndexOf("xref\n0 ");
+    QByteArray wynik = tabela.left(koniecObiektow);
+    const int obiektow = 3 + 2 * stron;
+    QByteArray dane;
+    const auto wpis = [&](int typ, qsizetype pozycja) {
+        dane += static_cast<char>(typ);
+        for (int b = 3; b >= 0; --b)
+            dane += static_cast<char>((pozycja >> (8 * b)) & 0xFF);
+        dane += '\0';
+    };
+    wpis(0, 0);
+    for (int n = 1; n <= obiektow; ++n)
+        wpis(1, wynik.indexOf("\n" + QByteArray::number(n) + " 0 obj") + 1);
+    const qsizetype xref = wynik.size();
+    wpis(1, xref);
+    const QByteArray id(32, 'a');
+    wynik += QByteArray::number(obiektow + 1) + " 0 obj\n<< /ID [<" + id + "> <" + id +
+             ">] /Root 1 0 R /Size " + QByteArray::number(obiektow + 2) + " /W [1 4 1] /Length " +
+             QByteArray::number(dane.size()) + " /Type /XRef >>\nstream\n" + dane +
+             "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return wynik;
+}
+
 // The cross-reference section the file ends with: a stream or a table.
 bool konczySieStrumieniem(const QByteArray &pdf)
 {
@@ -172,6 +201,7 @@ TEST(PrzyrostPdf, EveryKindOfCrossReferenceGetsAnUpdateOfItsKind)
         {"table", tabela, false},
         {"stream", wzorce::przezQpdf(tabela, true), true},
         {"hybrid", hybryda(tabela, 7), false},
+        {"stream typed last", zeStrumieniemOdsylaczy(2), true},
         {"linearized", zapiszQpdf(tabela, [](QPDFWriter &w) { w.setLinearization(true); }), false},
         {"linearized with streams",
          zapiszQpdf(tabela,
