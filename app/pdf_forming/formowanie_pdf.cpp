@@ -147,7 +147,7 @@ pdf_info::PodpisyPdf podpisyZrodla(const QByteArray &zrodlo)
 }
 
 void zapiszZmiany(pdf::DokumentPdf &&doZapisu, const QByteArray &zrodlo, const DopisanePola &dopisane,
-                  const pdf_info::PodpisyPdf &podpisy, WynikFormatu &wynik)
+                  const pdf_info::PodpisyPdf &podpisy, WynikFormatu &wynik, bool samDopisek)
 {
     // Taken over, so that its objects are gone before the result is read back.
     pdf::DokumentPdf dokument = std::move(doZapisu);
@@ -177,14 +177,16 @@ void zapiszZmiany(pdf::DokumentPdf &&doZapisu, const QByteArray &zrodlo, const D
     // A page tree the library sees empty gets nothing stamped: the file is refused as such.
     if (dopisane.strony < 1)
         pilnujStronWyniku(zrodlo, zrodlo);
-    if (dopisek.isEmpty()) {
+    // The result is read back in its two parts; joined only for the whole check, or for a caller
+    // that wants the whole file.
+    if (!dopisek.isEmpty() && !przyrostCaly(zrodlo, dopisek, dopisane))
+        odrzucUszkodzony(zrodlo + dopisek, zrodlo);
+    if (samDopisek)
+        wynik.bajty = dopisek;
+    else if (dopisek.isEmpty())
         wynik.bajty = zrodlo;
-        return;
-    }
-    wynik.bajty.reserve(zrodlo.size() + dopisek.size());
-    wynik.bajty.append(zrodlo).append(dopisek);
-    if (!przyrostCaly(wynik.bajty, zrodlo.size(), dopisane))
-        odrzucUszkodzony(wynik.bajty, zrodlo);
+    else
+        wynik.bajty = zrodlo + dopisek;
 }
 
 std::vector<PoleStopkiStrony> polaStopkiStrony(pdf::Rozmiar strona, int i, int n, const ParametryStopki &p)
@@ -324,7 +326,8 @@ void zachowajWlasneWyglady(pdf::DokumentPdf &dokument)
 
 } // namespace
 
-WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry)
+WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry,
+                                             bool samDopisek)
 {
     const pdf_info::PodpisyPdf podpisy = podpisyZrodla(zrodlo);
     if (const std::optional<QString> odmowa = odmowaZmianyPodpisanego(podpisy))
@@ -351,7 +354,7 @@ WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const Par
     if (stopka.strony > 0 && parametry.stopka)
         dopisane.polePliku = parametry.opisStopki.tresc(1, stopka.strony);
     WynikFormatu wynik;
-    zapiszZmiany(std::move(dokument), zrodlo, dopisane, podpisy, wynik);
+    zapiszZmiany(std::move(dokument), zrodlo, dopisane, podpisy, wynik, samDopisek);
     wynik.strony = stopka.strony;
     wynik.uwagi = uwagi + stopka.uwagi;
     return {wynik, stopka};
@@ -407,7 +410,7 @@ int usunPolaStopki(pdf::DokumentPdf &dokument)
     return static_cast<int>(splaszczone.size());
 }
 
-WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo)
+WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo, bool samDopisek)
 {
     const pdf_info::PodpisyPdf podpisy = podpisyZrodla(zrodlo);
     if (const std::optional<QString> odmowa = odmowaZmianyPodpisanego(podpisy))
@@ -420,7 +423,7 @@ WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo)
     WynikFormatu wynik;
     wynik.strony = dokument.liczbaStron();
     zapiszZmiany(std::move(dokument), zrodlo, DopisanePola{wynik.strony, std::nullopt, std::nullopt}, podpisy,
-                 wynik);
+                 wynik, samDopisek);
     wynik.raport.pola = usuniete;
     if (usuniete == 0)
         wynik.uwagi << QStringLiteral("W tym pliku nie ma pól stopki — dokument bez zmian.");

@@ -79,12 +79,15 @@ struct WynikWpisaniaStopki
     WynikFormatu format;
     WynikStopki stopka;
 };
-WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry);
+// With `samDopisek`, a result appended to the source holds in `bajty` only what follows the
+// source's bytes (`dlugoscZrodla` set): the caller writes the source and that, never both joined.
+WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry,
+                                             bool samDopisek = false);
 // Writes the fields into a loaded document.
 WynikStopki wpiszPolaStopki(pdf::DokumentPdf &dokument, const ParametryStopki &parametry);
 
 // Removes every footer field, leaving what it showed drawn on the page.
-WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo);
+WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo, bool samDopisek = false);
 int usunPolaStopki(pdf::DokumentPdf &dokument);
 
 // Whether a field name belongs to the footer vocabulary (PoleStrony…, PolePliku…, Opis, …).
@@ -146,6 +149,9 @@ void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty);
 // the link rule, the file as it was read, the consent to replace a read-only file). A file that
 // changed meanwhile throws `ZmienionyWTrakcie`.
 void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty, const platforma::OpcjeZapisu &opcje);
+// The same with the result in parts (the source and what is appended to it).
+void zapiszWynikJako(const QString &sciezka, const QByteArrayList &czesci,
+                     const platforma::OpcjeZapisu &opcje);
 struct ZmienionyWTrakcie : std::runtime_error
 {
     using std::runtime_error::runtime_error;
@@ -155,5 +161,6 @@ struct ZmienionyWTrakcie : std::runtime_error
 // without its extension). Returns the name written; throws std::runtime_error with the reason
 // when nothing could be written.
 QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty);
+QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArrayList &czesci);
 
 } // namespace tkm::formowanie_pdf

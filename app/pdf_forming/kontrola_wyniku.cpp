@@ -6,6 +6,7 @@
 #include "app/pdf_info/pdf_info.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/InputSource.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDFExc.hh>
@@ -14,6 +15,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -273,13 +275,83 @@ bool dopisaneCale(const QByteArray &wynik, const DopisanePola &dopisane)
     }
 }
 
-bool przyrostCaly(const QByteArray &wynik, qint64 dlugoscZrodla, const DopisanePola &dopisane)
+namespace {
+
+// The source and what was appended to it, read by the library as one file without joining them.
+class DwieCzesci : public InputSource
+{
+public:
+    DwieCzesci(const QByteArray &poczatek, const QByteArray &koniec)
+        : poczatek(poczatek)
+        , koniec(koniec)
+    {
+    }
+    qpdf_offset_t findAndSkipNextEOL() override
+    {
+        const qpdf_offset_t rozmiar = dlugosc();
+        while (poz < rozmiar && znak(poz) != '\r' && znak(poz) != '\n')
+            ++poz;
+        const qpdf_offset_t eol = poz;
+        while (poz < rozmiar && (znak(poz) == '\r' || znak(poz) == '\n'))
+            ++poz;
+        return eol;
+    }
+    std::string const &getName() const override { return nazwa; }
+    qpdf_offset_t tell() override { return poz; }
+    void seek(qpdf_offset_t offset, int whence) override
+    {
+        const qpdf_offset_t nowa = whence == SEEK_SET   ? offset
+                                   : whence == SEEK_CUR ? poz + offset
+                                                        : dlugosc() + offset;
+        if (nowa < 0)
+            throw std::runtime_error("seek before the start of the file");
+        poz = nowa;
+    }
+    void rewind() override { poz = 0; }
+    size_t read(char *bufor, size_t ile) override
+    {
+        last_offset = poz;
+        size_t przeczytane = 0;
+        while (przeczytane < ile && poz < dlugosc()) {
+            const bool wPoczatku = poz < poczatek.size();
+            const QByteArray &czesc = wPoczatku ? poczatek : koniec;
+            const qpdf_offset_t w = wPoczatku ? poz : poz - poczatek.size();
+            const size_t n = std::min<size_t>(ile - przeczytane, static_cast<size_t>(czesc.size() - w));
+            std::memcpy(bufor + przeczytane, czesc.constData() + w, n);
+            przeczytane += n;
+            poz += static_cast<qpdf_offset_t>(n);
+        }
+        return przeczytane;
+    }
+    void unreadCh(char) override
+    {
+        if (poz > 0)
+            --poz;
+    }
+
+private:
+    qpdf_offset_t dlugosc() const { return poczatek.size() + koniec.size(); }
+    char znak(qpdf_offset_t p) const
+    {
+        return p < poczatek.size() ? poczatek[p] : koniec[p - poczatek.size()];
+    }
+
+    const QByteArray &poczatek;
+    const QByteArray &koniec;
+    const std::string nazwa = "PDF";
+    qpdf_offset_t poz = 0;
+};
+
+} // namespace
+
+bool przyrostCaly(const QByteArray &zrodlo, const QByteArray &dopisek, const DopisanePola &dopisane)
 {
     using namespace pdf;
+    const qint64 dlugoscZrodla = zrodlo.size();
     try {
         QPDF q;
         q.setSuppressWarnings(true);
-        q.processMemoryFile("PDF", wynik.constData(), static_cast<size_t>(wynik.size()));
+        q.processInputSource(std::make_shared<DwieCzesci>(zrodlo, dopisek));
         sprawdzDrzewoStron(q);
         const std::vector<QPDFObjectHandle> &strony = q.getAllPages();
         if (static_cast<int>(strony.size()) != dopisane.strony || q.numWarnings() != 0)
@@ -292,7 +364,8 @@ bool przyrostCaly(const QByteArray &wynik, qint64 dlugoscZrodla, const DopisaneP
                 noweObiekty.insert(og);
         const GranicePdf granice;
         const std::size_t limitDokumentu =
-            granice.naDokument + granice.naBajtPliku * static_cast<std::size_t>(wynik.size());
+            granice.naDokument +
+            granice.naBajtPliku * static_cast<std::size_t>(zrodlo.size() + dopisek.size());
         std::size_t dokumentu = 0;
         for (const QPDFObjGen &og : noweObiekty) {
             QPDFObjectHandle o = q.getObjectByObjGen(og);
@@ -323,7 +396,9 @@ bool przyrostCaly(const QByteArray &wynik, qint64 dlugoscZrodla, const DopisaneP
         if (q.numWarnings() != 0)
             return false;
 
-        const auto info = pdf_info::czytajPdf(wynik);
+        const auto info =
+            pdf_info::czytajPdf(std::string_view(zrodlo.constData(), static_cast<size_t>(zrodlo.size())),
+                                std::string_view(dopisek.constData(), static_cast<size_t>(dopisek.size())));
         if (!info || info->blad || info->strony != dopisane.strony)
             return false;
         if (dopisane.numerStrony && info->numerStrony != dopisane.numerStrony)

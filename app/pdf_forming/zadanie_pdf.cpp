@@ -67,12 +67,12 @@ Przeksztalcony przeksztalc(const Przeksztalcenie &przeksztalcenie, const QByteAr
     return std::visit(
         Wizytator{
             [&](const WpisanieStopki &s) {
-                WynikWpisaniaStopki w = wpiszStopkeZeSzczegolami(zrodlo, s.parametry);
+                WynikWpisaniaStopki w = wpiszStopkeZeSzczegolami(zrodlo, s.parametry, true);
                 QStringList linie = QStringList{w.stopka.opis()} + w.format.uwagi;
                 return Przeksztalcony{std::move(w.format), std::move(linie)};
             },
             [&](const UsuniecieStopki &) {
-                WynikFormatu w = usunStopkeZZrodla(zrodlo);
+                WynikFormatu w = usunStopkeZZrodla(zrodlo, true);
                 const QString czyszczenie =
                     w.raport.pola != 0 ? QStringLiteral("Usunięte pola stopki: %1").arg(w.raport.pola)
                                        : QStringLiteral("Pola stopki: nie było czego usuwać");
@@ -191,9 +191,12 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
         else if (!p.format.powodPrzepisania.isEmpty())
             wynik.linie << QStringLiteral("Zapis: plik zapisany od nowa w całości (%1).")
                                .arg(p.format.powodPrzepisania);
+        // An appended result is the source's bytes and then the update, written in two parts.
+        const QByteArrayList czesci = p.format.dlugoscZrodla ? QByteArrayList{odczyt.bajty, p.format.bajty}
+                                                             : QByteArrayList{p.format.bajty};
         switch (zadanie.tryb) {
         case TrybZapisu::nadpisz:
-            zapiszWynikJako(zadanie.zrodlo, p.format.bajty,
+            zapiszWynikJako(zadanie.zrodlo, czesci,
                             platforma::OpcjeZapisu{odczyt.tozsamosc,
                                                    zadanie.folderProjektu.isEmpty() ? zrodlo.absolutePath()
                                                                                     : zadanie.folderProjektu,
@@ -201,12 +204,12 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
             wynik.sciezka = zadanie.zrodlo;
             break;
         case TrybZapisu::wyjscie:
-            zapiszWynikJako(zadanie.wyjscie, p.format.bajty);
+            zapiszWynikJako(zadanie.wyjscie, czesci, platforma::OpcjeZapisu{});
             wynik.sciezka = zadanie.wyjscie;
             break;
         case TrybZapisu::nowyPlik:
-            wynik.nowaNazwa = zapiszNowyWynik(
-                zadanie.zrodlo, przyrostekZadania(zadanie.przeksztalcenie, p.format), p.format.bajty);
+            wynik.nowaNazwa =
+                zapiszNowyWynik(zadanie.zrodlo, przyrostekZadania(zadanie.przeksztalcenie, p.format), czesci);
             wynik.sciezka = platforma::polaczSciezke(zrodlo.absolutePath(), wynik.nowaNazwa);
             break;
         }

@@ -571,6 +571,12 @@ std::optional<InfoPdf> czytajPdf(std::string_view bajty)
     return czytajZeZrodla(zrodlo);
 }
 
+std::optional<InfoPdf> czytajPdf(std::string_view poczatek, std::string_view dopisek)
+{
+    ZrodloDwuczesciowe zrodlo(poczatek, dopisek);
+    return czytajZeZrodla(zrodlo);
+}
+
 InfoPdf czytajPlikPdf(const QString &sciezka)
 {
     const auto nieMozna = [](const QString &blad) {

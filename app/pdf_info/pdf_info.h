@@ -87,6 +87,9 @@ inline std::optional<InfoPdf> czytajPdf(const QByteArray &bajty)
     return czytajPdf(std::string_view(bajty.constData(), static_cast<size_t>(bajty.size())));
 }
 
+// The facts of a file held in two parts: a source and what was appended to it.
+std::optional<InfoPdf> czytajPdf(std::string_view poczatek, std::string_view dopisek);
+
 // The facts of a file as the folder scan stores them: the "nie jest plikiem PDF" record for
 // non-PDF bytes, "nie można odczytać: {błąd}" (kind `nieudany`) when the file or the reading
 // fails. Never throws.

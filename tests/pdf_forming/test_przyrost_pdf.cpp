@@ -95,7 +95,7 @@ QByteArray zeStrumieniemOdsylaczy(int stron)
     };
     wpis(0, 0);
     for (int n = 1; n <= obiektow; ++n)
-        wpis(1, wynik.indexOf("\n" + QByteArray::number(n) + " 0 obj") + 1);
+        wpis(1, wynik.indexOf(QByteArray("\n" + QByteArray::number(n) + " 0 obj")) + 1);
     const qsizetype xref = wynik.size();
     wpis(1, xref);
     const QByteArray id(32, 'a');
