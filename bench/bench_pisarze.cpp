@@ -1,7 +1,7 @@
 // The writers against qpdf on the same inputs, each as a process of its own so that time and
 // peak memory are measured alike (wait4's resource use of the child):
 // - a page with 32,768 annotations through `tkm usun-wodny` and `tkm stopka`, beside qpdf
-//   reading and writing the same file (goal: at most 2x qpdf);
+//   reading and writing the same file (goals: at most 2x qpdf, the appending footer 1.2x);
 // - the footer on 1000 A4 pages through `tkm stopka`, beside `qpdf --overlay` of a prepared
 //   stamp (goal: peak memory at most 2x qpdf's).
 #include "pdf_forming/wrogie_pdf.h"
@@ -47,8 +47,10 @@ int main()
     wypisz("qpdf read and write", qpdf);
     wypisz("tkm usun-wodny", wodny);
     wypisz("tkm stopka", stopka);
-    std::printf("  CPU ratio to qpdf: usun-wodny %.2f, stopka %.2f (goal <= 2)\n",
+    std::printf("  CPU ratio to qpdf: usun-wodny %.2f (goal <= 2), stopka %.2f (goal <= 1.2)\n",
                 wodny.procesorMs / qpdf.procesorMs, stopka.procesorMs / qpdf.procesorMs);
+    std::printf("  stopka against qpdf: wall %.2f, peak memory %.2f\n", stopka.scianaMs / qpdf.scianaMs,
+                stopka.szczytMb / qpdf.szczytMb);
 
     zapisz(QString::fromStdString(sciezka("dokument.pdf")), pomiar::dokumentA4(1000));
     zapisz(QString::fromStdString(sciezka("stempel.pdf")), pomiar::stempelStopki(1000));

@@ -1,8 +1,8 @@
 // Whole processes against the peer processes, on real-sized inputs, each run as a process of
 // its own so that start-up, reading and writing count as a user pays them:
 //   1. `tkm stopka` on a generated 24 MB, 1000-page text document against `qpdf --overlay` of
-//      a prepared stamp with the same footer (time and peak memory; goals: at most 0.5x the
-//      time and 2x the memory);
+//      a prepared stamp with the same footer (time and peak memory; goals: at most 0.25x the
+//      time now that the footer is appended, and 2x the memory);
 //   2. the scan of the shared corpus in one `tkm info` process against `cat` of the same files
 //      (goal: at most 1.5x; skipped with a message without the corpus: TKM_KORPUS, by default
 //      ../shared/korpus beside the sources);
@@ -112,9 +112,10 @@ int main()
             najlepszy({tkm, "stopka", sciezka("dokument.pdf"), "--wyjscie", sciezka("t.pdf")});
         wypisz("qpdf --overlay", qpdf);
         wypisz("tkm stopka", nasz);
-        std::printf("  ratio tkm / qpdf: CPU %.2f, wall %.2f (goal <= 0.5); peak memory %.2f (goal <= 2)\n",
-                    nasz.procesorMs / qpdf.procesorMs, nasz.scianaMs / qpdf.scianaMs,
-                    nasz.szczytMb / qpdf.szczytMb);
+        std::printf(
+            "  ratio tkm / qpdf: CPU %.2f, wall %.2f (goal <= 0.25 appending); peak memory %.2f (goal <= "
+            "2)\n",
+            nasz.procesorMs / qpdf.procesorMs, nasz.scianaMs / qpdf.scianaMs, nasz.szczytMb / qpdf.szczytMb);
         std::printf("  peak memory of tkm stopka: %.2fx the input\n", nasz.szczytMb * 1048576.0 / wejscie);
     }
 

@@ -16,6 +16,8 @@ int dopasuj(const QStringList &argumenty)
     OpcjeZapisu zapis;
     for (qsizetype i = 0; i < argumenty.size(); ++i) {
         const QString &a = argumenty[i];
+        if (czytajMimoPodpisu(argumenty, i, zapis))
+            continue;
         if (arkusz || (a.startsWith(QLatin1String("--")) && !zwyklyArgument(i))) {
             czytajPlikiLubOpcjeZapisu(argumenty, i, pliki, zapis);
         } else if (a.compare(QLatin1String("a4"), Qt::CaseInsensitive) == 0) {
@@ -32,9 +34,11 @@ int dopasuj(const QStringList &argumenty)
     return obrobPdf(pliki, zapis, [&](const QString &) { return dopasowanie; });
 }
 
-const Rejestracja rejestracja({"dopasuj", "dopasuj a4|a3 PLIK... [--nadpisz | --wyjscie PLIK]",
+const Rejestracja rejestracja({"dopasuj",
+                               "dopasuj a4|a3 PLIK... [--nadpisz | --wyjscie PLIK] [--mimo-podpisu]",
                                "Zapisuje wszystkie strony PDF-a (jednego lub kilku) na arkuszu A4 pion albo "
-                               "A3 poziom.",
+                               "A3 poziom. Plik podpisany elektronicznie jest pomijany, bo zapis od nowa "
+                               "unieważnia podpis — chyba że podano --mimo-podpisu.",
                                dopasuj});
 
 } // namespace

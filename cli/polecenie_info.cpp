@@ -35,6 +35,12 @@ int info(const QStringList &argumenty)
             {"poleRozdzialu", tekstLubNull(i.poleRozdzialu)},
             {"poleRezerwowe", tekstLubNull(i.poleRezerwowe)},
             {"zaszyfrowany", i.zaszyfrowany},
+            {"podpisy", i.podpisy.liczba},
+            {"podpisObejmujeCalosc", i.podpisy.obejmujeCalosc},
+            {"podpisCertyfikujacy", i.podpisy.certyfikujacy},
+            {"zakazZmian", i.podpisy.zakazZmian},
+            {"podpisujacy",
+             tekstLubNull(i.podpisy.podpisany() ? std::optional(i.podpisy.podpisujacy) : std::nullopt)},
             {"blad", tekstLubNull(i.blad)},
             {"format", utf8(i.format())},
         });
@@ -46,7 +52,11 @@ int info(const QStringList &argumenty)
 const Rejestracja rejestracja({
     "info",
     "info PLIK...",
-    "Fakty plików PDF (strony, format, warstwy, pola stopki) jako tablica JSON.",
+    "Fakty plików PDF (strony, format, warstwy, pola stopki, podpisy elektroniczne) jako tablica JSON. "
+    "Podpisy: \"podpisy\" — liczba podpisanych pól podpisu, \"podpisObejmujeCalosc\" — ostatni podpis "
+    "obejmuje cały plik (nic nie dopisano po podpisaniu), \"podpisCertyfikujacy\" — dokument ma podpis "
+    "certyfikujący, \"zakazZmian\" — ten podpis nie pozwala na żadne zmiany, \"podpisujacy\" — kto "
+    "podpisał (null bez podpisu).",
     info,
 });
 

@@ -40,6 +40,8 @@ int podziel(const QStringList &argumenty)
             czytajPlikLubOpcjeZapisu(argumenty, i, plik, zapis);
             continue;
         }
+        if (czytajMimoPodpisu(argumenty, i, zapis))
+            continue;
         if (a == QLatin1String("--nadpisz"))
             throw BladUzycia("podziel nie nadpisuje rysunku; użyj --wyjscie PLIK");
         if (a == QLatin1String("--format")) {
@@ -78,17 +80,19 @@ int podziel(const QStringList &argumenty)
     if (plik.isEmpty())
         throw BladUzycia("Brak pliku PDF");
 
-    formowanie_pdf::Podzial podzial{czcionki_pdf::wczytajCzcionkeWydruku(), QFileInfo(plik).completeBaseName(),
-                                    ustawienia, std::nullopt};
+    formowanie_pdf::Podzial podzial{czcionki_pdf::wczytajCzcionkeWydruku(),
+                                    QFileInfo(plik).completeBaseName(), ustawienia, std::nullopt};
     if (rzedy > 0)
         podzial.rzedy = rzedy;
     return obrobPdf({plik}, zapis, [&](const QString &) { return podzial; });
 }
 
-const Rejestracja
-    rejestracja({"podziel",
-                 "podziel PLIK [--format a4|a3] [--orientacja auto|pion|poziom] [--zakladka MM] [--skala S] "
-                 "[--rzedy N] [--wyjscie PLIK]",
-                 "Dzieli duży rysunek na arkusze A4 albo A3 z zakładką do sklejenia.", podziel});
+const Rejestracja rejestracja(
+    {"podziel",
+     "podziel PLIK [--format a4|a3] [--orientacja auto|pion|poziom] [--zakladka MM] [--skala S] "
+     "[--rzedy N] [--wyjscie PLIK] [--mimo-podpisu]",
+     "Dzieli duży rysunek na arkusze A4 albo A3 z zakładką do sklejenia. Rysunku podpisanego "
+     "elektronicznie nie dzieli (podział nie zachowuje podpisu) — chyba że podano --mimo-podpisu.",
+     podziel});
 
 } // namespace

@@ -14,13 +14,17 @@ int usunWodny(const QStringList &argumenty)
     QStringList pliki;
     OpcjeZapisu zapis;
     for (qsizetype i = 0; i < argumenty.size(); ++i)
-        czytajPlikiLubOpcjeZapisu(argumenty, i, pliki, zapis);
+        if (!czytajMimoPodpisu(argumenty, i, zapis))
+            czytajPlikiLubOpcjeZapisu(argumenty, i, pliki, zapis);
     return obrobPdf(pliki, zapis, [](const QString &) { return formowanie_pdf::UsuniecieWodnego{}; });
 }
 
-const Rejestracja rejestracja({"usun-wodny", "usun-wodny PLIK... [--nadpisz | --wyjscie PLIK]",
+const Rejestracja rejestracja({"usun-wodny",
+                               "usun-wodny PLIK... [--nadpisz | --wyjscie PLIK] [--mimo-podpisu]",
                                "Usuwa z PDF-a (jednego lub kilku) warstwy znaku wodnego, adnotacje i "
-                               "pieczątki oraz spłaszcza pola formularzy.",
+                               "pieczątki oraz spłaszcza pola formularzy. Plik podpisany elektronicznie "
+                               "jest pomijany, bo zapis od nowa unieważnia podpis — chyba że podano "
+                               "--mimo-podpisu.",
                                usunWodny});
 
 } // namespace

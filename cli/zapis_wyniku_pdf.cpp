@@ -24,6 +24,14 @@ bool czytajOpcjeZapisu(const QStringList &argumenty, qsizetype &i, OpcjeZapisu &
     return true;
 }
 
+bool czytajMimoPodpisu(const QStringList &argumenty, qsizetype i, OpcjeZapisu &opcje)
+{
+    if (zwyklyArgument(i) || argumenty[i] != QLatin1String("--mimo-podpisu"))
+        return false;
+    opcje.mimoPodpisu = true;
+    return true;
+}
+
 void czytajPlikLubOpcjeZapisu(const QStringList &argumenty, qsizetype &i, QString &plik, OpcjeZapisu &opcje)
 {
     if (czytajOpcjeZapisu(argumenty, i, opcje))
@@ -58,7 +66,8 @@ int obrobPdf(const QStringList &pliki, const OpcjeZapisu &opcje,
     int kod = sukces;
     for (const QString &plik : pliki) {
         // A file named alone belongs to the folder it lies in: a link may lead only inside it.
-        const fp::ZadaniePdf zadanie{plik, tryb, opcje.wyjscie, przeksztalcenie(plik), QString()};
+        fp::ZadaniePdf zadanie{plik, tryb, opcje.wyjscie, przeksztalcenie(plik), QString()};
+        zadanie.mimoPodpisu = opcje.mimoPodpisu;
         const fp::WynikZadania wynik = fp::wykonajZadanie(zadanie);
         if (wynik.ok()) {
             // Names in the report lines may hold control characters: one line stays one line.
@@ -69,6 +78,8 @@ int obrobPdf(const QStringList &pliki, const OpcjeZapisu &opcje,
             wypiszBlad(QStringLiteral("%1 — błąd").arg(fp::tytulZadania(zadanie.przeksztalcenie)));
             wypiszBlad(QStringLiteral("Plik: %1").arg(jednaLinia(wynik.nazwaZrodla)));
             wypiszBlad(jednaLinia(wynik.blad));
+            if (wynik.podpisBlokuje)
+                wypiszBlad(QStringLiteral("Dodaj --mimo-podpisu, żeby zapisać go mimo to."));
             kod = porazka;
         }
         if (pliki.size() > 1)

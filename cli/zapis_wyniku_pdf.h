@@ -16,7 +16,12 @@ struct OpcjeZapisu
 {
     bool nadpisz = false;
     QString wyjscie;
+    // --mimo-podpisu: a command that writes the whole file anew takes signed files too.
+    bool mimoPodpisu = false;
 };
+
+// Takes --mimo-podpisu at position i (the commands that write a file anew); false otherwise.
+bool czytajMimoPodpisu(const QStringList &argumenty, qsizetype i, OpcjeZapisu &opcje);
 
 // Takes --nadpisz or --wyjscie PLIK at position i; false for any other argument.
 bool czytajOpcjeZapisu(const QStringList &argumenty, qsizetype &i, OpcjeZapisu &opcje);

@@ -145,6 +145,14 @@ DokumentPdf DokumentPdf::zBajtow(const QByteArray &bajty)
             cel.processMemoryFile("PDF", dane.constData(), static_cast<size_t>(dane.size()), haslo);
         },
         static_cast<std::size_t>(bajty.size()), true);
+    // Only here are the library's reading warnings looked at (taking them empties its list):
+    // a rebuilt cross-reference table means the file's own index cannot be appended to.
+    for (const QPDFExc &e : q.getWarnings()) {
+        const std::string opis = e.getMessageDetail();
+        if (opis.find("reconstruct") != std::string::npos ||
+            opis.find("file is damaged") != std::string::npos)
+            dok.stan->odbudowany = true;
+    }
     return dok;
 }
 
@@ -507,54 +515,6 @@ private:
     qsizetype nastepny = krok;
 };
 
-// Writes into every node of the page tree the number of pages below it, as the library walked
-// them. A source whose /Count lies (a huge number, or 0 above a page) keeps its pages in our
-// reading, but other viewers trust /Count and would show nothing or fail to open the file.
-void policzStronyWDrzewie(QPDF &q)
-{
-    QPDFObjectHandle korzen = q.getRoot().getKey("/Pages");
-    if (!korzen.isDictionary())
-        return;
-    (void)q.getAllPages(); // the library's repair of the tree first, as the writer sees it
-    struct Wezel
-    {
-        QPDFObjectHandle obiekt;
-        std::vector<QPDFObjectHandle> dzieci;
-        std::size_t nastepne = 0;
-        long long stron = 0;
-    };
-    std::set<QPDFObjGen> odwiedzone;
-    std::vector<Wezel> stos;
-    auto wejdz = [&](QPDFObjectHandle o) -> std::optional<long long> {
-        if (!o.isDictionary())
-            return 0;
-        QPDFObjectHandle dzieci = o.getKey("/Kids");
-        if (!dzieci.isArray())
-            return 1; // a page
-        if (o.isIndirect() && !odwiedzone.insert(o.getObjGen()).second)
-            return 0;
-        stos.push_back({o, dzieci.getArrayAsVector()});
-        return std::nullopt;
-    };
-    (void)wejdz(korzen);
-    while (!stos.empty()) {
-        Wezel &w = stos.back();
-        if (w.nastepne < w.dzieci.size()) {
-            QPDFObjectHandle dziecko = w.dzieci[w.nastepne++];
-            if (const std::optional<long long> n = wejdz(dziecko))
-                w.stron += *n; // `w` is still valid: nothing was pushed
-            continue;
-        }
-        const long long stron = w.stron;
-        QPDFObjectHandle licznik = w.obiekt.getKey("/Count");
-        if (!licznik.isInteger() || licznik.getIntValue() != stron)
-            w.obiekt.replaceKey("/Count", QPDFObjectHandle::newInteger(stron));
-        stos.pop_back();
-        if (!stos.empty())
-            stos.back().stron += stron;
-    }
-}
-
 // The PDF library writes a "#" inside a name as it is, not as "#23": a source's /Fm#230 comes
 // out as /Fm#0, a different name with a stray "#" that no longer matches the content naming
 // it. For the time of one write such names carry their "#" already escaped (the library
@@ -651,10 +611,62 @@ private:
 
 } // namespace
 
+namespace detail {
+
+// Writes into every node of the page tree the number of pages below it, as the library walked
+// them. A source whose /Count lies (a huge number, or 0 above a page) keeps its pages in our
+// reading, but other viewers trust /Count and would show nothing or fail to open the file.
+void policzStronyWDrzewie(QPDF &q)
+{
+    QPDFObjectHandle korzen = q.getRoot().getKey("/Pages");
+    if (!korzen.isDictionary())
+        return;
+    (void)q.getAllPages(); // the library's repair of the tree first, as the writer sees it
+    struct Wezel
+    {
+        QPDFObjectHandle obiekt;
+        std::vector<QPDFObjectHandle> dzieci;
+        std::size_t nastepne = 0;
+        long long stron = 0;
+    };
+    std::set<QPDFObjGen> odwiedzone;
+    std::vector<Wezel> stos;
+    auto wejdz = [&](QPDFObjectHandle o) -> std::optional<long long> {
+        if (!o.isDictionary())
+            return 0;
+        QPDFObjectHandle dzieci = o.getKey("/Kids");
+        if (!dzieci.isArray())
+            return 1; // a page
+        if (o.isIndirect() && !odwiedzone.insert(o.getObjGen()).second)
+            return 0;
+        stos.push_back({o, dzieci.getArrayAsVector()});
+        return std::nullopt;
+    };
+    (void)wejdz(korzen);
+    while (!stos.empty()) {
+        Wezel &w = stos.back();
+        if (w.nastepne < w.dzieci.size()) {
+            QPDFObjectHandle dziecko = w.dzieci[w.nastepne++];
+            if (const std::optional<long long> n = wejdz(dziecko))
+                w.stron += *n; // `w` is still valid: nothing was pushed
+            continue;
+        }
+        const long long stron = w.stron;
+        QPDFObjectHandle licznik = w.obiekt.getKey("/Count");
+        if (!licznik.isInteger() || licznik.getIntValue() != stron)
+            w.obiekt.replaceKey("/Count", QPDFObjectHandle::newInteger(stron));
+        stos.pop_back();
+        if (!stos.empty())
+            stos.back().stron += stron;
+    }
+}
+
+} // namespace detail
+
 QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty, const PostepZapisu &postep)
 {
     try {
-        policzStronyWDrzewie(*stan->qpdf);
+        detail::policzStronyWDrzewie(*stan->qpdf);
         osadzCzcionki();
         const NazwyZKrzyzykiem nazwy(*stan->qpdf);
         QPDFWriter pisarz(*stan->qpdf);

@@ -132,6 +132,21 @@ public:
     // ranges kept for typing into its fields: for documents that have no fields.
     void osadzajTylkoUzyteZnaki();
 
+    // Incremental updates. `zapamietajObiekty`, right after reading, keeps every object as
+    // read; `zapiszPrzyrost` then gives what to append to the source's bytes: the objects that
+    // differ or are new, a cross-reference section of the source's kind (table or stream) with
+    // /Prev and the trailer. A stream whose data are replaced in place must be named to
+    // `zmienioneDane` (its dictionary may not change). `przeszkodaPrzyrostu` says, in Polish,
+    // why nothing can be appended to the file read (an unknown encryption method, or its
+    // cross-reference table was rebuilt; an encrypted file gets its appended strings and streams
+    // enciphered with its key); `zapiszPrzyrost` throws BladPdf then, and when the objects were not
+    // kept (`zapamietany`).
+    void zapamietajObiekty();
+    bool zapamietany() const;
+    void zmienioneDane(QPDFObjectHandle strumien);
+    std::optional<QString> przeszkodaPrzyrostu() const;
+    QByteArray zapiszPrzyrost();
+
     bool zaszyfrowany() const;
     // Read by `zBajtow` from these very bytes (the same buffer), not made or re-read since.
     bool wczytanyZ(const QByteArray &bajty) const;

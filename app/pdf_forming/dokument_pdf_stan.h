@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +47,19 @@ struct DokumentPdf::Stan
     // sprawdzGlebokoscKopii).
     std::map<unsigned long long, std::set<QPDFObjGen>> doKopii;
     bool tylkoUzyteZnaki = false;
+    // The library rebuilt the cross-reference table while reading: the file's own index does
+    // not describe its objects, and nothing can be appended after it.
+    bool odbudowany = false;
+    // Every object as read (see zapamietajObiekty), and the streams whose data were replaced
+    // since: what an incremental update must carry.
+    std::optional<std::map<QPDFObjGen, std::string>> migawka;
+    std::set<QPDFObjGen> noweDane;
 };
+
+namespace detail {
+// Writes into every node of the page tree the number of pages below it, as the library walked
+// them.
+void policzStronyWDrzewie(QPDF &q);
+} // namespace detail
 
 } // namespace tkm::pdf

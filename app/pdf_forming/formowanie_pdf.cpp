@@ -126,15 +126,67 @@ bool czyRozmiarPolaStopki(double szerokosc, double wysokosc)
     return pasuje(14, 9) || pasuje(180, 4);
 }
 
-QByteArray zapiszDopisany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const DopisanePola &dopisane)
+std::optional<QString> odmowaZmianyPodpisanego(const pdf_info::PodpisyPdf &podpisy)
 {
-    // A document made anew (straightened pages) or written enciphered has more in it than
-    // what was added: the whole check judges it.
-    const bool tylkoDopisane = dokument.wczytanyZ(zrodlo) && !dokument.zaszyfrowany();
-    QByteArray wynik = zapiszBezKontroli(dokument);
-    if (!tylkoDopisane || !dopisaneCale(wynik, dopisane))
-        odrzucUszkodzony(wynik, zrodlo);
-    return wynik;
+    if (!podpisy.zakazZmian)
+        return std::nullopt;
+    return QStringLiteral("Plik ma podpis certyfikujący, który nie pozwala na żadne zmiany (podpisał: %1) — "
+                          "nie zmieniam go.")
+        .arg(podpisy.podpisujacy.isEmpty() ? QStringLiteral("nieznany podpisujący") : podpisy.podpisujacy);
+}
+
+pdf_info::PodpisyPdf podpisyZrodla(const QByteArray &zrodlo)
+{
+    try {
+        if (const auto info = pdf_info::czytajPdf(zrodlo); info && !info->blad)
+            return info->podpisy;
+    } catch (const std::exception &) {
+        // The reader gave up on the file: it knows of no signature in it.
+    }
+    return {};
+}
+
+void zapiszZmiany(pdf::DokumentPdf &&doZapisu, const QByteArray &zrodlo, const DopisanePola &dopisane,
+                  const pdf_info::PodpisyPdf &podpisy, WynikFormatu &wynik, bool samDopisek)
+{
+    // Taken over, so that its objects are gone before the result is read back.
+    pdf::DokumentPdf dokument = std::move(doZapisu);
+    std::optional<QString> przeszkoda = dokument.przeszkodaPrzyrostu();
+    if (!przeszkoda && (!dokument.wczytanyZ(zrodlo) || !dokument.zapamietany()))
+        przeszkoda = QStringLiteral("obrócone strony wyprostowano");
+    if (przeszkoda) {
+        if (podpisy.podpisany())
+            throw pdf::BladPdf(
+                QStringLiteral("Plik jest podpisany elektronicznie, a zmian nie da się do niego "
+                               "dopisać (%1) — zapisanie go od nowa unieważniłoby podpis. "
+                               "Wyniku nie zapisano.")
+                    .arg(*przeszkoda));
+        // A document made anew (straightened pages) or written enciphered has more in it than
+        // what was added: the whole check judges it.
+        const bool tylkoDopisane = dokument.wczytanyZ(zrodlo) && !dokument.zaszyfrowany();
+        wynik.bajty = zapiszBezKontroli(dokument);
+        if (!tylkoDopisane || !dopisaneCale(wynik.bajty, dopisane))
+            odrzucUszkodzony(wynik.bajty, zrodlo);
+        wynik.powodPrzepisania = *przeszkoda;
+        return;
+    }
+    czcionki_pdf::bezKolorowPola(dokument);
+    const QByteArray dopisek = dokument.zapiszPrzyrost();
+    dokument = pdf::DokumentPdf::pusty();
+    wynik.dlugoscZrodla = zrodlo.size();
+    // A page tree the library sees empty gets nothing stamped: the file is refused as such.
+    if (dopisane.strony < 1)
+        pilnujStronWyniku(zrodlo, zrodlo);
+    // The result is read back in its two parts; joined only for the whole check, or for a caller
+    // that wants the whole file.
+    if (!dopisek.isEmpty() && !przyrostCaly(zrodlo, dopisek, dopisane))
+        odrzucUszkodzony(zrodlo + dopisek, zrodlo);
+    if (samDopisek)
+        wynik.bajty = dopisek;
+    else if (dopisek.isEmpty())
+        wynik.bajty = zrodlo;
+    else
+        wynik.bajty = zrodlo + dopisek;
 }
 
 std::vector<PoleStopkiStrony> polaStopkiStrony(pdf::Rozmiar strona, int i, int n, const ParametryStopki &p)
@@ -274,10 +326,20 @@ void zachowajWlasneWyglady(pdf::DokumentPdf &dokument)
 
 } // namespace
 
-WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry)
+WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry,
+                                             bool samDopisek)
 {
+    const pdf_info::PodpisyPdf podpisy = podpisyZrodla(zrodlo);
+    if (const std::optional<QString> odmowa = odmowaZmianyPodpisanego(podpisy))
+        throw pdf::BladPdf(*odmowa);
     pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
     QStringList uwagi;
+    if (dokument.maObroty() && podpisy.podpisany())
+        throw pdf::BladPdf(QStringLiteral("Plik jest podpisany elektronicznie, a jego strony są obrócone — "
+                                          "wyprostowanie stron zapisałoby go od nowa i unieważniło podpis. "
+                                          "Wyniku nie zapisano."));
+    if (!dokument.przeszkodaPrzyrostu() && !dokument.maObroty())
+        dokument.zapamietajObiekty();
     if (dokument.maObroty()) {
         dokument = dokument.wyprostujObrot();
         uwagi << QStringLiteral(
@@ -292,7 +354,7 @@ WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const Par
     if (stopka.strony > 0 && parametry.stopka)
         dopisane.polePliku = parametry.opisStopki.tresc(1, stopka.strony);
     WynikFormatu wynik;
-    wynik.bajty = zapiszDopisany(dokument, zrodlo, dopisane);
+    zapiszZmiany(std::move(dokument), zrodlo, dopisane, podpisy, wynik, samDopisek);
     wynik.strony = stopka.strony;
     wynik.uwagi = uwagi + stopka.uwagi;
     return {wynik, stopka};
@@ -348,14 +410,20 @@ int usunPolaStopki(pdf::DokumentPdf &dokument)
     return static_cast<int>(splaszczone.size());
 }
 
-WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo)
+WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo, bool samDopisek)
 {
+    const pdf_info::PodpisyPdf podpisy = podpisyZrodla(zrodlo);
+    if (const std::optional<QString> odmowa = odmowaZmianyPodpisanego(podpisy))
+        throw pdf::BladPdf(*odmowa);
     pdf::DokumentPdf dokument = pdf::DokumentPdf::zBajtow(zrodlo);
+    if (!dokument.przeszkodaPrzyrostu())
+        dokument.zapamietajObiekty();
     pilnujStron(zrodlo, dokument.liczbaStron());
     const int usuniete = usunPolaStopki(dokument);
     WynikFormatu wynik;
     wynik.strony = dokument.liczbaStron();
-    wynik.bajty = zapiszDokument(dokument, zrodlo);
+    zapiszZmiany(std::move(dokument), zrodlo, DopisanePola{wynik.strony, std::nullopt, std::nullopt}, podpisy,
+                 wynik, samDopisek);
     wynik.raport.pola = usuniete;
     if (usuniete == 0)
         wynik.uwagi << QStringLiteral("W tym pliku nie ma pól stopki — dokument bez zmian.");

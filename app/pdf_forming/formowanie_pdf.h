@@ -50,6 +50,13 @@ struct WynikFormatu
     int arkusze = 0; // printed sheets of a split, else 0
     RaportCzyszczenia raport;
     QStringList uwagi;
+    // Set when `bajty` are the source's bytes followed by an incremental update: the source's
+    // length, up to which the result is the source byte for byte (cutting the file back to it
+    // gives the source again).
+    std::optional<qint64> dlugoscZrodla;
+    // Why a writer that appends wrote the whole file anew instead ("plik jest zaszyfrowany",
+    // …); empty when it appended or always rewrites.
+    QString powodPrzepisania;
 };
 
 // What to write: which fields, from which number, with which footer.
@@ -72,12 +79,15 @@ struct WynikWpisaniaStopki
     WynikFormatu format;
     WynikStopki stopka;
 };
-WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry);
+// With `samDopisek`, a result appended to the source holds in `bajty` only what follows the
+// source's bytes (`dlugoscZrodla` set): the caller writes the source and that, never both joined.
+WynikWpisaniaStopki wpiszStopkeZeSzczegolami(const QByteArray &zrodlo, const ParametryStopki &parametry,
+                                             bool samDopisek = false);
 // Writes the fields into a loaded document.
 WynikStopki wpiszPolaStopki(pdf::DokumentPdf &dokument, const ParametryStopki &parametry);
 
 // Removes every footer field, leaving what it showed drawn on the page.
-WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo);
+WynikFormatu usunStopkeZZrodla(const QByteArray &zrodlo, bool samDopisek = false);
 int usunPolaStopki(pdf::DokumentPdf &dokument);
 
 // Whether a field name belongs to the footer vocabulary (PoleStrony…, PolePliku…, Opis, …).
@@ -86,6 +96,12 @@ bool czyPoleStopki(const std::optional<QString> &nazwa);
 // title): fitting, cleaning and the print volume drop them instead of drawing them into the
 // page, where an old number would stay beside the next one.
 bool czyPoleNumeracji(const std::optional<QString> &nazwa);
+
+// The refusal of a change to a signed document: a certifying signature that allows no change
+// refuses every change (pdf::BladPdf naming the signer); none when the change may go ahead.
+std::optional<QString> odmowaZmianyPodpisanego(const pdf_info::PodpisyPdf &podpisy);
+// The signatures of a source as the program's reader finds them; none found when it cannot read it.
+pdf_info::PodpisyPdf podpisyZrodla(const QByteArray &zrodlo);
 
 // Saves the document and strips the field colours (bezKolorowPola) from the bytes.
 QByteArray zapiszDokument(pdf::DokumentPdf &dokument);
@@ -133,6 +149,9 @@ void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty);
 // the link rule, the file as it was read, the consent to replace a read-only file). A file that
 // changed meanwhile throws `ZmienionyWTrakcie`.
 void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty, const platforma::OpcjeZapisu &opcje);
+// The same with the result in parts (the source and what is appended to it).
+void zapiszWynikJako(const QString &sciezka, const QByteArrayList &czesci,
+                     const platforma::OpcjeZapisu &opcje);
 struct ZmienionyWTrakcie : std::runtime_error
 {
     using std::runtime_error::runtime_error;
@@ -142,5 +161,6 @@ struct ZmienionyWTrakcie : std::runtime_error
 // without its extension). Returns the name written; throws std::runtime_error with the reason
 // when nothing could be written.
 QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty);
+QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArrayList &czesci);
 
 } // namespace tkm::formowanie_pdf

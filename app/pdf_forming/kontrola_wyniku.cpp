@@ -6,6 +6,7 @@
 #include "app/pdf_info/pdf_info.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/InputSource.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDFExc.hh>
@@ -14,6 +15,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -263,6 +265,140 @@ bool dopisaneCale(const QByteArray &wynik, const DopisanePola &dopisane)
 
         // The program's own reader: the scan and the footer check read the file this way.
         const auto info = pdf_info::czytajPdf(wynik);
+        if (!info || info->blad || info->strony != dopisane.strony)
+            return false;
+        if (dopisane.numerStrony && info->numerStrony != dopisane.numerStrony)
+            return false;
+        return !dopisane.polePliku || info->polePliku == dopisane.polePliku;
+    } catch (const std::exception &) {
+        return false; // the whole check decides, and words the refusal
+    }
+}
+
+namespace {
+
+// The source and what was appended to it, read by the library as one file without joining them.
+class DwieCzesci : public InputSource
+{
+public:
+    DwieCzesci(const QByteArray &poczatek, const QByteArray &koniec)
+        : poczatek(poczatek)
+        , koniec(koniec)
+    {
+    }
+    qpdf_offset_t findAndSkipNextEOL() override
+    {
+        const qpdf_offset_t rozmiar = dlugosc();
+        while (poz < rozmiar && znak(poz) != '\r' && znak(poz) != '\n')
+            ++poz;
+        const qpdf_offset_t eol = poz;
+        while (poz < rozmiar && (znak(poz) == '\r' || znak(poz) == '\n'))
+            ++poz;
+        return eol;
+    }
+    std::string const &getName() const override { return nazwa; }
+    qpdf_offset_t tell() override { return poz; }
+    void seek(qpdf_offset_t offset, int whence) override
+    {
+        const qpdf_offset_t nowa = whence == SEEK_SET   ? offset
+                                   : whence == SEEK_CUR ? poz + offset
+                                                        : dlugosc() + offset;
+        if (nowa < 0)
+            throw std::runtime_error("seek before the start of the file");
+        poz = nowa;
+    }
+    void rewind() override { poz = 0; }
+    size_t read(char *bufor, size_t ile) override
+    {
+        last_offset = poz;
+        size_t przeczytane = 0;
+        while (przeczytane < ile && poz < dlugosc()) {
+            const bool wPoczatku = poz < poczatek.size();
+            const QByteArray &czesc = wPoczatku ? poczatek : koniec;
+            const qpdf_offset_t w = wPoczatku ? poz : poz - poczatek.size();
+            const size_t n = std::min<size_t>(ile - przeczytane, static_cast<size_t>(czesc.size() - w));
+            std::memcpy(bufor + przeczytane, czesc.constData() + w, n);
+            przeczytane += n;
+            poz += static_cast<qpdf_offset_t>(n);
+        }
+        return przeczytane;
+    }
+    void unreadCh(char) override
+    {
+        if (poz > 0)
+            --poz;
+    }
+
+private:
+    qpdf_offset_t dlugosc() const { return poczatek.size() + koniec.size(); }
+    char znak(qpdf_offset_t p) const
+    {
+        return p < poczatek.size() ? poczatek[p] : koniec[p - poczatek.size()];
+    }
+
+    const QByteArray &poczatek;
+    const QByteArray &koniec;
+    const std::string nazwa = "PDF";
+    qpdf_offset_t poz = 0;
+};
+
+} // namespace
+
+bool przyrostCaly(const QByteArray &zrodlo, const QByteArray &dopisek, const DopisanePola &dopisane)
+{
+    using namespace pdf;
+    const qint64 dlugoscZrodla = zrodlo.size();
+    try {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        q.processInputSource(std::make_shared<DwieCzesci>(zrodlo, dopisek));
+        sprawdzDrzewoStron(q);
+        const std::vector<QPDFObjectHandle> &strony = q.getAllPages();
+        if (static_cast<int>(strony.size()) != dopisane.strony || q.numWarnings() != 0)
+            return false;
+
+        // What the update carries: the objects whose current revision lies past the source.
+        std::set<QPDFObjGen> noweObiekty;
+        for (const auto &[og, wpis] : q.getXRefTable())
+            if (wpis.getType() == 1 && wpis.getOffset() >= dlugoscZrodla)
+                noweObiekty.insert(og);
+        const GranicePdf granice;
+        const std::size_t limitDokumentu =
+            granice.naDokument +
+            granice.naBajtPliku * static_cast<std::size_t>(zrodlo.size() + dopisek.size());
+        std::size_t dokumentu = 0;
+        for (const QPDFObjGen &og : noweObiekty) {
+            QPDFObjectHandle o = q.getObjectByObjGen(og);
+            if (o.isStream())
+                sprawdzStrumien(o, limitDokumentu, dokumentu, qpdf_dl_all, true, true, granice);
+        }
+        PominTresc pomin;
+        // A page whose content the update changed: a content stream or the list of them is new.
+        const auto nowaTresc = [&](QPDFObjectHandle strona) {
+            QPDFObjectHandle tresc = strona.getKey("/Contents");
+            if (tresc.isIndirect() && noweObiekty.count(tresc.getObjGen()))
+                return true;
+            if (tresc.isArray())
+                for (QPDFObjectHandle e : tresc.aitems())
+                    if (e.isIndirect() && noweObiekty.count(e.getObjGen()))
+                        return true;
+            return false;
+        };
+        for (QPDFObjectHandle strona : strony) {
+            if (!noweObiekty.count(strona.getObjGen()) || !nowaTresc(strona))
+                continue;
+            Pl_Buffer bufor("tresc strony");
+            QPDFPageObjectHelper(strona).pipeContents(&bufor);
+            std::unique_ptr<Buffer> dane(bufor.getBuffer());
+            if (!czystaTresc(dane->getBuffer(), dane->getSize()))
+                QPDFPageObjectHelper(strona).parseContents(&pomin);
+        }
+        if (q.numWarnings() != 0)
+            return false;
+
+        const auto info =
+            pdf_info::czytajPdf(std::string_view(zrodlo.constData(), static_cast<size_t>(zrodlo.size())),
+                                std::string_view(dopisek.constData(), static_cast<size_t>(dopisek.size())));
         if (!info || info->blad || info->strony != dopisane.strony)
             return false;
         if (dopisane.numerStrony && info->numerStrony != dopisane.numerStrony)

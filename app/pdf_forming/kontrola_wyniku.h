@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pdf_forming/dokument_pdf.h"
+#include "app/pdf_info/pdf_info.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,8 +57,22 @@ struct DopisanePola
 // "damaged": the caller runs the whole check then.
 bool dopisaneCale(const QByteArray &wynik, const DopisanePola &dopisane);
 
-// `zapiszDokument` for such a writer: the whole check runs only when the check of what
-// changed does not vouch for the result.
-QByteArray zapiszDopisany(pdf::DokumentPdf &dokument, const QByteArray &zrodlo, const DopisanePola &dopisane);
+// Whether the source `zrodlo` followed by the incremental update `dopisek` (read as one file,
+// never joined in memory) is vouched for by a check of what the update carries: qpdf opens it without a
+// warning, its page tree has exactly `dopisane.strony` pages, every stream of the update decodes and the
+// content of every page the update rewrote parses (under the bounds), and the program's own
+// reader reads the file with all its pages and the page-1 fields as written. False means "not
+// vouched for": the caller runs the whole check then.
+bool przyrostCaly(const QByteArray &zrodlo, const QByteArray &dopisek, const DopisanePola &dopisane);
+
+// How a writer that only changed form fields of a document read from its source saves it:
+// appended to the source as an incremental update when it can be, else written anew (a signed
+// source is refused then: pdf::BladPdf). The whole check runs only when the check of what
+// changed does not vouch for the result. Sets `bajty`, `dlugoscZrodla`, `powodPrzepisania`; with
+// `samDopisek` an appended result's `bajty` are only what follows the source. The document is
+// taken over and released before the result is read back.
+struct WynikFormatu;
+void zapiszZmiany(pdf::DokumentPdf &&dokument, const QByteArray &zrodlo, const DopisanePola &dopisane,
+                  const pdf_info::PodpisyPdf &podpisy, WynikFormatu &wynik, bool samDopisek = false);
 
 } // namespace tkm::formowanie_pdf

@@ -481,6 +481,7 @@ void FormularzPdf::przygotujWyglady(const std::function<bool(const PoleFormularz
                         wyglad.replaceStreamData(
                             std::string(reinterpret_cast<const char *>(dane->getBuffer()), dane->getSize()),
                             QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+                        dokument.zmienioneDane(wyglad);
                     }
                 } else if (rodzaj == "/Btn" && (pomocnikPola.isCheckbox() || pomocnikPola.isRadioButton())) {
                     pomocnikPola.setV(pomocnikPola.getValue(), false);

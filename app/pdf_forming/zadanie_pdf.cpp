@@ -67,12 +67,12 @@ Przeksztalcony przeksztalc(const Przeksztalcenie &przeksztalcenie, const QByteAr
     return std::visit(
         Wizytator{
             [&](const WpisanieStopki &s) {
-                WynikWpisaniaStopki w = wpiszStopkeZeSzczegolami(zrodlo, s.parametry);
+                WynikWpisaniaStopki w = wpiszStopkeZeSzczegolami(zrodlo, s.parametry, true);
                 QStringList linie = QStringList{w.stopka.opis()} + w.format.uwagi;
                 return Przeksztalcony{std::move(w.format), std::move(linie)};
             },
             [&](const UsuniecieStopki &) {
-                WynikFormatu w = usunStopkeZZrodla(zrodlo);
+                WynikFormatu w = usunStopkeZZrodla(zrodlo, true);
                 const QString czyszczenie =
                     w.raport.pola != 0 ? QStringLiteral("Usunięte pola stopki: %1").arg(w.raport.pola)
                                        : QStringLiteral("Pola stopki: nie było czego usuwać");
@@ -148,6 +148,12 @@ QString przyrostekZadania(const Przeksztalcenie &przeksztalcenie, const WynikFor
                       przeksztalcenie);
 }
 
+bool przepisujeCalosc(const Przeksztalcenie &przeksztalcenie)
+{
+    return !std::holds_alternative<WpisanieStopki>(przeksztalcenie) &&
+           !std::holds_alternative<UsuniecieStopki>(przeksztalcenie);
+}
+
 ParametryStopki stopkaZCzcionka(ParametryStopki parametry)
 {
     parametry.czcionka = czcionki_pdf::czcionkaPolTtf();
@@ -163,14 +169,34 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
     wynik.nazwaZrodla = zrodlo.fileName();
     try {
         const platforma::OdczytPliku odczyt = czytajZrodloZTozsamoscia(zadanie.zrodlo);
+        if (przepisujeCalosc(zadanie.przeksztalcenie) && !zadanie.mimoPodpisu) {
+            const pdf_info::PodpisyPdf podpisy = podpisyZrodla(odczyt.bajty);
+            if (podpisy.podpisany()) {
+                wynik.podpisBlokuje = true;
+                throw std::runtime_error(
+                    QStringLiteral("Plik jest podpisany elektronicznie — to polecenie zapisuje go od nowa, "
+                                   "co unieważni podpis. Pominięto.")
+                        .toStdString());
+            }
+        }
         Przeksztalcony p = przeksztalc(zadanie.przeksztalcenie, odczyt.bajty);
         wynik.strony = p.format.strony;
         wynik.arkusze = p.format.arkusze;
         wynik.raport = p.format.raport;
         wynik.linie = std::move(p.linie);
+        wynik.dlugoscZrodla = p.format.dlugoscZrodla;
+        if (p.format.dlugoscZrodla)
+            wynik.linie << QStringLiteral("Zapis: zmiany dopisane na końcu pliku, jego dotychczasowa treść "
+                                          "bez zmian.");
+        else if (!p.format.powodPrzepisania.isEmpty())
+            wynik.linie << QStringLiteral("Zapis: plik zapisany od nowa w całości (%1).")
+                               .arg(p.format.powodPrzepisania);
+        // An appended result is the source's bytes and then the update, written in two parts.
+        const QByteArrayList czesci = p.format.dlugoscZrodla ? QByteArrayList{odczyt.bajty, p.format.bajty}
+                                                             : QByteArrayList{p.format.bajty};
         switch (zadanie.tryb) {
         case TrybZapisu::nadpisz:
-            zapiszWynikJako(zadanie.zrodlo, p.format.bajty,
+            zapiszWynikJako(zadanie.zrodlo, czesci,
                             platforma::OpcjeZapisu{odczyt.tozsamosc,
                                                    zadanie.folderProjektu.isEmpty() ? zrodlo.absolutePath()
                                                                                     : zadanie.folderProjektu,
@@ -178,12 +204,12 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
             wynik.sciezka = zadanie.zrodlo;
             break;
         case TrybZapisu::wyjscie:
-            zapiszWynikJako(zadanie.wyjscie, p.format.bajty);
+            zapiszWynikJako(zadanie.wyjscie, czesci, platforma::OpcjeZapisu{});
             wynik.sciezka = zadanie.wyjscie;
             break;
         case TrybZapisu::nowyPlik:
-            wynik.nowaNazwa = zapiszNowyWynik(
-                zadanie.zrodlo, przyrostekZadania(zadanie.przeksztalcenie, p.format), p.format.bajty);
+            wynik.nowaNazwa =
+                zapiszNowyWynik(zadanie.zrodlo, przyrostekZadania(zadanie.przeksztalcenie, p.format), czesci);
             wynik.sciezka = platforma::polaczSciezke(zrodlo.absolutePath(), wynik.nowaNazwa);
             break;
         }
@@ -198,6 +224,7 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
     if (!wynik.ok()) {
         wynik.sciezka.clear();
         wynik.nowaNazwa.clear();
+        wynik.dlugoscZrodla.reset();
     }
     return wynik;
 }

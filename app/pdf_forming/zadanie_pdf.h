@@ -59,6 +59,10 @@ struct ZadaniePdf
     QString folderProjektu;
     // The user agreed to overwrite a read-only source; otherwise it is refused.
     bool zgodaNaTylkoDoOdczytu = false;
+    // The user agreed that cleaning, fitting or splitting a signed source, which writes it anew,
+    // invalidates its signature; otherwise a signed source is refused (`podpisBlokuje`). The
+    // footer commands append and never need it.
+    bool mimoPodpisu = false;
 };
 
 // The outcome of one job. On failure `blad` holds the reason and nothing was written (the
@@ -78,6 +82,11 @@ struct WynikZadania
     // Another program replaced, deleted or renamed the source between the read and the write:
     // nothing was written and `blad` is "zmieniony przez inny program w trakcie — pominięto".
     bool zmieniony = false;
+    // A signed source refused by a command that writes it anew (see ZadaniePdf::mimoPodpisu).
+    bool podpisBlokuje = false;
+    // Set when the result was appended to the source as an incremental update: the source's
+    // length before it (cutting the written file back to it gives the source again).
+    std::optional<qint64> dlugoscZrodla;
 
     bool ok() const { return blad.isEmpty(); }
     // The whole report: "Plik źródłowy: …", "Zapisano jako: …" (a new file only), `linie`.
@@ -94,6 +103,10 @@ QString przyrostekZadania(const Przeksztalcenie &przeksztalcenie, const WynikFor
 // The footer parameters with the font footers are stamped with: the field font, else the
 // print font carried inside the program, else (none) Helvetica. Looked up once per batch.
 ParametryStopki stopkaZCzcionka(ParametryStopki parametry);
+
+// Whether the command writes the whole file anew (cleaning, fitting, splitting), which
+// invalidates a signature, rather than appending to it.
+bool przepisujeCalosc(const Przeksztalcenie &przeksztalcenie);
 
 // Runs one job. Never throws; safe to run on a worker thread.
 WynikZadania wykonajZadanie(const ZadaniePdf &zadanie);

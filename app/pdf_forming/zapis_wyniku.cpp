@@ -40,7 +40,13 @@ void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty)
 
 void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty, const platforma::OpcjeZapisu &opcje)
 {
-    const platforma::WynikOperacji zapis = platforma::zapiszAtomowo(sciezka, bajty, opcje);
+    zapiszWynikJako(sciezka, QByteArrayList{bajty}, opcje);
+}
+
+void zapiszWynikJako(const QString &sciezka, const QByteArrayList &czesci,
+                     const platforma::OpcjeZapisu &opcje)
+{
+    const platforma::WynikOperacji zapis = platforma::zapiszAtomowo(sciezka, czesci, opcje);
     if (zapis.zmieniony)
         throw ZmienionyWTrakcie(zapis.blad.toStdString());
     if (!zapis.ok())
@@ -51,10 +57,15 @@ void zapiszWynikJako(const QString &sciezka, const QByteArray &bajty, const plat
 
 QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArray &bajty)
 {
+    return zapiszNowyWynik(zrodlo, przyrostek, QByteArrayList{bajty});
+}
+
+QString zapiszNowyWynik(const QString &zrodlo, const QString &przyrostek, const QByteArrayList &czesci)
+{
     const QFileInfo plik(zrodlo);
     const platforma::NowyPlik nowy =
         platforma::utworzPodWolnaNazwa(plik.absolutePath(), drzewo::nazwaBezRozszerzenia(plik.fileName()),
-                                       przyrostek, QStringLiteral(".pdf"), bajty);
+                                       przyrostek, QStringLiteral(".pdf"), czesci);
     if (!nowy.ok())
         throw std::runtime_error(QStringLiteral("Nie udało się zapisać %1: %2")
                                      .arg(QDir::toNativeSeparators(nowy.sciezka), nowy.blad)

@@ -482,7 +482,7 @@ bool wygladaNaPdf(std::string_view bajty)
 
 namespace {
 
-InfoPdf faktyDokumentu(const Dokument &dok)
+InfoPdf faktyDokumentu(const Dokument &dok, Zrodlo &zrodlo)
 {
     const StronyDokumentu strony = dok.strony();
     // A document without a single page is damaged, not an empty drawing: said as an error, it
@@ -515,6 +515,7 @@ InfoPdf faktyDokumentu(const Dokument &dok)
     info.poleRozdzialu = dok.tekstPola(QStringLiteral("PoleRozdzialu"));
     info.poleRezerwowe = dok.tekstPola(QStringLiteral("PoleRezerwowe"));
     info.zaszyfrowany = dok.zaszyfrowany();
+    info.podpisy = podpisyDokumentu(dok, zrodlo);
     return info;
 }
 
@@ -538,7 +539,7 @@ std::optional<InfoPdf> czytajZIndeksu(Zrodlo &zrodlo)
         const std::unique_ptr<Dokument> dok = Dokument::zIndeksu(zrodlo);
         if (!dok)
             return std::nullopt;
-        return faktyDokumentu(*dok);
+        return faktyDokumentu(*dok, zrodlo);
     } catch (const PotrzebnePrzeszukanie &) {
         return std::nullopt;
     }
@@ -558,7 +559,8 @@ InfoPdf czytajPrzeszukaniem(std::string_view bajty)
     if (dok.liczbaObiektow() == 0)
         return infoZBledem(QStringLiteral("brak obiektów — plik uszkodzony lub niepełny"));
     dok.rozwiazStrumienieObiektow();
-    return faktyDokumentu(dok);
+    ZrodloPamiec zrodlo(bajty);
+    return faktyDokumentu(dok, zrodlo);
 }
 
 } // namespace detail
@@ -566,6 +568,12 @@ InfoPdf czytajPrzeszukaniem(std::string_view bajty)
 std::optional<InfoPdf> czytajPdf(std::string_view bajty)
 {
     ZrodloPamiec zrodlo(bajty);
+    return czytajZeZrodla(zrodlo);
+}
+
+std::optional<InfoPdf> czytajPdf(std::string_view poczatek, std::string_view dopisek)
+{
+    ZrodloDwuczesciowe zrodlo(poczatek, dopisek);
     return czytajZeZrodla(zrodlo);
 }
 

@@ -23,6 +23,23 @@ namespace tkm::pdf_info {
 // yet a reserve file stands for its reserved numbers whatever its PDF holds.
 enum class RodzajOdczytu { odczytany, nieJestPdf, nieudany, bezStron };
 
+// The document's electronic signatures: signature fields whose value carries a /ByteRange.
+struct PodpisyPdf
+{
+    int liczba = 0;
+    // The signature whose byte range reaches furthest ends at the file's end (only whitespace
+    // after it): nothing was appended since it was made.
+    bool obejmujeCalosc = false;
+    bool certyfikujacy = false; // one of them certifies the document (/Perms /DocMDP)
+    bool zakazZmian = false;    // ... and allows no change at all (/P 1)
+    // Who signed: the certifying signature's signer when there is one, else the last one's
+    // (/Name, else the common name of the signing certificate); empty when unknown.
+    QString podpisujacy;
+
+    bool podpisany() const { return liczba > 0; }
+    bool operator==(const PodpisyPdf &) const = default;
+};
+
 struct InfoPdf
 {
     int strony = 0;
@@ -40,6 +57,7 @@ struct InfoPdf
     // content: an old number that prints beside the one the fields show.
     std::vector<int> wtopioneStopki;
     bool zaszyfrowany = false;
+    PodpisyPdf podpisy;
     std::optional<QString> blad; // set: every other field holds its empty value
     // Set when the program's writers, and so the print volume, cannot open the file although
     // its facts were read (the reason, in Polish). The folder scan asks them; this reader
@@ -68,6 +86,9 @@ inline std::optional<InfoPdf> czytajPdf(const QByteArray &bajty)
 {
     return czytajPdf(std::string_view(bajty.constData(), static_cast<size_t>(bajty.size())));
 }
+
+// The facts of a file held in two parts: a source and what was appended to it.
+std::optional<InfoPdf> czytajPdf(std::string_view poczatek, std::string_view dopisek);
 
 // The facts of a file as the folder scan stores them: the "nie jest plikiem PDF" record for
 // non-PDF bytes, "nie można odczytać: {błąd}" (kind `nieudany`) when the file or the reading

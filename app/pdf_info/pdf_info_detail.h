@@ -19,4 +19,8 @@ std::optional<InfoPdf> czytajZIndeksu(Zrodlo &zrodlo);
 // By the tolerant search over the whole text (the bytes must look like a PDF).
 InfoPdf czytajPrzeszukaniem(std::string_view bajty);
 
+// The document's signatures (signature fields with a value, the certifying one's permissions);
+// `zrodlo` is the file, for what follows the last signed byte.
+PodpisyPdf podpisyDokumentu(const Dokument &dok, Zrodlo &zrodlo);
+
 } // namespace tkm::pdf_info::detail

@@ -53,6 +53,29 @@ std::string_view ZrodloPamiec::zakres(std::uint64_t od, std::size_t)
     return bajty.substr(static_cast<std::size_t>(od));
 }
 
+std::string_view ZrodloDwuczesciowe::zakres(std::uint64_t od, std::size_t ile)
+{
+    if (od >= rozmiar())
+        return {};
+    if (od >= poczatek.size())
+        return koniec.substr(static_cast<std::size_t>(od - poczatek.size()));
+    const auto p = static_cast<std::size_t>(od);
+    if (p + ile <= poczatek.size())
+        return poczatek.substr(p);
+    szew.assign(poczatek.substr(p));
+    szew.append(koniec.substr(0, ile - szew.size()));
+    return szew;
+}
+
+std::string_view ZrodloDwuczesciowe::calosc()
+{
+    if (cala.empty() && rozmiar() > 0) {
+        cala.reserve(poczatek.size() + koniec.size());
+        cala.append(poczatek).append(koniec);
+    }
+    return cala;
+}
+
 ZrodloPlik::ZrodloPlik(QFile &plik)
     : plik(plik)
     , dlugosc(static_cast<std::uint64_t>(std::max<qint64>(plik.size(), 0)))

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace tkm::pdf_info::detail {
@@ -40,6 +41,27 @@ public:
 
 private:
     std::string_view bajty;
+};
+
+// A file in memory in two parts: a source and what was appended to it, read as one file
+// without joining them (only a range across the seam, or the whole file, is copied).
+class ZrodloDwuczesciowe final : public Zrodlo
+{
+public:
+    ZrodloDwuczesciowe(std::string_view poczatek, std::string_view koniec)
+        : poczatek(poczatek)
+        , koniec(koniec)
+    {
+    }
+    std::uint64_t rozmiar() const override { return poczatek.size() + koniec.size(); }
+    std::string_view zakres(std::uint64_t od, std::size_t ile) override;
+    std::string_view calosc() override;
+
+private:
+    std::string_view poczatek;
+    std::string_view koniec;
+    std::string szew;
+    std::string cala;
 };
 
 // Reads an open file by ranges into a few windows, whose buffers belong to the calling thread

@@ -173,31 +173,36 @@ KodBledu _utworzTymczasowy(const QString &cel, PlikTymczasowy &plik)
 #endif
 }
 
-// Writes everything and flushes it to the disk.
-KodBledu _zapiszWszystko(PlikTymczasowy &plik, const QByteArray &bajty)
+// Writes everything, part after part, and flushes it to the disk.
+KodBledu _zapiszWszystko(PlikTymczasowy &plik, const QByteArrayList &czesci)
 {
-    qsizetype zapisane = 0;
+    for (const QByteArray &bajty : czesci) {
+        qsizetype zapisane = 0;
 #ifdef Q_OS_WIN
-    while (zapisane < bajty.size()) {
-        const DWORD kawalek = static_cast<DWORD>(std::min<qsizetype>(bajty.size() - zapisane, 1 << 30));
-        DWORD n = 0;
-        if (!WriteFile(plik.uchwyt, bajty.constData() + zapisane, kawalek, &n, nullptr))
-            return GetLastError();
-        zapisane += n;
+        while (zapisane < bajty.size()) {
+            const DWORD kawalek = static_cast<DWORD>(std::min<qsizetype>(bajty.size() - zapisane, 1 << 30));
+            DWORD n = 0;
+            if (!WriteFile(plik.uchwyt, bajty.constData() + zapisane, kawalek, &n, nullptr))
+                return GetLastError();
+            zapisane += n;
+        }
+#else
+        while (zapisane < bajty.size()) {
+            const ssize_t n =
+                ::write(plik.fd, bajty.constData() + zapisane, static_cast<size_t>(bajty.size() - zapisane));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            zapisane += n;
+        }
+#endif
     }
+#ifdef Q_OS_WIN
     if (!FlushFileBuffers(plik.uchwyt))
         return GetLastError();
 #else
-    while (zapisane < bajty.size()) {
-        const ssize_t n =
-            ::write(plik.fd, bajty.constData() + zapisane, static_cast<size_t>(bajty.size() - zapisane));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        zapisane += n;
-    }
     if (::fsync(plik.fd) != 0)
         return errno;
 #endif
@@ -336,6 +341,11 @@ WynikOperacji utworzFolder(const QString &folder, const QString &folderProjektu)
 
 WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty, const OpcjeZapisu &opcje)
 {
+    return zapiszAtomowo(sciezka, QByteArrayList{bajty}, opcje);
+}
+
+WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArrayList &czesci, const OpcjeZapisu &opcje)
+{
     if (!opcje.folderProjektu.isEmpty())
         if (const std::optional<QString> lacze = bladLacza(sciezka, opcje.folderProjektu))
             return {*lacze};
@@ -350,7 +360,7 @@ WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty, con
     PlikTymczasowy plik;
     if (const KodBledu kod = _utworzTymczasowy(*cel, plik))
         return {opisBleduSystemu(kod)};
-    if (const KodBledu kod = _zapiszWszystko(plik, bajty))
+    if (const KodBledu kod = _zapiszWszystko(plik, czesci))
         return {opisBleduSystemu(kod)};
     detail::przedZastapieniem(*cel);
     if (opcje.tozsamosc)
@@ -372,12 +382,17 @@ WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty, con
 
 WynikOperacji utworzNowyPlik(const QString &sciezka, const QByteArray &bajty)
 {
+    return utworzNowyPlik(sciezka, QByteArrayList{bajty});
+}
+
+WynikOperacji utworzNowyPlik(const QString &sciezka, const QByteArrayList &czesci)
+{
     // Written whole under a temporary name first: a kill mid-write leaves no half file
     // under the new name, only a temporary one the next opening of the folder clears.
     PlikTymczasowy plik;
     if (const KodBledu kod = _utworzTymczasowy(sciezka, plik))
         return {opisBleduSystemu(kod)};
-    if (const KodBledu kod = _zapiszWszystko(plik, bajty))
+    if (const KodBledu kod = _zapiszWszystko(plik, czesci))
         return {opisBleduSystemu(kod)};
     const WynikZmianyNazwy wynik = zmienNazweBezZastepowania(plik.sciezka, sciezka);
     if (!wynik.ok())

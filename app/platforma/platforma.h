@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include "app/platforma/tozsamosc_pliku.h"
@@ -60,6 +61,10 @@ struct OpcjeZapisu
 // Replaces the file's content atomically: the old content stays intact until the new one is
 // complete and flushed (a crash or a full disk leaves the previous file as it was).
 WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArray &bajty, const OpcjeZapisu &opcje = {});
+// The same with the content given in parts, written one after another (a source and what is
+// appended to it, without joining them in memory first).
+WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArrayList &czesci,
+                            const OpcjeZapisu &opcje = {});
 
 // The one rule for writes through links: none when a write to `sciezka` stays inside
 // `folderProjektu` (after resolving the file and the folders on the way, when they are links),
@@ -72,6 +77,7 @@ WynikOperacji utworzFolder(const QString &folder, const QString &folderProjektu 
 
 // Creates a new file that must not exist yet; never replaces a file that appeared meanwhile.
 WynikOperacji utworzNowyPlik(const QString &sciezka, const QByteArray &bajty);
+WynikOperacji utworzNowyPlik(const QString &sciezka, const QByteArrayList &czesci);
 
 // Renames without ever replacing an existing target, also when another program creates the
 // target between a check and the rename. `istnieje` is set when the target was in the way.

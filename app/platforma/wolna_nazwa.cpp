@@ -42,6 +42,12 @@ QString nazwaWynikuPdf(const QString &baza, const QString &przyrostek, const QSt
 NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const QString &przyrostek,
                              const QString &rozszerzenie, const QByteArray &bajty)
 {
+    return utworzPodWolnaNazwa(folder, baza, przyrostek, rozszerzenie, QByteArrayList{bajty});
+}
+
+NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const QString &przyrostek,
+                             const QString &rozszerzenie, const QByteArrayList &czesci)
+{
     QSet<QString> zajete = zajeteNazwy(folder);
     NowyPlik plik;
     // A name taken between the listing and the creation is skipped; the bound only stops a
@@ -49,7 +55,7 @@ NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const Q
     for (int proba = 0; proba <= 1000; ++proba) {
         plik.nazwa = nazwaWynikuPdf(baza, przyrostek, rozszerzenie, zajete);
         plik.sciezka = polaczSciezke(folder, plik.nazwa);
-        const WynikOperacji zapis = utworzNowyPlik(plik.sciezka, bajty);
+        const WynikOperacji zapis = utworzNowyPlik(plik.sciezka, czesci);
         plik.blad = zapis.blad;
         if (zapis.ok() || (!QFileInfo::exists(plik.sciezka) && !QFileInfo(plik.sciezka).isSymLink()))
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QSet>
 #include <QString>
 
@@ -28,5 +29,8 @@ struct NowyPlik
 };
 NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const QString &przyrostek,
                              const QString &rozszerzenie, const QByteArray &bajty);
+// The same with the content in parts, written one after another.
+NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const QString &przyrostek,
+                             const QString &rozszerzenie, const QByteArrayList &czesci);
 
 } // namespace tkm::platforma

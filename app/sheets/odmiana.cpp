@@ -1,5 +1,7 @@
 #include "app/sheets/odmiana.h"
 
+#include <QStringList>
+
 namespace tkm::odmiana {
 
 namespace {
@@ -26,6 +28,27 @@ QString odmianaArkuszy(long long n)
 QString odmianaStron(long long n)
 {
     return _odmien(n, QStringLiteral("strona"), QStringLiteral("strony"), QStringLiteral("stron"));
+}
+
+QString odmianaPodpisow(long long n)
+{
+    return _odmien(n, QStringLiteral("podpis"), QStringLiteral("podpisy"), QStringLiteral("podpisów"));
+}
+
+QString opisPodpisow(const pdf_info::PodpisyPdf &podpisy)
+{
+    if (!podpisy.podpisany())
+        return {};
+    QStringList czesci{odmianaPodpisow(podpisy.liczba), podpisy.obejmujeCalosc
+                                                            ? QStringLiteral("obejmuje cały plik")
+                                                            : QStringLiteral("plik zmieniony po podpisaniu")};
+    if (podpisy.zakazZmian)
+        czesci << QStringLiteral("certyfikowany bez prawa zmian");
+    else if (podpisy.certyfikujacy)
+        czesci << QStringLiteral("certyfikowany");
+    if (!podpisy.podpisujacy.isEmpty())
+        czesci << QStringLiteral("podpisał: %1").arg(podpisy.podpisujacy);
+    return QStringLiteral("Podpisany elektronicznie (%1)").arg(czesci.join(QStringLiteral(", ")));
 }
 
 } // namespace tkm::odmiana

@@ -26,7 +26,9 @@ TEST(PolecenieStopka, WritesANewFileNextToTheSourceAndReadsBack)
     EXPECT_EQ(
         pierwszy.wyjscie,
         QStringLiteral("Plik źródłowy: Schemat łącza.pdf\nZapisano jako: Schemat łącza_STOPKA.pdf\n"
-                       "Pola stopki: utworzone 4, uzupełnione 0 (stron: 2)\nZapisano: %1\n")
+                       "Pola stopki: utworzone 4, uzupełnione 0 (stron: 2)\n"
+                       "Zapis: zmiany dopisane na końcu pliku, jego dotychczasowa treść bez zmian.\n"
+                       "Zapisano: %1\n")
             .arg(QDir::toNativeSeparators(katalog.filePath(QStringLiteral("Schemat łącza_STOPKA.pdf")))));
     EXPECT_EQ(testy::czytajPlik(zrodlo), przed);
     const WynikTkm drugi = uruchomTkm({QStringLiteral("stopka"), zrodlo, QStringLiteral("--tylko-numer")});
@@ -51,6 +53,7 @@ TEST(PolecenieStopka, WritesANewFileNextToTheSourceAndReadsBack)
     ASSERT_EQ(usun.kod, 0);
     EXPECT_EQ(usun.wyjscie,
               QStringLiteral("Plik źródłowy: Schemat łącza.pdf\nStron w wyniku: 2\nUsunięte pola stopki: 4\n"
+                             "Zapis: zmiany dopisane na końcu pliku, jego dotychczasowa treść bez zmian.\n"
                              "Zapisano: %1\n")
                   .arg(QDir::toNativeSeparators(wyjscie)));
     EXPECT_TRUE(wzorce::nazwyPol(testy::czytajPlik(wyjscie)).isEmpty());

@@ -42,9 +42,26 @@ TEST(TkmInfo, JedenObiektNaArgumentWKolejnosci)
 
     // Key order is part of the output format.
     const QString pierwszy = wynik.wyjscie.section(u'}', 0, 0);
-    const char *klucze[] = {"plik",          "strony",        "szerokosc",    "wysokosc",    "obrot",
-                            "rozneFormaty",  "znakWodny",     "warstwy",      "numerStrony", "polePliku",
-                            "poleRozdzialu", "poleRezerwowe", "zaszyfrowany", "blad",        "format"};
+    const char *klucze[] = {"plik",
+                            "strony",
+                            "szerokosc",
+                            "wysokosc",
+                            "obrot",
+                            "rozneFormaty",
+                            "znakWodny",
+                            "warstwy",
+                            "numerStrony",
+                            "polePliku",
+                            "poleRozdzialu",
+                            "poleRezerwowe",
+                            "zaszyfrowany",
+                            "podpisy",
+                            "podpisObejmujeCalosc",
+                            "podpisCertyfikujacy",
+                            "zakazZmian",
+                            "podpisujacy",
+                            "blad",
+                            "format"};
     qsizetype poprzedni = -1;
     for (const char *klucz : klucze) {
         SCOPED_TRACE(klucz);
