@@ -18,6 +18,19 @@ nlohmann::ordered_json _para(const QHash<QString, std::pair<int, int>> &mapa, co
     return nlohmann::ordered_json::array({it->first, it->second});
 }
 
+// The file's electronic signatures under the keys `tkm info` uses; null for an unsigned file.
+nlohmann::ordered_json _podpis(const pdf_info::InfoPdf *fakty)
+{
+    if (!fakty || !fakty->podpisy.podpisany())
+        return nullptr;
+    const pdf_info::PodpisyPdf &p = fakty->podpisy;
+    return {{"podpisy", p.liczba},
+            {"podpisObejmujeCalosc", p.obejmujeCalosc},
+            {"podpisCertyfikujacy", p.certyfikujacy},
+            {"zakazZmian", p.zakazZmian},
+            {"podpisujacy", p.podpisujacy.isEmpty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(utf8(p.podpisujacy))}};
+}
+
 nlohmann::ordered_json _wiersz(const tom::Projekt &projekt, const drzewo::PozycjaListy &pozycja,
                                const QString &folder)
 {
@@ -54,6 +67,7 @@ nlohmann::ordered_json _wiersz(const tom::Projekt &projekt, const drzewo::Pozycj
             {"uwagi", uwagi},
             {"znaczniki", znaczniki},
             {"kontrola", wiersz.kontrola ? nlohmann::ordered_json(utf8(wiersz.kontrola->opis())) : nullptr},
+            {"podpis", _podpis(wiersz.fakty)},
             {"zakres", _para(projekt.numeracja(), pozycja.sciezka)},
             {"sumy", _para(projekt.sumy(), pozycja.sciezka)}};
 }
@@ -93,7 +107,10 @@ int _tabela(const QStringList &argumenty)
 }
 
 const Rejestracja rejestracja{{"tabela", "tabela FOLDER",
-                               "Tabela projektu po otwarciu folderu i sprawdzeniu plików PDF (JSON).",
+                               "Tabela projektu po otwarciu folderu i sprawdzeniu plików PDF (JSON). Wiersz "
+                               "pliku podpisanego elektronicznie ma \"podpis\" z kluczami jak w tkm info "
+                               "(\"podpisy\", \"podpisObejmujeCalosc\", \"podpisCertyfikujacy\", "
+                               "\"zakazZmian\", \"podpisujacy\"); pozostałe — null.",
                                _tabela}};
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/pdf_info/wiersz_pdf.h"
 #include "app/platforma/platforma.h"
+#include "app/sheets/odmiana.h"
 #include "app/tom/kolumny.h"
 #include "app/tom/numeracja.h"
 #include "app/tom/projekt.h"
@@ -189,6 +190,8 @@ char16_t kodIkony(Ikona ikona)
         return 0xe2c8; // folder_open
     case Ikona::pdf:
         return 0xe415; // picture_as_pdf
+    case Ikona::pdfPodpisany:
+        return 0xe8e8; // verified_user
     case Ikona::arkusz:
         return 0xe3ec; // grid_on
     case Ikona::dokument:
@@ -340,9 +343,19 @@ Komorka komorka(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna)
     return k;
 }
 
+IkonaPliku ikonaWiersza(const Wiersz &wiersz)
+{
+    if (wiersz.fakty && wiersz.fakty->podpisy.podpisany())
+        return {Ikona::pdfPodpisany, Kolor::zielony};
+    return ikonaWiersza(wiersz.pozycja);
+}
+
 QString podpowiedz(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna)
 {
     const PozycjaListy &p = wiersz.pozycja;
+    if (kolumna == Kolumna::ikona)
+        return wiersz.fakty && wiersz.fakty->podpisy.podpisany() ? odmiana::opisPodpisow(wiersz.fakty->podpisy)
+                                                                  : QString();
     if (kolumna == Kolumna::nazwa)
         return podpowiedzNazwy(projekt, wiersz);
     if (kolumna == Kolumna::segr || kolumna == Kolumna::gr || kolumna == Kolumna::nrPliku) {

@@ -55,7 +55,18 @@ struct Komorka
 };
 
 // Row icons, by kind; the widgets map them to glyphs of the icon font (`kodIkony`).
-enum class Ikona { folderZamkniety, folderOtwarty, pdf, arkusz, dokument, obraz, rysunek, ustawienia, plik };
+enum class Ikona {
+    folderZamkniety,
+    folderOtwarty,
+    pdf,
+    pdfPodpisany, // a PDF carrying an electronic signature
+    arkusz,
+    dokument,
+    obraz,
+    rysunek,
+    ustawienia,
+    plik
+};
 struct IkonaPliku
 {
     Ikona ikona = Ikona::plik;
@@ -87,6 +98,10 @@ QString podpowiedz(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumn
 // `komorka` draws it: a text, or for the page count ("STRON") a number.
 QVariant wartoscEksportu(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna,
                          const Komorka &tekst);
+
+// The row's icon with what its facts add: a signed PDF is marked (the icon cell's tooltip says
+// how it is signed).
+IkonaPliku ikonaWiersza(const Wiersz &wiersz);
 
 // The name cut into plain and highlighted runs (one plain run without markers).
 QList<nazwy_plikow::FragmentNazwy> nazwaPliku(const Wiersz &wiersz);

@@ -148,6 +148,7 @@ WierszTomu::WierszTomu(const Projekt &projekt, const PozycjaListy &pozycja)
             eksport << kom::wartoscEksportu(projekt, wiersz, k, komorka);
     }
     fragmenty = kom::nazwaPliku(wiersz);
+    ikona = kom::ikonaWiersza(wiersz);
 }
 
 const WierszTomu &Projekt::wiersz(const PozycjaListy &pozycja) const

@@ -42,6 +42,7 @@ struct WierszTomu
     std::array<tkm::komorki::Komorka, kolumny::liczbaKolumn> komorki;
     std::array<QString, kolumny::liczbaKolumn> podpowiedzi;
     QList<nazwy_plikow::FragmentNazwy> fragmenty;
+    tkm::komorki::IkonaPliku ikona;
     // Columns 1 to 16 as the spreadsheet export writes them (a file row's page count a number).
     QVariantList eksport;
 };

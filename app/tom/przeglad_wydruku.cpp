@@ -74,9 +74,14 @@ void sprawdzPdf(const komorki::Wiersz &w, QList<Problem> &problemy)
     if (!f || f->blad)
         return;
     const QString format = f->format();
+    // Fitting writes the file anew: a signed file's fix costs its signature, and the list says so
+    // before anyone presses "Napraw".
+    const QString podpis = f->podpisy.podpisany()
+                               ? QStringLiteral(" Plik jest podpisany elektronicznie — dopasowanie unieważni podpis.")
+                               : QString();
     if (format.startsWith(QLatin1String("A4 POZ")) || format.startsWith(QLatin1String("A3 PION")))
         dodaj(RodzajProblemu::obroc,
-              QStringLiteral("Obróć! — strony leżą w złej orientacji (%1).").arg(format));
+              QStringLiteral("Obróć! — strony leżą w złej orientacji (%1).").arg(format) + podpis);
     if (f->rozneFormaty)
         dodaj(RodzajProblemu::rozneFormaty, QStringLiteral("Strony różnej wielkości (%1).").arg(format));
 
@@ -88,12 +93,17 @@ void sprawdzPdf(const komorki::Wiersz &w, QList<Problem> &problemy)
             dodaj(RodzajProblemu::stopka, QStringLiteral("Przekładka do poprawienia (BŁ): %1").arg(opis));
         return;
     }
+    // A certifying signature that allows no change keeps every stamp out of the file.
+    const QString zakaz = f->podpisy.zakazZmian
+                              ? QStringLiteral(" Podpis certyfikujący zabrania zmian — stopki nie można wpisać.")
+                              : QString();
     if (k.wynik == QStringLiteral("BŁ"))
-        dodaj(RodzajProblemu::stopka, QStringLiteral("Stopka się nie zgadza (BŁ): %1").arg(opis));
+        dodaj(RodzajProblemu::stopka, QStringLiteral("Stopka się nie zgadza (BŁ): %1").arg(opis) + zakaz);
     else if (k.wynik != QLatin1String("OK"))
-        dodaj(RodzajProblemu::stopka, opis.isEmpty()
-                                          ? QStringLiteral("Brak stopki i numeru strony.")
-                                          : QStringLiteral("Brak stopki i numeru strony: %1").arg(opis));
+        dodaj(RodzajProblemu::stopka, (opis.isEmpty()
+                                           ? QStringLiteral("Brak stopki i numeru strony.")
+                                           : QStringLiteral("Brak stopki i numeru strony: %1").arg(opis)) +
+                                          zakaz);
 }
 
 } // namespace

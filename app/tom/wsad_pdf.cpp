@@ -126,9 +126,19 @@ fp::Przeksztalcenie przeksztalcenie(const tom::Projekt &projekt, PolecenieWsadu 
     return fp::UsuniecieWodnego{};
 }
 
+const QString tekstPodpisanego = QStringLiteral("podpisany elektronicznie — polecenie zapisze plik od nowa i "
+                                                "podpis przestanie być ważny");
+
+// Cleaning and fitting write the file anew; the footer commands append to it.
+bool przepisuje(PolecenieWsadu polecenie)
+{
+    return polecenie == PolecenieWsadu::usunWodny || polecenie == PolecenieWsadu::dopasujA4 ||
+           polecenie == PolecenieWsadu::dopasujA3;
+}
+
 // Why a file row is left out, none when the command takes it.
 std::optional<QString> powodPominiecia(const tom::Projekt &projekt, PolecenieWsadu polecenie,
-                                       const PozycjaListy &w)
+                                       const PozycjaListy &w, bool mimoPodpisu)
 {
     if (!w.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         return QStringLiteral("to nie jest plik PDF");
@@ -141,6 +151,12 @@ std::optional<QString> powodPominiecia(const tom::Projekt &projekt, PolecenieWsa
         return QStringLiteral("błąd odczytu: %1").arg(*info->blad);
     if (piszeStopke(polecenie) && numeracja::przekladka(w))
         return QStringLiteral("przekładka — bez stopki i numeru strony");
+    if (info->podpisy.zakazZmian)
+        return info->podpisy.podpisujacy.isEmpty()
+                   ? QStringLiteral("podpis certyfikujący zabrania zmian w pliku")
+                   : QStringLiteral("podpis certyfikujący (%1) zabrania zmian w pliku").arg(info->podpisy.podpisujacy);
+    if (info->podpisy.podpisany() && przepisuje(polecenie) && !mimoPodpisu)
+        return tekstPodpisanego;
     return std::nullopt;
 }
 
@@ -172,17 +188,19 @@ std::pair<int, int> zakresStopki(const tom::Projekt &projekt, const PozycjaListy
     return {pierwszyNumer, pierwszyNumer + std::max(1, projekt.infoPdf().value(wiersz.sciezka).strony) - 1};
 }
 
-PlanWsadu zaplanuj(const tom::Projekt &projekt, PolecenieWsadu polecenie, const QStringList &sciezki)
+PlanWsadu zaplanuj(const tom::Projekt &projekt, PolecenieWsadu polecenie, const QStringList &sciezki,
+                   bool mimoPodpisu)
 {
     PlanWsadu plan;
     plan.polecenie = polecenie;
+    plan.mimoPodpisu = mimoPodpisu;
     plan.folderProjektu = projekt.folder().value_or(QString());
     auto dodajPlik = [&](const PozycjaListy &w) {
-        if (const std::optional<QString> powod = powodPominiecia(projekt, polecenie, w)) {
+        if (const std::optional<QString> powod = powodPominiecia(projekt, polecenie, w, mimoPodpisu)) {
             const bool zamierzony = !w.nazwa.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
                                     projekt._pomijanyPdf(w) ||
                                     (piszeStopke(polecenie) && numeracja::przekladka(w));
-            plan.pominiete.append({w.sciezka, w.nazwa, *powod, zamierzony});
+            plan.pominiete.append({w.sciezka, w.nazwa, *powod, zamierzony, *powod == tekstPodpisanego});
             return;
         }
         Plik plik{w.sciezka, w.nazwa, przeksztalcenie(projekt, polecenie, w), std::nullopt};
@@ -341,9 +359,9 @@ QStringList WynikWsadu::raport() const
 namespace {
 
 // The source's length when the job appended its changes to it instead of rewriting it.
-std::optional<qint64> dlugoscPrzedDopisaniem(const fp::WynikZadania &)
+std::optional<qint64> dlugoscPrzedDopisaniem(const fp::WynikZadania &wynik)
 {
-    return std::nullopt;
+    return wynik.dlugoscZrodla;
 }
 
 } // namespace
@@ -374,7 +392,8 @@ WynikWsadu wykonaj(const PlanWsadu &plan, fp::TrybZapisu tryb,
         }
         fp::ZadaniePdf zadanie{plik.sciezka,        tryb,
                                QString(),           plik.przeksztalcenie,
-                               plan.folderProjektu, plan.zgodaNaTylkoDoOdczytu};
+                               plan.folderProjektu, plan.zgodaNaTylkoDoOdczytu,
+                               plan.mimoPodpisu};
         if (auto *s = std::get_if<fp::WpisanieStopki>(&zadanie.przeksztalcenie))
             s->parametry.czcionka = czcionka;
         wynik.pliki.append({plik.sciezka, wykonajZDziennikiem(zadanie, dziennik ? &*dziennik : nullptr)});

@@ -53,6 +53,9 @@ struct Pominiety
     // Left out by the volume's own rules (a divider, an excluded folder, not a PDF), not for a
     // fault: the file needs nothing.
     bool zamierzony = false;
+    // Left out because the command would invalidate its electronic signature: the user may
+    // take it in all the same.
+    bool podpisany = false;
 };
 
 struct PlanWsadu
@@ -62,6 +65,8 @@ struct PlanWsadu
     QString folderProjektu;
     // The user agreed to overwrite read-only files; otherwise each is refused.
     bool zgodaNaTylkoDoOdczytu = false;
+    // The user agreed that signed files are written anew, their signatures lost.
+    bool mimoPodpisu = false;
     QList<Plik> pliki;
     QList<Pominiety> pominiete;
 
@@ -82,7 +87,11 @@ std::pair<int, int> zakresStopki(const tom::Projekt &projekt, const drzewo::Pozy
 
 // The files of the selection (`sciezki`, in selection order), or every counted PDF of the
 // project when `sciezki` is empty.
-PlanWsadu zaplanuj(const tom::Projekt &projekt, PolecenieWsadu polecenie, const QStringList &sciezki);
+// Signed files are left out of cleaning and fitting (their signatures would stop being valid)
+// unless `mimoPodpisu`; a certifying signature that forbids changes leaves a file out of every
+// command.
+PlanWsadu zaplanuj(const tom::Projekt &projekt, PolecenieWsadu polecenie, const QStringList &sciezki,
+                   bool mimoPodpisu = false);
 
 struct WynikPliku
 {

@@ -215,7 +215,9 @@ public:
     void _menuFormat(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
     void _menuStrona(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
     void _menuWodny(const drzewo::PozycjaListy &wiersz, const QPoint &pozycja);
-    std::optional<bool> _pytajNadpisz(formowanie_pdf::ArkuszDocelowy arkusz);
+    std::optional<bool> _pytajNadpisz(formowanie_pdf::ArkuszDocelowy arkusz, const QString &uwaga = {});
+    // The confirmation's paragraph for a signed file written anew (empty for other files).
+    QString _uwagaPodpisu(const drzewo::PozycjaListy &wiersz) const;
     std::optional<bool> _pytajNadpiszOgolne(const QString &tekst, const QString &przyrostek,
                                             const QString &tytul,
                                             const QString &klucz = QStringLiteral("czyszczenie-nadpisz"),

@@ -3,6 +3,7 @@
 #include "app/shell/stan/tkm_shell_state.h"
 
 #include "app/pdf_forming/czcionki_pdf.h"
+#include "app/sheets/odmiana.h"
 #include "app/tom/wsad_pdf.h"
 
 #include <QFutureWatcher>
@@ -153,7 +154,17 @@ void TkmShellState::_menuWodny(const PozycjaListy &wiersz, const QPoint &pozycja
 
 // --- The questions ------------------------------------------------------------------------
 
-std::optional<bool> TkmShellState::_pytajNadpisz(ArkuszDocelowy arkusz)
+QString TkmShellState::_uwagaPodpisu(const PozycjaListy &wiersz) const
+{
+    const auto it = projekt().infoPdf().constFind(wiersz.sciezka);
+    if (it == projekt().infoPdf().cend() || !it->podpisy.podpisany())
+        return {};
+    return QStringLiteral("\n\n%1. To polecenie zapisuje plik od nowa: podpis przestanie być ważny "
+                          "(plik wynikowy nie będzie podpisany).")
+        .arg(odmiana::opisPodpisow(it->podpisy));
+}
+
+std::optional<bool> TkmShellState::_pytajNadpisz(ArkuszDocelowy arkusz, const QString &uwaga)
 {
     const QString format = nazwaArkusza(arkusz);
     return _pytajNadpiszOgolne(
@@ -162,7 +173,8 @@ std::optional<bool> TkmShellState::_pytajNadpisz(ArkuszDocelowy arkusz)
                        "Przed obróbką usuwamy znak wodny i pieczątki oraz czyścimy pola formularzy — inaczej "
                        "rozjeżdżają się po zmianie formatu. Pola stopki i numeru strony są usuwane, a nie "
                        "spłaszczane: wpisz je potem ponownie.")
-            .arg(format),
+                .arg(format) +
+            uwaga,
         formowanie_pdf::przyrostekArkusza(arkusz), QStringLiteral("Dopasuj do ") + format,
         QStringLiteral("format-nadpisz"));
 }
@@ -253,9 +265,11 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz,
                 _oknoInfo({przyciskRaportu()}, ikona_info::sukces, w.raportLinie().join(QLatin1Char('\n')),
                           tytul + QStringLiteral(" — gotowe"));
             });
-    const formowanie_pdf::ZadaniePdf zadanie{
+    formowanie_pdf::ZadaniePdf zadanie{
         wiersz.sciezka, nadpisz ? formowanie_pdf::TrybZapisu::nadpisz : formowanie_pdf::TrybZapisu::nowyPlik,
         QString(), std::move(przeksztalcenie), projekt().folder().value_or(QString())};
+    // Every command that writes a signed file anew said so in its confirmation.
+    zadanie.mimoPodpisu = true;
     // Everything that touches the file runs away from the screen: a slow share or a large
     // drawing must not freeze the window.
     // A file changed in place goes into the project's journal: "Cofnij" takes it back.
@@ -281,7 +295,7 @@ void TkmShellState::_dopasujFormat(const PozycjaListy &wiersz, ArkuszDocelowy ar
     if (_obrobkaTrwa())
         return;
     QPointer<TkmShellState> ja(this);
-    const std::optional<bool> nadpisz = _pytajNadpisz(arkusz);
+    const std::optional<bool> nadpisz = _pytajNadpisz(arkusz, _uwagaPodpisu(wiersz));
     if (!ja || !nadpisz)
         return;
     _obrobPdf(*nadpisz, wiersz, formowanie_pdf::Dopasowanie{arkusz});
@@ -302,6 +316,13 @@ void TkmShellState::_podzielPozycje(const PozycjaListy &wiersz)
     if (_obrobkaTrwa())
         return;
     QPointer<TkmShellState> ja(this);
+    if (const QString uwaga = _uwagaPodpisu(wiersz); !uwaga.isEmpty()) {
+        const int odpowiedz =
+            _oknoInfo({QStringLiteral("Anuluj"), QStringLiteral("Dalej")}, ikona_info::ostrzezenie,
+                      uwaga.trimmed(), tytulPodzialu);
+        if (!ja || odpowiedz != 1)
+            return;
+    }
     const std::optional<podglad_podzialu::WynikPodgladuPodzialu> wybor = _pokazPodgladPodzialu(wiersz);
     if (!ja || !wybor || !wybor->zapisz)
         return;
@@ -355,7 +376,8 @@ void TkmShellState::_usunWodny(const PozycjaListy &wiersz)
         QStringLiteral(
             "Usuwamy warstwy znaku wodnego, adnotacje i pieczątki oraz spłaszczamy pola formularzy. "
             "Strony zostają w swoim formacie — nic nie jest obracane ani skalowane. Pola stopki i numeru "
-            "strony są usuwane, a nie spłaszczane: wpisz je potem ponownie."),
+            "strony są usuwane, a nie spłaszczane: wpisz je potem ponownie.") +
+            _uwagaPodpisu(wiersz),
         QStringLiteral("_CZYSTE"), tytulWodnego);
     if (!ja || !nadpisz)
         return;

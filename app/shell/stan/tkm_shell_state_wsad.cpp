@@ -74,12 +74,31 @@ void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezk
     }
     wsad_pdf::PlanWsadu plan = wsad_pdf::zaplanuj(projekt(), polecenie, sciezki);
     const QString tytul = wsad_pdf::tytul(polecenie);
+    QPointer<TkmShellState> ja(this);
+    // Signed files stay out unless the user takes them in, told that their signatures go.
+    QStringList podpisane;
+    for (const wsad_pdf::Pominiety &p : std::as_const(plan.pominiete))
+        if (p.podpisany)
+            podpisane << QStringLiteral("  %1").arg(p.nazwa);
+    if (!podpisane.isEmpty()) {
+        const int odpowiedz = _oknoInfo(
+            {QStringLiteral("Anuluj"), QStringLiteral("Pomiń podpisane"), QStringLiteral("Uwzględnij podpisane")},
+            ikona_info::ostrzezenie,
+            QStringLiteral("Pliki podpisane elektronicznie: %1. „%2” zapisuje plik od nowa — ich podpisy "
+                           "przestaną być ważne.\n\n%3")
+                .arg(podpisane.size())
+                .arg(tytul, podpisane.join(QLatin1Char('\n'))),
+            tytul);
+        if (!ja || odpowiedz < 1)
+            return;
+        if (odpowiedz == 2)
+            plan = wsad_pdf::zaplanuj(projekt(), polecenie, sciezki, /*mimoPodpisu=*/true);
+    }
     if (plan.pliki.isEmpty()) {
         _oknoInfo({przyciskRaportu()}, ikona_info::informacja, plan.opis(),
                   tytul + QStringLiteral(" — nic do zrobienia"));
         return;
     }
-    QPointer<TkmShellState> ja(this);
     bool potwierdzone = false;
     // The last run of this command stopped or failed on some of these files: they can be
     // done alone instead of the whole batch again.

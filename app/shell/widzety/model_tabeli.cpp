@@ -46,7 +46,7 @@ const ModelTabeli::WierszTabeli &ModelTabeli::wiersz(int indeks) const
         opis.zaznaczony = stan.zaznaczone().contains(pozycja.sciezka);
         opis.wykluczony = dane.wiersz.wykluczony;
         opis.kolej = stan._kolejZaznaczenia(pozycja);
-        opis.ikona = komorki::ikonaWiersza(pozycja);
+        opis.ikona = dane.ikona;
         opis.fragmenty = dane.fragmenty;
         miejsce->komorki = dane.komorki;
         ++licznikWierszy;
