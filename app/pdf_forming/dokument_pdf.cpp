@@ -5,6 +5,7 @@
 #include "app/pdf_forming/dokument_pdf_stan.h"
 #include "app/pdf_forming/grafika_pdf.h"
 #include "app/pdf_forming/granice_pdf.h"
+#include "app/pdf_forming/zrodlo_qpdf.h"
 #include "app/pdf_info/pdf_info.h"
 
 #include <qpdf/Buffer.hh>
@@ -150,14 +151,15 @@ DokumentPdf DokumentPdf::zBajtow(const QByteArray &bajty)
 
 std::optional<QString> problemOtwarcia(const QString &sciezka)
 {
-    // qpdf takes file names in UTF-8 on every system.
-    const QByteArray nazwa = sciezka.toUtf8();
     try {
         QPDF q;
         q.setSuppressWarnings(true);
         otworzDlaPisarzy(
-            q, [&nazwa](QPDF &cel, const char *haslo) { cel.processFile(nazwa.constData(), haslo); }, 0,
-            false);
+            q,
+            [&sciezka](QPDF &cel, const char *haslo) {
+                cel.processInputSource(std::make_shared<ZrodloPlikuQpdf>(sciezka), haslo);
+            },
+            0, false);
         if (q.getAllPages().empty())
             return QStringLiteral("program nie widzi w nim żadnej strony");
     } catch (const BladPdf &e) {
