@@ -69,6 +69,8 @@ int obrobPdf(const QStringList &pliki, const OpcjeZapisu &opcje,
             wypiszBlad(QStringLiteral("%1 — błąd").arg(fp::tytulZadania(zadanie.przeksztalcenie)));
             wypiszBlad(QStringLiteral("Plik: %1").arg(jednaLinia(wynik.nazwaZrodla)));
             wypiszBlad(jednaLinia(wynik.blad));
+            if (!wynik.szczegoly.isEmpty())
+                wypiszSzczegoly({QStringLiteral("Szczegóły: %1").arg(wynik.szczegoly)});
             kod = porazka;
         }
         if (pliki.size() > 1)

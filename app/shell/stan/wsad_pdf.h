@@ -107,6 +107,9 @@ struct WynikWsadu
     // "{tytuł} — gotowe" / "— przerwane" / "— z błędami" / "— z ostrzeżeniami"
     QString tytulRaportu() const;
     QStringList raport() const;
+    // A blank line, "Szczegóły:" and what the PDF library said of each failure in its own
+    // words; empty when it said nothing.
+    QStringList raportSzczegolow() const;
 };
 
 // Runs the plan. `postep` is called before each file with its 0-based index; returning false
