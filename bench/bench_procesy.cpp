@@ -3,8 +3,9 @@
 //   1. `tkm stopka` on a generated 24 MB, 1000-page text document against `qpdf --overlay` of
 //      a prepared stamp with the same footer (time and peak memory; goals: at most 0.25x the
 //      time now that the footer is appended, and 2x the memory);
-//   2. the scan of the shared corpus in one `tkm info` process against `cat` of the same files
-//      (goal: at most 1.5x; skipped with a message without the corpus: TKM_KORPUS, by default
+//   2. the scan of the shared corpus in one `tkm info` process, and `tkm tabela` of a project
+//      holding it, against `cat` of the same files (goal: at most 1.5x; skipped with a message without the
+//      corpus: TKM_KORPUS, by default
 //      ../shared/korpus beside the sources);
 //   3. `tkm --wersja` against /bin/true: the start-up every batch call pays (goal: at most 6x).
 // Prints figures; asserts nothing.
@@ -13,6 +14,8 @@
 #include "bench/pomiary.h"
 #include "bench/strony_a4.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -142,6 +145,30 @@ int main()
             wypisz("tkm info", skan);
             std::printf("  ratio tkm info / cat: CPU %.2f, wall %.2f (goal <= 1.5)\n",
                         skan.procesorMs / czytanie.procesorMs, skan.scianaMs / czytanie.scianaMs);
+
+            // The scan as the table makes it: the reader's facts and the writers' open probe of
+            // every file, with the project's tree and names, over the corpus laid into one group
+            // folder of a temporary project (copies: the tree reader takes no links). Medians of
+            // seven runs, the machine being shared.
+            const QString grupa = katalog.filePath(QStringLiteral("korpus/1 Korpus"));
+            QDir().mkpath(grupa);
+            std::vector<std::string> catKopii{"cat"};
+            for (int i = 0; i < pliki.size(); ++i) {
+                const QString cel = grupa + QStringLiteral("/%1 %2")
+                                                .arg(i, 4, 10, QLatin1Char('0'))
+                                                .arg(QFileInfo(pliki[i]).fileName());
+                QFile::copy(pliki[i], cel);
+                catKopii.push_back(cel.toStdString());
+            }
+            (void)uruchom(catKopii);
+            const auto [catSciana, catProcesor] = mediany(catKopii, 7);
+            const auto [tabelaSciana, tabelaProcesor] =
+                mediany({tkm, "tabela", katalog.filePath(QStringLiteral("korpus")).toStdString()}, 7);
+            std::printf("  tkm tabela of the corpus as a project (median of 7): CPU %.1f ms, wall %.1f ms; "
+                        "cat CPU %.1f ms, wall %.1f ms\n",
+                        tabelaProcesor, tabelaSciana, catProcesor, catSciana);
+            std::printf("  ratio tkm tabela / cat: CPU %.2f, wall %.2f (goal <= 1.5)\n",
+                        tabelaProcesor / catProcesor, tabelaSciana / catSciana);
         }
     }
 

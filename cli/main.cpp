@@ -1,5 +1,6 @@
 #include "cli/polecenia.h"
 
+#include "app/pdf_forming/dokument_pdf.h"
 #include "app/services/wersja.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,10 @@ void pomoc()
     wypisz(QStringLiteral("Użycie:"));
     wypisz(QStringLiteral("  tkm --help        pokaż tę pomoc"));
     wypisz(QStringLiteral("  tkm --wersja      pokaż wersję programu"));
+    wypisz(QStringLiteral("  tkm --szczegoly POLECENIE …"));
+    wypisz(QStringLiteral(
+        "      Przy błędzie pliku PDF wypisuje też szczegóły — oryginalny komunikat biblioteki PDF "
+        "(po angielsku)."));
     for (const Polecenie &p : polecenia())
         wypisz(QStringLiteral("  tkm %1\n      %2")
                    .arg(QString::fromUtf8(p.skladnia), QString::fromUtf8(p.opis)));
@@ -42,6 +47,14 @@ int main(int argc, char *argv[])
     QStringList argumenty = QCoreApplication::arguments();
     argumenty.removeFirst();
 
+    // A global option, taken out wherever it stands before "--", so that no command has to
+    // know it.
+    const qsizetype koniecOpcji = argumenty.indexOf(QStringLiteral("--"));
+    for (qsizetype i = (koniecOpcji < 0 ? argumenty.size() : koniecOpcji) - 1; i >= 0; --i)
+        if (argumenty[i] == QLatin1String("--szczegoly")) {
+            argumenty.removeAt(i);
+            pokazujSzczegoly(true);
+        }
     if (argumenty.isEmpty()) {
         pomoc();
         return zleUzycie;
@@ -65,7 +78,10 @@ int main(int argc, char *argv[])
             wypiszBlad(QStringLiteral("Użycie: tkm %1").arg(QString::fromUtf8(p.skladnia)));
             return zleUzycie;
         } catch (const std::exception &e) {
-            wypiszBlad(QString::fromUtf8(e.what()));
+            wypiszBlad(tkm::pdf::komunikatBledu(e));
+            if (const QString szczegoly = tkm::pdf::szczegolyBledu(e);
+                !szczegoly.isEmpty() && szczegoly != tkm::pdf::komunikatBledu(e))
+                wypiszSzczegoly({QStringLiteral("Szczegóły: %1").arg(szczegoly)});
             return porazka;
         }
     }

@@ -30,6 +30,23 @@ void wypiszBlad(const QString &linia)
     std::fwrite(bajty.constData(), 1, static_cast<size_t>(bajty.size()), stderr);
 }
 
+namespace {
+bool szczegoly = false;
+} // namespace
+
+void pokazujSzczegoly(bool tak)
+{
+    szczegoly = tak;
+}
+
+void wypiszSzczegoly(const QStringList &linie)
+{
+    if (!szczegoly)
+        return;
+    for (const QString &linia : linie)
+        wypiszBlad(jednaLinia(linia));
+}
+
 void wypiszJson(const nlohmann::ordered_json &json)
 {
     const std::string tekst = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -45,6 +45,11 @@ struct Rejestracja
 void wypisz(const QString &linia);
 void wypiszBlad(const QString &linia);
 void wypiszJson(const nlohmann::ordered_json &json);
+
+// The global option --szczegoly: what the PDF library said of a failure, in its own words, goes
+// to stderr after the Polish message; without it the message stands alone.
+void pokazujSzczegoly(bool tak);
+void wypiszSzczegoly(const QStringList &linie);
 std::string utf8(const QString &tekst);
 
 // Says on stderr what the tree's row and depth limits left out (the output covers only the rest).

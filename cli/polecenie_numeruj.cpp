@@ -92,6 +92,7 @@ int _numeruj(const QStringList &argumenty)
     wypisz(wynik.tytulRaportu());
     for (const QString &linia : wynik.raport())
         wypisz(jednaLinia(linia));
+    wypiszSzczegoly(wynik.raportSzczegolow());
     // A volume with unstamped files is not done: skipped or changed files fail the run as
     // errors do, and so do files the tree's limits left out.
     const bool pozaDrzewem = !projekt.opisPozaDrzewem().isEmpty();

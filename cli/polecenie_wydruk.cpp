@@ -80,11 +80,13 @@ int _wydruk(const QStringList &argumenty)
         wypiszBlad(zapis.blad);
         for (const QString &linia : zapis.raport())
             wypiszBlad(linia);
+        wypiszSzczegoly(zapis.raportSzczegolow());
         return porazka;
     }
     wypisz(tom::tytulRaportuWydruku(zapis));
     for (const QString &linia : zapis.raport())
         wypisz(linia);
+    wypiszSzczegoly(zapis.raportSzczegolow());
     return sukces;
 }
 

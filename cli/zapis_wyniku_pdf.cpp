@@ -80,6 +80,8 @@ int obrobPdf(const QStringList &pliki, const OpcjeZapisu &opcje,
             wypiszBlad(jednaLinia(wynik.blad));
             if (wynik.podpisBlokuje)
                 wypiszBlad(QStringLiteral("Dodaj --mimo-podpisu, żeby zapisać go mimo to."));
+            if (!wynik.szczegoly.isEmpty())
+                wypiszSzczegoly({QStringLiteral("Szczegóły: %1").arg(wynik.szczegoly)});
             kod = porazka;
         }
         if (pliki.size() > 1)

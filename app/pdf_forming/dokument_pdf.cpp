@@ -5,6 +5,7 @@
 #include "app/pdf_forming/dokument_pdf_stan.h"
 #include "app/pdf_forming/grafika_pdf.h"
 #include "app/pdf_forming/granice_pdf.h"
+#include "app/pdf_forming/zrodlo_qpdf.h"
 #include "app/pdf_info/pdf_info.h"
 
 #include <qpdf/Buffer.hh>
@@ -24,8 +25,9 @@
 
 namespace tkm::pdf {
 
-BladPdf::BladPdf(const QString &tekst)
+BladPdf::BladPdf(const QString &tekst, const QString &szczegoly)
     : std::runtime_error(tekst.toStdString())
+    , _szczegoly(szczegoly.toStdString())
 {
 }
 
@@ -34,12 +36,12 @@ QString BladPdf::tekst() const
     return QString::fromUtf8(what());
 }
 
-namespace {
-
-QString opisBledu(const std::exception &e)
+QString BladPdf::szczegoly() const
 {
-    return QString::fromUtf8(e.what()).trimmed();
+    return QString::fromStdString(_szczegoly);
 }
+
+namespace {
 
 QPDFObjectHandle::Rectangle prostokatZ(QPDFObjectHandle obiekt)
 {
@@ -108,11 +110,13 @@ void otworzDlaPisarzy(QPDF &q, const Wczytaj &wczytaj, std::size_t rozmiar, bool
             throw BladPdf(QStringLiteral("Plik jest zaszyfrowany i otwiera się tylko po podaniu hasła — "
                                          "bez hasła nie można go zmienić."));
         }
-        throw BladPdf(QStringLiteral("Plik nie jest poprawnym PDF-em albo jest zbyt uszkodzony (%1).")
-                          .arg(QString::fromStdString(e.getMessageDetail())));
+        throw BladPdf(QStringLiteral("Plik nie jest poprawnym PDF-em albo jest zbyt uszkodzony: %1.")
+                          .arg(powodBledu(e)),
+                      szczegolyBledu(e));
     } catch (const std::exception &e) {
-        throw BladPdf(QStringLiteral("Plik nie jest poprawnym PDF-em albo jest zbyt uszkodzony (%1).")
-                          .arg(opisBledu(e)));
+        throw BladPdf(QStringLiteral("Plik nie jest poprawnym PDF-em albo jest zbyt uszkodzony: %1.")
+                          .arg(powodBledu(e)),
+                      szczegolyBledu(e));
     }
 }
 
@@ -158,20 +162,19 @@ DokumentPdf DokumentPdf::zBajtow(const QByteArray &bajty)
 
 std::optional<QString> problemOtwarcia(const QString &sciezka)
 {
-    // qpdf takes file names in UTF-8 on every system.
-    const QByteArray nazwa = sciezka.toUtf8();
     try {
         QPDF q;
         q.setSuppressWarnings(true);
         otworzDlaPisarzy(
-            q, [&nazwa](QPDF &cel, const char *haslo) { cel.processFile(nazwa.constData(), haslo); }, 0,
-            false);
+            q,
+            [&sciezka](QPDF &cel, const char *haslo) {
+                cel.processInputSource(std::make_shared<ZrodloPlikuQpdf>(sciezka), haslo);
+            },
+            0, false);
         if (q.getAllPages().empty())
             return QStringLiteral("program nie widzi w nim żadnej strony");
-    } catch (const BladPdf &e) {
-        return e.tekst();
     } catch (const std::exception &e) {
-        return opisBledu(e);
+        return powodBledu(e);
     }
     return std::nullopt;
 }
@@ -682,7 +685,8 @@ QByteArray DokumentPdf::zapiszTrybem(qpdf_object_stream_e obiekty, const PostepZ
     } catch (const PrzerwanyZapis &) {
         throw;
     } catch (const std::exception &e) {
-        throw BladPdf(QStringLiteral("Nie udało się zapisać dokumentu PDF (%1).").arg(opisBledu(e)));
+        throw BladPdf(QStringLiteral("Nie udało się zapisać dokumentu PDF: %1.").arg(powodBledu(e)),
+                      szczegolyBledu(e));
     }
 }
 

@@ -24,12 +24,28 @@ namespace tkm::pdf {
 class CzcionkaPdf;
 class GrafikaPdf;
 
-// A failure the user must read: the text is Polish and complete.
+// A failure the user must read: the text is Polish and complete. `szczegoly` keeps what the
+// PDF library said, in its own English, for the report's "Szczegóły" and `tkm --szczegoly`.
 struct BladPdf : std::runtime_error
 {
-    explicit BladPdf(const QString &tekst);
+    explicit BladPdf(const QString &tekst, const QString &szczegoly = {});
     QString tekst() const;
+    QString szczegoly() const;
+
+private:
+    std::string _szczegoly;
 };
+
+// The Polish reason for a failure inside the PDF library, in a few words without a full stop
+// ("drzewo stron zawiera pętlę", "plik PDF jest uszkodzony"); our own BladPdf gives its text.
+QString powodBledu(const std::exception &e);
+// The same for a text the library gave (a warning, a problem its check found).
+QString powodBiblioteki(const QString &tekst);
+// The library's own text of a failure: the detail (empty for our own failures without one).
+QString szczegolyBledu(const std::exception &e);
+// The message for a failure met anywhere in a writer: our own texts as they stand, the
+// library's turned into a Polish sentence.
+QString komunikatBledu(const std::exception &e);
 
 // A save that its progress callback stopped: nothing was written.
 struct PrzerwanyZapis : std::exception

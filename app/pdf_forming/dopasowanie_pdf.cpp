@@ -34,8 +34,8 @@ QByteArray _zapiszZwarcie(pdf::DokumentPdf &dokument)
     } catch (const pdf::BladPdf &) {
         throw;
     } catch (const std::exception &e) {
-        throw pdf::BladPdf(QStringLiteral("Nie udało się zapisać dokumentu PDF (%1).")
-                               .arg(QString::fromUtf8(e.what()).trimmed()));
+        throw pdf::BladPdf(QStringLiteral("Nie udało się zapisać dokumentu PDF: %1.").arg(pdf::powodBledu(e)),
+                           pdf::szczegolyBledu(e));
     }
 }
 

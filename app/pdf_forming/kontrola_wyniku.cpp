@@ -415,7 +415,8 @@ void odrzucUszkodzony(const QByteArray &wynik, const QByteArray &zrodlo)
         throw pdf::BladPdf(
             QStringLiteral("Plik ma uszkodzone dane, których nie da się poprawnie przepisać (%1). "
                            "Wyniku nie zapisano.")
-                .arg(*problem));
+                .arg(pdf::powodBiblioteki(*problem)),
+            *problem);
     pilnujStronWyniku(wynik, zrodlo);
 }
 

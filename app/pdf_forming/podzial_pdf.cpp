@@ -11,6 +11,8 @@
 #include <QDateTime>
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Count.hh>
+#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -180,6 +182,22 @@ void _spakujSzablon(pdf::DokumentPdf &rysunek, int strona, QPDFObjectHandle form
     if (spakowana)
         _zapiszJakJest(forma, *spakowana);
     // otherwise the writer deflates it as any other stream
+}
+
+// Decoded content up to which a page's template is stored afresh and deflated harder.
+constexpr qint64 trescDoPrzepakowania = qint64(64) << 20;
+
+// Bytes a page's content decodes to, counted as they pass, never held.
+qint64 _bajtyTresci(pdf::DokumentPdf &rysunek, int strona)
+{
+    try {
+        Pl_Discard nicosc;
+        Pl_Count licznik("tresc strony", &nicosc);
+        QPDFPageObjectHelper(rysunek.stronaObiekt(strona)).pipeContents(&licznik);
+        return licznik.getCount();
+    } catch (const std::exception &) {
+        return 0; // the template's own reading decides what a broken page gives
+    }
 }
 
 // Draws the sheets of one output document.
@@ -425,12 +443,19 @@ WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, con
     Rysownik rysownik(czcionka, QDateTime::currentDateTime(), wynik, nazwa);
     std::vector<pdf::Zakladka> zakladki;
     std::set<QPDFObjGen> spakowaneFormy;
+    std::set<QPDFObjGen> pozyczone;
     for (int i = 0; i < n; ++i) {
         const PlanArkuszy &plan = plany[static_cast<std::size_t>(i)];
         // One template per source page, drawn on each of its sheets: the drawing is stored
         // once however many sheets show it.
         const std::size_t ostrzezenia = rysunek.qpdf().numWarnings();
-        const std::optional<pdf::SzablonStrony> szablon = rysunek.szablonStrony(i);
+        // A drawing of hundreds of megabytes of operators is lent to its template still
+        // compressed as the source has it, rather than decoded into memory, copied and
+        // deflated again (which would take minutes and gigabytes); a smaller one gets the
+        // harder deflate.
+        const std::optional<pdf::SzablonStrony> szablon = _bajtyTresci(rysunek, i) > trescDoPrzepakowania
+                                                              ? rysunek.szablonPozyczony(i, pozyczone)
+                                                              : rysunek.szablonStrony(i);
         if (szablon) {
             QPDFObjectHandle forma = wynik.formaSzablonu(*szablon);
             _spakujSzablon(rysunek, i, forma, rysunek.qpdf().numWarnings() == ostrzezenia);

@@ -29,9 +29,11 @@ constexpr pdf::Rozmiar a4{595.28, 841.89};
 constexpr double tolerancja = 3; // points: scanners and drawing programs round page sizes
 constexpr pdf::Kolor niebieski{0, 0, 255};
 
-QString tekstBledu(const std::exception &e)
+// The detail beside a message, when the library said more than the message does.
+QString szczegolyObok(const std::exception &e, const QString &komunikat)
 {
-    return QString::fromUtf8(e.what()).trimmed();
+    const QString szczegoly = pdf::szczegolyBledu(e);
+    return szczegoly == komunikat ? QString() : szczegoly;
 }
 
 bool wiekszaNizA4(pdf::Rozmiar s)
@@ -71,7 +73,7 @@ QString splaszcz(pdf::DokumentPdf &dokument)
         pdf::FormularzPdf(dokument).przygotujWyglady({});
         QPDFPageDocumentHelper(q).flattenAnnotations(an_print);
     } catch (const std::exception &e) {
-        blad = tekstBledu(e);
+        blad = pdf::powodBledu(e);
     }
     for (int i = 0; i < dokument.liczbaStron(); ++i) {
         QPDFObjectHandle strona = dokument.stronaObiekt(i);
@@ -277,7 +279,8 @@ public:
         } catch (const std::exception &e) {
             throw pdf::BladPdf(
                 QStringLiteral("Zapisanego wydruku nie da się odczytać (%1) — nic nie zapisano.")
-                    .arg(tekstBledu(e)));
+                    .arg(pdf::powodBledu(e)),
+                pdf::szczegolyBledu(e));
         }
         const int n = dokument.liczbaStron();
         if (static_cast<int>(strony.size()) != n)
@@ -431,12 +434,13 @@ WynikTomu zlozTom(const OpisTomu &opis, const Postep &postep)
                 tom.pustyTyl(poprzedni);
             dodane = tom.dolacz(d);
         } catch (const std::exception &e) {
+            const QString powod = pdf::komunikatBledu(e);
             if (!opis.pomijajBledne)
-                throw pdf::BladPdf(tekstPominietych({{d.nazwa, tekstBledu(e)}}));
+                throw pdf::BladPdf(tekstPominietych({{d.nazwa, powod, {}}}), szczegolyObok(e, powod));
             // Nothing of a document that could not be joined stays, not even its blank back:
             // the next one still needs it.
             tom.cofnijDo(przed);
-            wynik.pominiete.push_back({d.nazwa, tekstBledu(e)});
+            wynik.pominiete.push_back({d.nazwa, powod, szczegolyObok(e, powod)});
             continue;
         }
         ++wynik.dokumenty;
@@ -485,7 +489,8 @@ ZapisTomu zlozDoZapisu(const OpisTomu &opis, const Postep &postep)
     try {
         zapis.tom = zlozTom(opis, postep);
     } catch (const std::exception &e) {
-        zapis.blad = tekstBledu(e);
+        zapis.blad = pdf::komunikatBledu(e);
+        zapis.szczegoly = szczegolyObok(e, zapis.blad);
         return zapis;
     }
     if (!zapis.tom.przerwano && zapis.tom.bajty.isEmpty())
@@ -562,7 +567,8 @@ ZapisTomu zapiszTomJako(const OpisTomu &opis, const QString &sciezka, const Post
     try {
         formowanie_pdf::zapiszWynikJako(sciezka, zapis.tom.bajty);
     } catch (const std::exception &e) {
-        zapis.blad = tekstBledu(e);
+        zapis.blad = pdf::komunikatBledu(e);
+        zapis.szczegoly = szczegolyObok(e, zapis.blad);
         return zapis;
     }
     zapis.sciezka = sciezka;
@@ -597,6 +603,19 @@ QStringList ZapisTomu::raport() const
     }
     for (const QString &u : tom.uwagi)
         linie << u;
+    return linie;
+}
+
+QStringList ZapisTomu::raportSzczegolow() const
+{
+    QStringList linie;
+    if (!szczegoly.isEmpty())
+        linie << QStringLiteral("  %1").arg(szczegoly);
+    for (const Pominiety &p : tom.pominiete)
+        if (!p.szczegoly.isEmpty())
+            linie << QStringLiteral("  %1 — %2").arg(p.nazwa, p.szczegoly);
+    if (!linie.isEmpty())
+        linie = QStringList{QString(), QStringLiteral("Szczegóły:")} + linie;
     return linie;
 }
 

@@ -39,6 +39,7 @@ struct Pominiety
 {
     QString nazwa;
     QString powod;
+    QString szczegoly = {}; // what the PDF library said, in its own words; often empty
 };
 
 struct OpisTomu
@@ -107,10 +108,14 @@ struct ZapisTomu
     WynikTomu tom;
     QString sciezka; // the file written; empty when nothing was
     QString nazwa;
-    QString blad; // why nothing was written (not set when stopped)
+    QString blad;      // why nothing was written (not set when stopped)
+    QString szczegoly; // what the PDF library said of that failure, in its own words
 
     // The report's lines: file, documents, pages, sheets, blank backs, files left out, remarks.
     QStringList raport() const;
+    // A blank line, "Szczegóły:" and what the PDF library said of the failure and of each file left out, in
+    // its own words; empty when it said nothing.
+    QStringList raportSzczegolow() const;
 };
 
 // Joins the volume and creates it in `folder` (made when missing) under the first free name of

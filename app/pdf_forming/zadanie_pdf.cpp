@@ -112,6 +112,14 @@ QStringList WynikZadania::raportLinie() const
     return wszystkie + linie;
 }
 
+QStringList WynikZadania::raportBledu() const
+{
+    QStringList wszystkie{QStringLiteral("Plik: %1").arg(nazwaZrodla), blad};
+    if (!szczegoly.isEmpty())
+        wszystkie << QString() << QStringLiteral("Szczegóły: %1").arg(szczegoly);
+    return wszystkie;
+}
+
 QString tytulZadania(const Przeksztalcenie &przeksztalcenie)
 {
     return std::visit(
@@ -217,7 +225,9 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
         wynik.blad = QString::fromUtf8(e.what());
         wynik.zmieniony = true;
     } catch (const std::exception &e) {
-        wynik.blad = QString::fromUtf8(e.what());
+        wynik.blad = pdf::komunikatBledu(e);
+        if (const QString szczegoly = pdf::szczegolyBledu(e); szczegoly != wynik.blad)
+            wynik.szczegoly = szczegoly;
     } catch (...) {
         wynik.blad = QStringLiteral("nieoczekiwany błąd");
     }

@@ -79,6 +79,8 @@ struct WynikZadania
     // written, otherwise the page count, sheets, the cleaning line; then the remarks.
     QStringList linie;
     QString blad;
+    // What the PDF library said of the failure, in its own words: the report's "Szczegóły".
+    QString szczegoly;
     // Another program replaced, deleted or renamed the source between the read and the write:
     // nothing was written and `blad` is "zmieniony przez inny program w trakcie — pominięto".
     bool zmieniony = false;
@@ -91,6 +93,8 @@ struct WynikZadania
     bool ok() const { return blad.isEmpty(); }
     // The whole report: "Plik źródłowy: …", "Zapisano jako: …" (a new file only), `linie`.
     QStringList raportLinie() const;
+    // The failure's report: the source, the reason and, when the library said more, "Szczegóły".
+    QStringList raportBledu() const;
 };
 
 // The command's title, as menus, reports and `tkm` show it ("Wpisz stopkę i numer strony",

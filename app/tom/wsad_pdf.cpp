@@ -366,6 +366,17 @@ std::optional<qint64> dlugoscPrzedDopisaniem(const fp::WynikZadania &wynik)
 
 } // namespace
 
+QStringList WynikWsadu::raportSzczegolow() const
+{
+    QStringList linie;
+    for (const WynikPliku &p : pliki)
+        if (!p.wynik.ok() && !p.wynik.szczegoly.isEmpty())
+            linie << QStringLiteral("• %1 — %2").arg(p.wynik.nazwaZrodla, p.wynik.szczegoly);
+    if (!linie.isEmpty())
+        linie = QStringList{QString(), QStringLiteral("Szczegóły:")} + linie;
+    return linie;
+}
+
 WynikWsadu wykonaj(const PlanWsadu &plan, fp::TrybZapisu tryb,
                    const std::function<bool(int, const Plik &)> &postep)
 {

@@ -114,6 +114,9 @@ struct WynikWsadu
     // "{tytuł} — gotowe" / "— przerwane" / "— z błędami" / "— z ostrzeżeniami"
     QString tytulRaportu() const;
     QStringList raport() const;
+    // A blank line, "Szczegóły:" and what the PDF library said of each failure in its own
+    // words; empty when it said nothing.
+    QStringList raportSzczegolow() const;
 };
 
 // Runs one job; a file of the project overwritten in place goes into `dziennik` (when given)

@@ -7,6 +7,7 @@
 #include "app/pdf_forming/formowanie_pdf.h"
 #include "app/pdf_forming/kontrola_wyniku.h"
 #include "app/pdf_forming/podzial_pdf.h"
+#include "app/pdf_forming/wydruk_pdf.h"
 #include "app/pdf_info/pdf_info.h"
 
 #include <QRegularExpression>
@@ -322,4 +323,62 @@ TEST(WrogiePdf, FittingSharesOneFormForPagesSharingTheirContent)
         for (const auto &[nazwa, forma] : s.getFormXObjects())
             formy.insert(forma.getObjGen());
     EXPECT_EQ(formy.size(), 1u);
+}
+
+TEST(WrogiePdf, HeavyClassesEndWholeOrWithAPolishRefusalInEveryWriterAndTheVolume)
+{
+    // The classes at a size CI can afford (bench_wrogie runs them full size: 420 MB of
+    // operators, 90,000 pages): a writer and the volume either write every page or refuse in
+    // Polish; none crashes, and none hands out fewer pages than the source has. The deep form
+    // chain and the RunLength layers go through the writers in the tests above; here they go
+    // through the volume.
+    struct Klasa
+    {
+        const char *nazwa;
+        QByteArray bajty;
+        int strony;
+        bool pisarze;
+    };
+    const Klasa klasy[] = {
+        {"lancuch form 200000", wrogie::lancuchForm(200000), 1, false},
+        {"piec warstw RunLength", wrogie::bombaRunLength(), 1, false},
+        {"operatory 8 MB", wrogie::stronaZOperatorami(qsizetype(8) << 20), 1, true},
+        {"1000 stron jednej tresci", wrogie::stronyJednejTresci(1000), 1000, true},
+    };
+    QTemporaryDir katalog;
+    auto polski = [](const QString &tekst) {
+        return tekst.startsWith(QStringLiteral("Plik ")) && !tekst.contains(QStringLiteral("(error")) &&
+               !tekst.contains(QStringLiteral("detected"));
+    };
+    for (const Klasa &k : klasy) {
+        SCOPED_TRACE(k.nazwa);
+        for (const Pisarz &p : pisarze()) {
+            if (!k.pisarze)
+                break;
+            SCOPED_TRACE(p.nazwa);
+            try {
+                const WynikFormatu w = p.obrob(k.bajty);
+                EXPECT_GE(w.strony, k.strony);
+                EXPECT_GE(pdf::DokumentPdf::zBajtow(w.bajty).liczbaStron(), k.strony);
+            } catch (const pdf::BladPdf &e) {
+                EXPECT_TRUE(polski(e.tekst())) << e.tekst().toStdString();
+            }
+        }
+        wydruk_pdf::OpisTomu opis;
+        wydruk_pdf::DokumentTomu d;
+        d.sciezka = wzorce::doPliku(katalog, QStringLiteral("zrodlo.pdf"), k.bajty);
+        d.nazwa = QStringLiteral("1.001 Plik.pdf");
+        d.grupa = QStringLiteral("1 Grupa");
+        d.stopka.pierwszyNumer = 1;
+        opis.dokumenty.push_back(d);
+        try {
+            const wydruk_pdf::WynikTomu tom = wydruk_pdf::zlozTom(opis);
+            EXPECT_EQ(tom.strony, k.strony);
+            EXPECT_EQ(pdf::DokumentPdf::zBajtow(tom.bajty).liczbaStron(), k.strony);
+        } catch (const pdf::BladPdf &e) {
+            EXPECT_TRUE(e.tekst().contains(QStringLiteral("nie może wejść do wydruku")))
+                << e.tekst().toStdString();
+            EXPECT_FALSE(e.tekst().contains(QStringLiteral("(error"))) << e.tekst().toStdString();
+        }
+    }
 }

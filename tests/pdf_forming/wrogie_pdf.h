@@ -236,6 +236,57 @@ inline QByteArray lancuchForm(int n)
     return testy::pdfZObiektow(obiekty);
 }
 
+// One page whose content is about `bajtow` bytes of path operators (a short line drawn and
+// stroked, again and again), Flate-compressed as it is streamed: a drawing's operators, only
+// very many of them. 420 MB of them take about 1 MB.
+inline QByteArray stronaZOperatorami(qsizetype bajtow)
+{
+    const QByteArray linia = "10 10 m 20 20 l S\n";
+    const QByteArray kawalek = linia.repeated(65536 / linia.size());
+    z_stream z{};
+    deflateInit(&z, 9);
+    QByteArray dane;
+    char bufor[65536];
+    for (qsizetype zostalo = bajtow;;) {
+        const qsizetype teraz = std::min<qsizetype>(zostalo, kawalek.size());
+        zostalo -= teraz;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(kawalek.constData()));
+        z.avail_in = static_cast<uInt>(teraz);
+        const int tryb = zostalo > 0 ? Z_NO_FLUSH : Z_FINISH;
+        int wynik = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(bufor);
+            z.avail_out = sizeof bufor;
+            wynik = deflate(&z, tryb);
+            dane.append(bufor, static_cast<qsizetype>(sizeof bufor - z.avail_out));
+        } while (z.avail_out == 0);
+        if (tryb == Z_FINISH && wynik == Z_STREAM_END)
+            break;
+    }
+    deflateEnd(&z);
+    return stronaZTrescia(strumienZFiltrem(dane, 1));
+}
+
+// `n` pages that all draw one content stream (a page tree as some generators write a long
+// report of blank forms): about a hundred bytes of file per page.
+inline QByteArray stronyJednejTresci(int n)
+{
+    std::vector<QByteArray> obiekty;
+    obiekty.reserve(static_cast<std::size_t>(n) + 4);
+    QByteArray kidy;
+    kidy.reserve(n * 9);
+    for (int i = 0; i < n; ++i)
+        kidy += QByteArray::number(5 + i) + " 0 R ";
+    obiekty.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    obiekty.push_back("<< /Type /Pages /Kids [" + kidy + "] /Count " + QByteArray::number(n) + " >>");
+    obiekty.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    obiekty.push_back(wzorce::strumien("0 0 m 100 100 l S BT /F1 12 Tf 72 720 Td (Formularz) Tj ET"));
+    for (int i = 0; i < n; ++i)
+        obiekty.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+                          "/Resources << /Font << /F1 3 0 R >> >> >>");
+    return testy::pdfZObiektow(obiekty);
+}
+
 // A form as office suites export it and browsers fill it: /NeedAppearances true and a text
 // field whose value has an empty appearance; beside it a hidden field that must not reach
 // paper, and a widget no field of /AcroForm owns, whose appearance shows a value. Objects

@@ -235,17 +235,15 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz,
     // The watcher belongs to the screen: when the screen goes, the outcome has nobody to go
     // to, while the file work itself still ends cleanly in the background.
     auto *obserwator = new QFutureWatcher<formowanie_pdf::WynikZadania>(this);
-    const QString nazwa = wiersz.nazwa;
     connect(obserwator, &QFutureWatcher<formowanie_pdf::WynikZadania>::finished, this,
-            [this, obserwator, nazwa, tytul, pokazWynik, komunikatWyniku] {
+            [this, obserwator, tytul, pokazWynik, komunikatWyniku] {
                 obserwator->deleteLater();
                 const formowanie_pdf::WynikZadania w = obserwator->result();
                 trwajacaObrobka.reset();
                 Q_EMIT zmienionoObrobke();
 
                 if (!w.ok()) {
-                    _oknoInfo({przyciskRaportu()}, ikona_info::blad,
-                              QStringLiteral("Plik: %1\n%2").arg(nazwa, w.blad),
+                    _oknoInfo({przyciskRaportu()}, ikona_info::blad, w.raportBledu().join(QLatin1Char('\n')),
                               tytul + QStringLiteral(" — błąd"));
                     if (zakonczPoObrobce)
                         Q_EMIT zakonczProgram();

@@ -184,7 +184,8 @@ void TkmShellState::_wsadPdf(PolecenieWsadu polecenie, const QStringList &sciezk
         const char16_t ikona = w.bledy() > 0 && w.zrobione() == 0                  ? ikona_info::blad
                                : w.przerwany || w.bledy() > 0 || w.zmienione() > 0 ? ikona_info::ostrzezenie
                                                                                    : ikona_info::sukces;
-        _oknoInfo({przyciskRaportu()}, ikona, w.raport().join(QLatin1Char('\n')), w.tytulRaportu());
+        _oknoInfo({przyciskRaportu()}, ikona, (w.raport() + w.raportSzczegolow()).join(QLatin1Char('\n')),
+                  w.tytulRaportu());
     });
 }
 

@@ -66,16 +66,17 @@ void TkmShellState::_eksportPdf()
             return;
         }
         if (zapis.sciezka.isEmpty()) {
-            _oknoInfo({przyciskRaportu()}, ikona_info::blad,
-                      (QStringList{zapis.blad} + zapis.raport()).join(QLatin1Char('\n')),
-                      tytulRaportuWydruku(zapis));
+            _oknoInfo(
+                {przyciskRaportu()}, ikona_info::blad,
+                (QStringList{zapis.blad} + zapis.raport() + zapis.raportSzczegolow()).join(QLatin1Char('\n')),
+                tytulRaportuWydruku(zapis));
             return;
         }
         // The new file (and the print folder, when it was made) shows in the table.
         _odswiez();
-        _oknoInfo({przyciskRaportu()},
-                  zapis.tom.pominiete.empty() ? ikona_info::sukces : ikona_info::ostrzezenie,
-                  zapis.raport().join(QLatin1Char('\n')), tytulRaportuWydruku(zapis));
+        _oknoInfo(
+            {przyciskRaportu()}, zapis.tom.pominiete.empty() ? ikona_info::sukces : ikona_info::ostrzezenie,
+            (zapis.raport() + zapis.raportSzczegolow()).join(QLatin1Char('\n')), tytulRaportuWydruku(zapis));
     });
 }
 
