@@ -193,7 +193,8 @@ WynikZadania wykonajZadanie(const ZadaniePdf &zadanie)
         wynik.raport = p.format.raport;
         wynik.linie = std::move(p.linie);
         wynik.dlugoscZrodla = p.format.dlugoscZrodla;
-        if (p.format.dlugoscZrodla)
+        // Nothing appended (no footer fields to remove) is the file as it was: no line for it.
+        if (p.format.dlugoscZrodla && !p.format.bajty.isEmpty())
             wynik.linie << QStringLiteral("Zapis: zmiany dopisane na końcu pliku, jego dotychczasowa treść "
                                           "bez zmian.");
         else if (!p.format.powodPrzepisania.isEmpty())

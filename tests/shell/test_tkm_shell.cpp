@@ -50,7 +50,8 @@ private Q_SLOTS:
                                     QStringLiteral("wsad-stopka"), QStringLiteral("wsad-tylkostopka"),
                                     QStringLiteral("wsad-numer"),  QStringLiteral("wsad-usunstopke"),
                                     QStringLiteral("wsad-wodny"),  QStringLiteral("wsad-a4"),
-                                    QStringLiteral("wsad-a3"),     QStringLiteral("sprawdz")};
+                                    QStringLiteral("wsad-a3"),     QStringLiteral("sprawdz"),
+                                    QStringLiteral("cofnij")};
         auto *menu = okno.findChild<MenuGlowne *>();
         QVERIFY(menu);
         int wpisy = 0;
@@ -60,7 +61,7 @@ private Q_SLOTS:
             ++wpisy;
             QCOMPARE(akcja->isEnabled(), !wylaczone.contains(akcja->objectName()));
         }
-        QCOMPARE(wpisy, 19);
+        QCOMPARE(wpisy, 20);
 
         QVERIFY(!okno.findChild<QToolButton *>(QStringLiteral("przycisk-odswiez"))->isEnabled());
         QVERIFY(!okno.findChild<QToolButton *>(QStringLiteral("przycisk-filtr"))->isEnabled());

@@ -58,7 +58,7 @@ TEST(TkmTabela, PrintsTheTableAsTheProgramShowsIt)
     const ordered_json &opis = wiersz(json, "1 Opis");
     EXPECT_EQ(klucze(opis),
               (std::vector<std::string>{"sciezka", "nazwa", "folder", "poziom", "blad", "kolumny", "uwagi",
-                                        "znaczniki", "kontrola", "zakres", "sumy"}));
+                                        "znaczniki", "kontrola", "podpis", "zakres", "sumy"}));
     EXPECT_EQ(opis["blad"], nullptr); // a folder that was listed
     EXPECT_EQ(opis["folder"], true);
     EXPECT_EQ(opis["kolumny"], ordered_json::object());

@@ -56,7 +56,18 @@ struct Folder
     }
 };
 
-// A footer batch written in place, as `numeruj` writes it.
+// A cleaning batch in place: it writes each file anew, so undo needs the kept originals.
+wsad_pdf::WynikWsadu wyczysc(const Folder &f, int plikow)
+{
+    wsad_pdf::PlanWsadu plan;
+    plan.folderProjektu = f.folder;
+    for (int i = 1; i <= plikow; ++i)
+        plan.pliki.append(
+            {f.sciezka(i), QStringLiteral("Dokument %1").arg(i), fp::UsuniecieWodnego{}, std::nullopt});
+    return wsad_pdf::wykonaj(plan, fp::TrybZapisu::nadpisz);
+}
+
+// A footer batch written in place, as `numeruj` writes it (appended to each file).
 wsad_pdf::WynikWsadu stempluj(const Folder &f, int plikow)
 {
     wsad_pdf::PlanWsadu plan;
@@ -91,6 +102,9 @@ TEST(Dziennik, ABatchAndItsRenamesComeBackByteForByteTwice)
 
         tom::Dziennik dziennik(f.folder);
         ASSERT_EQ(dziennik.operacje().size(), 2);
+        // The stamps were appended: cutting them off needs no kept original.
+        for (const tom::ZmianaPliku &z : dziennik.operacje().constFirst().zmiany)
+            EXPECT_EQ(z.rodzaj, tom::RodzajZmiany::dopisanie);
         EXPECT_TRUE(dziennik.ostatnia()->opis().startsWith(QStringLiteral("Zmień nazwy plików — 1 plik, ")));
         const std::optional<tom::WynikCofniecia> nazwyWstecz = dziennik.cofnijOstatnia();
         ASSERT_TRUE(nazwyWstecz && nazwyWstecz->ok());
@@ -163,7 +177,7 @@ TEST(Dziennik, AnAppendedUpdateIsCutOffOnlyWhileNothingFollowedIt)
 TEST(Dziennik, ATornLineIsIgnoredAndPrunedOriginalsSaySo)
 {
     const Folder f(2);
-    ASSERT_EQ(stempluj(f, 2).zrobione(), 2);
+    ASSERT_EQ(wyczysc(f, 2).zrobione(), 2);
     {
         // A process killed mid-line leaves half a record; the journal reads on and grows on.
         QFile plik(f.folder + QStringLiteral("/.teczkomat/dziennik.jsonl"));
