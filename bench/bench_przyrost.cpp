@@ -12,6 +12,7 @@
 #include "app/pdf_forming/kontrola_wyniku.h"
 
 #include "bench/pomiary.h"
+#include "pdf_testowy.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -67,19 +68,7 @@ QByteArray skan(int stron)
                           QByteArray::number(static_cast<qulonglong>(dlugosc)) + " >>\nstream\n" +
                           spakowane.left(static_cast<qsizetype>(dlugosc)) + "\nendstream");
     }
-    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<qsizetype> przesuniecia;
-    for (std::size_t i = 0; i < obiekty.size(); ++i) {
-        przesuniecia.push_back(pdf.size());
-        pdf += QByteArray::number(static_cast<int>(i + 1)) + " 0 obj\n" + obiekty[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(static_cast<int>(obiekty.size() + 1)) + "\n0000000000 65535 f \n";
-    for (qsizetype p : przesuniecia)
-        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(static_cast<int>(obiekty.size() + 1)) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return testy::pdfZObiektow(obiekty);
 }
 
 // The footer written as the whole file anew: qpdf's writer, then the check of the fields that

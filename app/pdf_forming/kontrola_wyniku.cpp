@@ -194,6 +194,21 @@ void pilnujStronWyniku(const QByteArray &wynik, const QByteArray &zrodlo)
                 .arg(wWyniku));
 }
 
+namespace {
+
+// The program's own reader, as the scan and the footer check read a file, finds the pages and
+// the fields that were written.
+bool czytaSieJakDopisane(const std::optional<pdf_info::InfoPdf> &info, const DopisanePola &dopisane)
+{
+    if (!info || info->blad || info->strony != dopisane.strony)
+        return false;
+    if (dopisane.numerStrony && info->numerStrony != dopisane.numerStrony)
+        return false;
+    return !dopisane.polePliku || info->polePliku == dopisane.polePliku;
+}
+
+} // namespace
+
 bool dopisaneCale(const QByteArray &wynik, const DopisanePola &dopisane)
 {
     using namespace pdf;
@@ -265,11 +280,7 @@ bool dopisaneCale(const QByteArray &wynik, const DopisanePola &dopisane)
 
         // The program's own reader: the scan and the footer check read the file this way.
         const auto info = pdf_info::czytajPdf(wynik);
-        if (!info || info->blad || info->strony != dopisane.strony)
-            return false;
-        if (dopisane.numerStrony && info->numerStrony != dopisane.numerStrony)
-            return false;
-        return !dopisane.polePliku || info->polePliku == dopisane.polePliku;
+        return czytaSieJakDopisane(info, dopisane);
     } catch (const std::exception &) {
         return false; // the whole check decides, and words the refusal
     }
@@ -399,11 +410,7 @@ bool przyrostCaly(const QByteArray &zrodlo, const QByteArray &dopisek, const Dop
         const auto info =
             pdf_info::czytajPdf(std::string_view(zrodlo.constData(), static_cast<size_t>(zrodlo.size())),
                                 std::string_view(dopisek.constData(), static_cast<size_t>(dopisek.size())));
-        if (!info || info->blad || info->strony != dopisane.strony)
-            return false;
-        if (dopisane.numerStrony && info->numerStrony != dopisane.numerStrony)
-            return false;
-        return !dopisane.polePliku || info->polePliku == dopisane.polePliku;
+        return czytaSieJakDopisane(info, dopisane);
     } catch (const std::exception &) {
         return false; // the whole check decides, and words the refusal
     }
