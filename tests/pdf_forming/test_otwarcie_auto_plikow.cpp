@@ -16,7 +16,7 @@ using namespace tkm;
 
 namespace {
 
-struct CichaRozmowa : Rozmowa
+struct RozmowaBezOdpowiedzi : Rozmowa
 {
     QStringList komunikaty;
     void komunikat(const QString &tekst) override { komunikaty << tekst; }
@@ -57,7 +57,7 @@ TEST(OtwarcieFolderu, GeneratedFilesAppearInTheTreeAndAreReported)
     dane.autoRezerwoweNumery = true;
     ASSERT_TRUE(dane_projektu::zapiszDaneProjektu(p, dane));
 
-    CichaRozmowa rozmowa;
+    RozmowaBezOdpowiedzi rozmowa;
     TkmShellState stan(rozmowa);
     stan._otworzFolder(p);
     bool wDrzewie = false;

@@ -28,7 +28,7 @@ using drzewo::PozycjaListy;
 
 namespace {
 
-class CichaRozmowa : public Rozmowa
+class RozmowaBezOdpowiedzi : public Rozmowa
 {
 public:
     void komunikat(const QString &tekst) override { komunikaty << tekst; }
@@ -187,7 +187,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString folder = projekt(dir);
-        CichaRozmowa rozmowa;
+        RozmowaBezOdpowiedzi rozmowa;
         TkmShellState stan(rozmowa);
         ModelTabeli model(stan);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
