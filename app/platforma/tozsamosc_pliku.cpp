@@ -8,11 +8,15 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <algorithm>
+#include <cstdint>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -93,6 +97,44 @@ OtwartyZwykly _otworzZwykly(const QString &sciezka)
     return wynik;
 }
 #endif
+
+// Reads to the end straight into the result, sized from the length the file had when opened:
+// one copy from the system, not a second one through a bounce buffer. `czytaj` returns the
+// bytes read, 0 at the end, or minus the system's error code.
+template <typename Czytaj> void _czytajWszystko(OdczytPliku &wynik, qint64 limitBajtow, Czytaj czytaj)
+{
+    constexpr qsizetype zapas = 1 << 16; // room to see the end, or a file grown meanwhile
+    qsizetype dlugosc = 0;
+    wynik.bajty.resize(static_cast<qsizetype>(wynik.tozsamosc.rozmiar) + zapas);
+#ifndef Q_OS_WIN
+    // A large file fills fresh memory: in huge pages that is a fault per 2 MB, not per 4 KB,
+    // which is most of the time a large scan takes to read.
+    constexpr std::uintptr_t duzaStrona = std::uintptr_t(2) << 20;
+    const auto poczatek = reinterpret_cast<std::uintptr_t>(wynik.bajty.data());
+    const std::uintptr_t od = (poczatek + duzaStrona - 1) & ~(duzaStrona - 1);
+    const std::uintptr_t doKonca =
+        (poczatek + static_cast<std::uintptr_t>(wynik.bajty.size())) & ~(duzaStrona - 1);
+    if (doKonca > od)
+        ::madvise(reinterpret_cast<void *>(od), doKonca - od, MADV_HUGEPAGE);
+#endif
+    for (;;) {
+        if (dlugosc == wynik.bajty.size())
+            wynik.bajty.resize(wynik.bajty.size() + std::max(wynik.bajty.size() / 2, zapas));
+        const qint64 n = czytaj(wynik.bajty.data() + dlugosc, wynik.bajty.size() - dlugosc);
+        if (n < 0) {
+            wynik.blad = opisBleduSystemu(-n);
+            break;
+        }
+        if (n == 0)
+            break;
+        dlugosc += static_cast<qsizetype>(n);
+        if (limitBajtow >= 0 && dlugosc > limitBajtow) {
+            wynik.blad = QStringLiteral("plik jest za duży");
+            break;
+        }
+    }
+    wynik.bajty.resize(dlugosc);
+}
 
 } // namespace
 
@@ -188,22 +230,12 @@ OdczytPliku czytajPlik(const QString &sciezka, qint64 limitBajtow)
         wynik.blad = QStringLiteral("plik jest za duży");
         return wynik;
     }
-    wynik.bajty.reserve(static_cast<qsizetype>(wynik.tozsamosc.rozmiar));
-    char bufor[1 << 16];
-    for (;;) {
+    _czytajWszystko(wynik, limitBajtow, [h](char *dokad, qsizetype ile) -> qint64 {
         DWORD n = 0;
-        if (!ReadFile(h, bufor, sizeof bufor, &n, nullptr)) {
-            wynik.blad = opisBleduSystemu(GetLastError());
-            break;
-        }
-        if (n == 0)
-            break;
-        wynik.bajty.append(bufor, static_cast<qsizetype>(n));
-        if (zaDuzy(wynik.bajty.size())) {
-            wynik.blad = QStringLiteral("plik jest za duży");
-            break;
-        }
-    }
+        if (!ReadFile(h, dokad, static_cast<DWORD>(std::min<qsizetype>(ile, 1 << 30)), &n, nullptr))
+            return -static_cast<qint64>(GetLastError());
+        return n;
+    });
     BY_HANDLE_FILE_INFORMATION potem{};
     if (wynik.ok() && GetFileInformationByHandle(h, &potem) && !(_zUchwytu(potem) == wynik.tozsamosc))
         wynik.blad = QStringLiteral("plik zmieniał się w trakcie odczytu");
@@ -223,24 +255,15 @@ OdczytPliku czytajPlik(const QString &sciezka, qint64 limitBajtow)
         wynik.blad = QStringLiteral("plik jest za duży");
         return wynik;
     }
-    wynik.bajty.reserve(static_cast<qsizetype>(wynik.tozsamosc.rozmiar));
-    char bufor[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, bufor, sizeof bufor);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            wynik.blad = opisBleduSystemu(errno);
-            break;
+    _czytajWszystko(wynik, limitBajtow, [fd](char *dokad, qsizetype ile) -> qint64 {
+        for (;;) {
+            const ssize_t n = ::read(fd, dokad, static_cast<size_t>(ile));
+            if (n >= 0)
+                return n;
+            if (errno != EINTR)
+                return -static_cast<qint64>(errno);
         }
-        if (n == 0)
-            break;
-        wynik.bajty.append(bufor, static_cast<qsizetype>(n));
-        if (zaDuzy(wynik.bajty.size())) {
-            wynik.blad = QStringLiteral("plik jest za duży");
-            break;
-        }
-    }
+    });
     if (wynik.ok() && (::fstat(fd, &s) != 0 || !(_zeStat(s) == wynik.tozsamosc)))
         wynik.blad = QStringLiteral("plik zmieniał się w trakcie odczytu");
     ::close(fd);
