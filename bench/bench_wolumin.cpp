@@ -1,6 +1,7 @@
 // Stamping the footer and page numbers of a whole 300-file, 3000-page project in one batch,
 // beside the sum of single `tkm stopka` runs on the same files and beside `qpdf --overlay`
-// of a prepared stamp per file. Prints wall and CPU times and pages per second.
+// of a prepared stamp per file; then renumbering the project after an insertion and undoing
+// it, each a `tkm` process. Prints wall and CPU times and pages per second.
 //
 //   bench_wolumin [PROBKA]   PROBKA: how many files the single runs and qpdf take (default
 //                            all 300); their totals are then scaled to 300 files and say so.
@@ -13,9 +14,13 @@
 #include "bench/pomiary.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -110,6 +115,69 @@ void wypisz(const char *co, const Pomiar &m, int plikow, double skala)
                 m.procesor * skala, plikow, skala != 1 ? ", scaled to 300" : "", stron / (m.sciana / 1000));
 }
 
+QHash<QString, QByteArray> skroty(const QString &folder)
+{
+    QHash<QString, QByteArray> wynik;
+    for (const QString &plik : pomiary::plikiPdf(folder)) {
+        QFile f(plik);
+        f.open(QIODevice::ReadOnly);
+        wynik.insert(plik, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1));
+    }
+    return wynik;
+}
+
+// How many files of `przed` are byte for byte as they were.
+int takieSame(const QHash<QString, QByteArray> &przed, const QHash<QString, QByteArray> &teraz)
+{
+    int zgodne = 0;
+    for (auto it = przed.cbegin(); it != przed.cend(); ++it)
+        zgodne += teraz.value(it.key()) == it.value();
+    return zgodne;
+}
+
+// A document inserted at the front of the stamped project moves every later number: `tkm
+// numeruj --tak` stamps all 301 files again, `tkm cofnij --tak` takes that back, and a second
+// one takes back the batch's stamps too. Each is a process of its own; the files are compared
+// with their digests before each step.
+void renumeracjaICofniecie(const QString &folder, const QByteArray &pdf)
+{
+    const QHash<QString, QByteArray> ostemplowane = skroty(folder);
+    const QString nowy = folder + QStringLiteral("/1 Grupa/1.000 Dokument wstawiony.pdf");
+    zapisz(nowy, pdf);
+    const std::string tkm = TKM_EXE;
+    const std::string f = folder.toStdString();
+    const pomiary::Pomiar numeruj = pomiary::uruchom({tkm, "numeruj", f, "--tak"}, "/dev/null", "/dev/null");
+    const int zmienione = static_cast<int>(ostemplowane.size()) - takieSame(ostemplowane, skroty(folder));
+    const qint64 dziennik = [&] {
+        qint64 bajty = 0;
+        QDirIterator it(folder + QStringLiteral("/.teczkomat"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            bajty += QFileInfo(it.next()).size();
+        return bajty;
+    }();
+    const pomiary::Pomiar cofnij = pomiary::uruchom({tkm, "cofnij", f, "--tak"}, "/dev/null", "/dev/null");
+    const int poCofnieciu = takieSame(ostemplowane, skroty(folder));
+    const pomiary::Pomiar cofnijWsad =
+        pomiary::uruchom({tkm, "cofnij", f, "--tak"}, "/dev/null", "/dev/null");
+    int czyste = 0;
+    for (const QByteArray &skrot : skroty(folder))
+        czyste += skrot == QCryptographicHash::hash(pdf, QCryptographicHash::Sha1);
+
+    std::printf("\nrenumbering after inserting a document at the front (%d files), then undoing it:\n",
+                static_cast<int>(ostemplowane.size()) + 1);
+    pomiary::wypisz("tkm numeruj --tak", numeruj);
+    std::printf("    %d of %d stamped files changed; journal and kept originals: %.1f KB\n", zmienione,
+                static_cast<int>(ostemplowane.size()), dziennik / 1024.0);
+    pomiary::wypisz("tkm cofnij --tak (the renumbering)", cofnij);
+    std::printf("    byte for byte as before the renumbering: %d of %d; undo / renumbering: %.2f wall, "
+                "%.2f CPU\n",
+                poCofnieciu, static_cast<int>(ostemplowane.size()), cofnij.scianaMs / numeruj.scianaMs,
+                cofnij.procesorMs / numeruj.procesorMs);
+    pomiary::wypisz("tkm cofnij --tak (the batch)", cofnijWsad);
+    std::printf("    files back to the unstamped document: %d of %d\n", czyste,
+                static_cast<int>(ostemplowane.size()) + 1);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -173,5 +241,6 @@ int main(int argc, char *argv[])
                 wsad.procesor / (qpdf.procesor * skala));
     if (bledy > 0)
         std::printf("%d single runs failed\n", bledy);
+    renumeracjaICofniecie(folderWsadu, pdf);
     return 0;
 }

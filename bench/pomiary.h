@@ -78,9 +78,10 @@ struct Pomiar
     double szczytMb = 0;
 };
 
-// Runs a program with its arguments, standard output discarded (or sent to `wyjscie`), and
-// measures it.
-inline Pomiar uruchom(const std::vector<std::string> &argumenty, const char *wyjscie = "/dev/null")
+// Runs a program with its arguments, standard output discarded (or sent to `wyjscie`), its
+// progress on standard error kept (or sent to `bledy`), and measures it.
+inline Pomiar uruchom(const std::vector<std::string> &argumenty, const char *wyjscie = "/dev/null",
+                      const char *bledy = nullptr)
 {
     // What is still buffered would be written again by the child when it reopens stdout.
     std::fflush(stdout);
@@ -93,6 +94,9 @@ inline Pomiar uruchom(const std::vector<std::string> &argumenty, const char *wyj
         argv.push_back(nullptr);
         if (FILE *nic = std::freopen(wyjscie, "w", stdout))
             (void)nic;
+        if (bledy)
+            if (FILE *nic = std::freopen(bledy, "w", stderr))
+                (void)nic;
         execvp(argv[0], argv.data());
         _exit(127);
     }
