@@ -128,11 +128,19 @@ bool czyRozmiarPolaStopki(double szerokosc, double wysokosc)
 
 std::optional<QString> odmowaZmianyPodpisanego(const pdf_info::PodpisyPdf &podpisy)
 {
-    if (!podpisy.zakazZmian)
+    if (!podpisy.zabraniaPol())
         return std::nullopt;
-    return QStringLiteral("Plik ma podpis certyfikujący, który nie pozwala na żadne zmiany (podpisał: %1) — "
-                          "nie zmieniam go.")
-        .arg(podpisy.podpisujacy.isEmpty() ? QStringLiteral("nieznany podpisujący") : podpisy.podpisujacy);
+    const QString kto =
+        podpisy.podpisujacy.isEmpty() ? QStringLiteral("nieznany podpisujący") : podpisy.podpisujacy;
+    if (podpisy.zakazZmian)
+        return QStringLiteral(
+                   "Plik ma podpis certyfikujący, który nie pozwala na żadne zmiany (podpisał: %1) — "
+                   "nie zmieniam go.")
+            .arg(kto);
+    return QStringLiteral(
+               "Plik ma podpis certyfikujący, który pozwala tylko wypełniać formularz i podpisywać "
+               "(podpisał: %1) — pól stopki nie dopisuję ani nie usuwam.")
+        .arg(kto);
 }
 
 pdf_info::PodpisyPdf podpisyZrodla(const QByteArray &zrodlo)

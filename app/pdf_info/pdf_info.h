@@ -35,8 +35,14 @@ struct PodpisyPdf
     // Who signed: the certifying signature's signer when there is one, else the last one's
     // (/Name, else the common name of the signing certificate); empty when unknown.
     QString podpisujacy;
+    // What the certifying signature allows (its /P): 1 nothing, 2 filling in the form and
+    // signing, 3 also annotations; 0 without one.
+    int uprawnieniaCertyfikatu = 0;
 
     bool podpisany() const { return liczba > 0; }
+    // Adding or removing form fields, as our stamps do, breaks a certification that allows
+    // at most filling in the form.
+    bool zabraniaPol() const { return zakazZmian || (certyfikujacy && uprawnieniaCertyfikatu == 2); }
     bool operator==(const PodpisyPdf &) const = default;
 };
 

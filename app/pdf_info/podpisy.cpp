@@ -101,7 +101,51 @@ QString nazwaZCertyfikatu(const std::string &der)
     return nazwa;
 }
 
-QString podpisujacy(const Dokument &dok, const Slownik &podpis, bool zaszyfrowany)
+// The signature's bytes as the file holds them: the gap its byte range leaves between the
+// first two ranges is the /Contents string, in hex. None when the ranges do not point at one.
+std::optional<std::string> podpisZLuki(const Dokument &dok, const Slownik &podpis, Zrodlo &zrodlo)
+{
+    const auto *t = dok.rozw(*podpis.znajdz("ByteRange")).jako<Tablica>();
+    if (!t || t->elementy.size() < 4)
+        return std::nullopt;
+    const auto *od = dok.rozw(t->elementy[0]).jako<std::int64_t>();
+    const auto *ile = dok.rozw(t->elementy[1]).jako<std::int64_t>();
+    const auto *dalej = dok.rozw(t->elementy[2]).jako<std::int64_t>();
+    if (!od || !ile || !dalej || *od < 0 || *ile < 0 || *dalej < *od + *ile)
+        return std::nullopt;
+    const auto poczatek = static_cast<std::uint64_t>(*od + *ile);
+    const auto dlugosc = static_cast<std::size_t>(*dalej - (*od + *ile));
+    // A signature is a few kilobytes; a gap of megabytes is no signature of this kind.
+    if (dlugosc < 2 || dlugosc > (std::size_t(1) << 20) || poczatek + dlugosc > zrodlo.rozmiar())
+        return std::nullopt;
+    const std::string_view luka = zrodlo.zakres(poczatek, dlugosc).substr(0, dlugosc);
+    if (luka.size() != dlugosc || luka.front() != '<' || luka.back() != '>')
+        return std::nullopt;
+    std::string der;
+    der.reserve(dlugosc / 2);
+    int starsza = -1;
+    for (const char z : luka.substr(1, dlugosc - 2)) {
+        const char m = static_cast<char>(z | 0x20);
+        int cyfra = 0;
+        if (z >= '0' && z <= '9')
+            cyfra = z - '0';
+        else if (m >= 'a' && m <= 'f')
+            cyfra = m - 'a' + 10;
+        else if (bialy(z))
+            continue;
+        else
+            return std::nullopt;
+        if (starsza < 0) {
+            starsza = cyfra;
+        } else {
+            der.push_back(static_cast<char>(starsza << 4 | cyfra));
+            starsza = -1;
+        }
+    }
+    return der;
+}
+
+QString podpisujacy(const Dokument &dok, const Slownik &podpis, Zrodlo &zrodlo)
 {
     if (const Wartosc *n = podpis.znajdz("Name"))
         if (const auto *s = dok.rozw(*n).jako<Napis>()) {
@@ -110,8 +154,12 @@ QString podpisujacy(const Dokument &dok, const Slownik &podpis, bool zaszyfrowan
                 return nazwa;
         }
     // The signature's bytes are never enciphered, but the reader deciphers every string of an
-    // encrypted file: there they are no longer the certificate.
-    if (zaszyfrowany)
+    // encrypted file: the certificate is taken from the file's bytes, where the byte range
+    // leaves them out.
+    if (const std::optional<std::string> der = podpisZLuki(dok, podpis, zrodlo))
+        if (QString nazwa = nazwaZCertyfikatu(*der); !nazwa.isEmpty())
+            return nazwa;
+    if (dok.zaszyfrowany())
         return {};
     if (const Wartosc *c = podpis.znajdz("Contents"))
         if (const auto *s = dok.rozw(*c).jako<Napis>())
@@ -119,7 +167,8 @@ QString podpisujacy(const Dokument &dok, const Slownik &podpis, bool zaszyfrowan
     return {};
 }
 
-// The access the certifying signature allows: /P of its DocMDP transform, 2 when not given.
+// The access the certifying signature allows: /P of its DocMDP transform, 2 when not given or
+// out of range.
 int uprawnieniaDocMdp(const Dokument &dok, const Slownik &podpis)
 {
     const Wartosc *r = podpis.znajdz("Reference");
@@ -134,7 +183,8 @@ int uprawnieniaDocMdp(const Dokument &dok, const Slownik &podpis)
         const Wartosc *parametry = ref->znajdz("TransformParams");
         const Slownik *p = parametry ? dok.slownik(*parametry) : nullptr;
         const Wartosc *wartosc = p ? p->znajdz("P") : nullptr;
-        if (const auto *n = wartosc ? dok.rozw(*wartosc).jako<std::int64_t>() : nullptr)
+        if (const auto *n = wartosc ? dok.rozw(*wartosc).jako<std::int64_t>() : nullptr;
+            n && *n >= 1 && *n <= 3)
             return static_cast<int>(*n);
         return 2;
     }
@@ -172,11 +222,12 @@ PodpisyPdf podpisyDokumentu(const Dokument &dok, Zrodlo &zrodlo)
     const Slownik *certyfikat = mdp ? dok.slownik(*mdp) : nullptr;
     if (certyfikat) {
         wynik.certyfikujacy = true;
-        wynik.zakazZmian = uprawnieniaDocMdp(dok, *certyfikat) == 1;
+        wynik.uprawnieniaCertyfikatu = uprawnieniaDocMdp(dok, *certyfikat);
+        wynik.zakazZmian = wynik.uprawnieniaCertyfikatu == 1;
     }
     const Slownik *kto = certyfikat ? certyfikat : ostatni;
     if (kto)
-        wynik.podpisujacy = podpisujacy(dok, *kto, dok.zaszyfrowany());
+        wynik.podpisujacy = podpisujacy(dok, *kto, zrodlo);
     // Last: a view of the source holds only until the document reads from it again.
     wynik.obejmujeCalosc = ostatni && tylkoBialeDoKonca(zrodlo, najdalej);
     return wynik;

@@ -44,6 +44,8 @@ QString opisPodpisow(const pdf_info::PodpisyPdf &podpisy)
                                                             : QStringLiteral("plik zmieniony po podpisaniu")};
     if (podpisy.zakazZmian)
         czesci << QStringLiteral("certyfikowany bez prawa zmian");
+    else if (podpisy.zabraniaPol())
+        czesci << QStringLiteral("certyfikowany, wolno tylko wypełniać formularz");
     else if (podpisy.certyfikujacy)
         czesci << QStringLiteral("certyfikowany");
     if (!podpisy.podpisujacy.isEmpty())

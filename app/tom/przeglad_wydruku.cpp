@@ -76,9 +76,10 @@ void sprawdzPdf(const komorki::Wiersz &w, QList<Problem> &problemy)
     const QString format = f->format();
     // Fitting writes the file anew: a signed file's fix costs its signature, and the list says so
     // before anyone presses "Napraw".
-    const QString podpis = f->podpisy.podpisany()
-                               ? QStringLiteral(" Plik jest podpisany elektronicznie — dopasowanie unieważni podpis.")
-                               : QString();
+    const QString podpis =
+        f->podpisy.podpisany()
+            ? QStringLiteral(" Plik jest podpisany elektronicznie — dopasowanie unieważni podpis.")
+            : QString();
     if (format.startsWith(QLatin1String("A4 POZ")) || format.startsWith(QLatin1String("A3 PION")))
         dodaj(RodzajProblemu::obroc,
               QStringLiteral("Obróć! — strony leżą w złej orientacji (%1).").arg(format) + podpis);
@@ -94,16 +95,20 @@ void sprawdzPdf(const komorki::Wiersz &w, QList<Problem> &problemy)
         return;
     }
     // A certifying signature that allows no change keeps every stamp out of the file.
-    const QString zakaz = f->podpisy.zakazZmian
-                              ? QStringLiteral(" Podpis certyfikujący zabrania zmian — stopki nie można wpisać.")
-                              : QString();
+    const QString zakaz =
+        f->podpisy.zakazZmian
+            ? QStringLiteral(" Podpis certyfikujący zabrania zmian — stopki nie można wpisać.")
+        : f->podpisy.zabraniaPol()
+            ? QStringLiteral(
+                  " Podpis certyfikujący pozwala tylko wypełniać formularz — stopki nie można wpisać.")
+            : QString();
     if (k.wynik == QStringLiteral("BŁ"))
         dodaj(RodzajProblemu::stopka, QStringLiteral("Stopka się nie zgadza (BŁ): %1").arg(opis) + zakaz);
     else if (k.wynik != QLatin1String("OK"))
-        dodaj(RodzajProblemu::stopka, (opis.isEmpty()
-                                           ? QStringLiteral("Brak stopki i numeru strony.")
-                                           : QStringLiteral("Brak stopki i numeru strony: %1").arg(opis)) +
-                                          zakaz);
+        dodaj(RodzajProblemu::stopka,
+              (opis.isEmpty() ? QStringLiteral("Brak stopki i numeru strony.")
+                              : QStringLiteral("Brak stopki i numeru strony: %1").arg(opis)) +
+                  zakaz);
 }
 
 } // namespace

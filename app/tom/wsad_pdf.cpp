@@ -154,7 +154,15 @@ std::optional<QString> powodPominiecia(const tom::Projekt &projekt, PolecenieWsa
     if (info->podpisy.zakazZmian)
         return info->podpisy.podpisujacy.isEmpty()
                    ? QStringLiteral("podpis certyfikujący zabrania zmian w pliku")
-                   : QStringLiteral("podpis certyfikujący (%1) zabrania zmian w pliku").arg(info->podpisy.podpisujacy);
+                   : QStringLiteral("podpis certyfikujący (%1) zabrania zmian w pliku")
+                         .arg(info->podpisy.podpisujacy);
+    // A certification that allows only filling in the form keeps our fields out, and in.
+    if (info->podpisy.zabraniaPol() && !przepisuje(polecenie))
+        return info->podpisy.podpisujacy.isEmpty()
+                   ? QStringLiteral("podpis certyfikujący pozwala tylko wypełniać formularz i podpisywać")
+                   : QStringLiteral(
+                         "podpis certyfikujący (%1) pozwala tylko wypełniać formularz i podpisywać")
+                         .arg(info->podpisy.podpisujacy);
     if (info->podpisy.podpisany() && przepisuje(polecenie) && !mimoPodpisu)
         return tekstPodpisanego;
     return std::nullopt;

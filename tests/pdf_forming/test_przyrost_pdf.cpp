@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace tkm;
@@ -122,31 +124,41 @@ struct Podpisany
 
 // A two-page document with one signature field whose detached CMS signature, made by a fresh
 // self-signed certificate for "Jan Kowalski", covers the whole file (/ByteRange around
-// /Contents). `certyfikujacy`: the signature certifies the document and forbids changes.
+// /Contents). `certyfikacja`: the signature certifies the document with this /P (1 no change,
+// 2 filling in the form, 3 annotations too); 0 for an ordinary signature.
 // `zNazwa`: the signature dictionary names the signer; otherwise only the certificate does.
-Podpisany podpisany(const QTemporaryDir &katalog, bool certyfikujacy, bool zNazwa)
+// `zapis`: how the document is written before it is signed (encrypted, say); the signature
+// then goes into its bytes as a signing program puts it there, never enciphered.
+Podpisany podpisany(const QTemporaryDir &katalog, int certyfikacja, bool zNazwa,
+                    const std::function<QByteArray(const QByteArray &)> &zapis = {})
 {
     constexpr int dlugoscPodpisu = 8192; // bytes of /Contents
-    const QByteArray zakresWzor = "/ByteRange [0 0000000000 0000000000 0000000000]";
+    // Ten digits each, which a writer keeps as they are, to be replaced by the real offsets.
+    const QByteArray zakresWzor = "/ByteRange [0 1000000000 1000000000 1000000000]";
     QByteArray slownik = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached " +
                          (zNazwa ? QByteArray("/Name (Jan Kowalski) ") : QByteArray()) +
                          "/M (D:20260101120000Z) ";
-    if (certyfikujacy)
+    if (certyfikacja)
         slownik += "/Reference [<< /Type /SigRef /TransformMethod /DocMDP /TransformParams << /Type "
-                   "/TransformParams /P 1 /V /1.2 >> >>] ";
+                   "/TransformParams /P " +
+                   QByteArray::number(certyfikacja) + " /V /1.2 >> >>] ";
     slownik += zakresWzor + " /Contents <" + QByteArray(2 * dlugoscPodpisu, '0') + "> >>";
     const QByteArray katalogPdf = "/AcroForm << /Fields [8 0 R] /SigFlags 3 >> " +
-                                  (certyfikujacy ? QByteArray("/Perms << /DocMDP 9 0 R >> ") : QByteArray());
+                                  (certyfikacja ? QByteArray("/Perms << /DocMDP 9 0 R >> ") : QByteArray());
     QByteArray pdf = wzorce::zeStronami(
         {{"0 0 595.28 841.89", "/Annots [8 0 R]"}, {}}, katalogPdf,
         {"<< /Type /Annot /Subtype /Widget /FT /Sig /T (Podpis1) /V 9 0 R /Rect [0 0 0 0] /P 4 0 R /F 132 >>",
          slownik});
-    const qsizetype a = pdf.indexOf("/Contents <0000") + 10;
-    const qsizetype b = a + 2 * dlugoscPodpisu + 2;
-    const QByteArray zakres = "/ByteRange [0 " + QByteArray::number(a).rightJustified(10, '0') + " " +
-                              QByteArray::number(b).rightJustified(10, '0') + " " +
-                              QByteArray::number(pdf.size() - b).rightJustified(10, '0') + "]";
-    pdf.replace(pdf.indexOf(zakresWzor), zakresWzor.size(), zakres);
+    if (zapis)
+        pdf = zapis(pdf);
+    const qsizetype a = pdf.indexOf("/Contents <") + 10;
+    const qsizetype b = pdf.indexOf('>', a) + 1;
+    const qsizetype zakres = pdf.indexOf("1000000000");
+    if (a < 10 || b <= a || zakres < 0)
+        return {};
+    for (const qsizetype liczba : {a, b, pdf.size() - b})
+        pdf.replace(pdf.indexOf("1000000000", zakres), 10,
+                    QByteArray::number(liczba).rightJustified(10, '0'));
 
     const QString klucz = katalog.filePath(QStringLiteral("klucz.pem"));
     const QString certyfikat = katalog.filePath(QStringLiteral("cert.pem"));
@@ -289,7 +301,7 @@ TEST(PrzyrostPdf, ASignatureStaysValidThroughStampingAndRemoval)
     QTemporaryDir katalog;
     for (const bool zNazwa : {true, false}) {
         SCOPED_TRACE(zNazwa ? "signer named" : "signer from the certificate");
-        const Podpisany zrodlo = podpisany(katalog, false, zNazwa);
+        const Podpisany zrodlo = podpisany(katalog, 0, zNazwa);
         ASSERT_TRUE(zrodlo.ok);
         ASSERT_TRUE(podpisWazny(katalog, zrodlo.pdf));
         const auto przed = pdf_info::czytajPdf(zrodlo.pdf);
@@ -342,26 +354,85 @@ TEST(PrzyrostPdf, ASignatureStaysValidThroughStampingAndRemoval)
     }
 }
 
-TEST(PrzyrostPdf, ACertificationThatForbidsChangesRefusesAndNamesTheSigner)
+// No change at all (P 1) and only filling in the form (P 2) both keep our fields out and in;
+// a certification that allows annotations (P 3) takes the stamp and keeps its signature.
+TEST(PrzyrostPdf, ACertificationThatForbidsFieldsRefusesAndNamesTheSigner)
 {
-    QTemporaryDir katalog;
-    const Podpisany zrodlo = podpisany(katalog, true, true);
-    ASSERT_TRUE(zrodlo.ok);
-    ASSERT_TRUE(podpisWazny(katalog, zrodlo.pdf));
-    const auto info = pdf_info::czytajPdf(zrodlo.pdf);
-    ASSERT_TRUE(info && !info->blad);
-    EXPECT_TRUE(info->podpisy.certyfikujacy);
-    EXPECT_TRUE(info->podpisy.zakazZmian);
+    const struct
+    {
+        int p;
+        bool zakazZmian;
+        QString odmowa; // empty: stamped
+    } przypadki[] = {
+        {1, true,
+         QStringLiteral("Plik ma podpis certyfikujący, który nie pozwala na żadne zmiany "
+                        "(podpisał: Jan Kowalski) — nie zmieniam go.")},
+        {2, false,
+         QStringLiteral("Plik ma podpis certyfikujący, który pozwala tylko wypełniać formularz i podpisywać "
+                        "(podpisał: Jan Kowalski) — pól stopki nie dopisuję ani nie usuwam.")},
+        {3, false, QString()},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.p);
+        QTemporaryDir katalog;
+        const Podpisany zrodlo = podpisany(katalog, c.p, true);
+        ASSERT_TRUE(zrodlo.ok);
+        ASSERT_TRUE(podpisWazny(katalog, zrodlo.pdf));
+        const auto info = pdf_info::czytajPdf(zrodlo.pdf);
+        ASSERT_TRUE(info && !info->blad);
+        EXPECT_TRUE(info->podpisy.certyfikujacy);
+        EXPECT_EQ(info->podpisy.uprawnieniaCertyfikatu, c.p);
+        EXPECT_EQ(info->podpisy.zakazZmian, c.zakazZmian);
 
-    const QString plik = wzorce::doPliku(katalog, QStringLiteral("Certyfikat.pdf"), zrodlo.pdf);
-    for (const Przeksztalcenie &p :
-         {Przeksztalcenie{WpisanieStopki{parametry()}}, Przeksztalcenie{UsuniecieStopki{}}}) {
-        const WynikZadania w = wykonajZadanie({plik, TrybZapisu::nadpisz, QString(), p, QString()});
-        EXPECT_FALSE(w.ok());
-        EXPECT_EQ(w.blad, QStringLiteral("Plik ma podpis certyfikujący, który nie pozwala na żadne zmiany "
-                                         "(podpisał: Jan Kowalski) — nie zmieniam go."));
+        const QString plik = wzorce::doPliku(katalog, QStringLiteral("Certyfikat.pdf"), zrodlo.pdf);
+        if (c.odmowa.isEmpty()) {
+            const WynikZadania w = wykonajZadanie(
+                {plik, TrybZapisu::nadpisz, QString(), WpisanieStopki{parametry()}, QString()});
+            ASSERT_TRUE(w.ok()) << w.blad.toStdString();
+            const QByteArray ostemplowany = testy::czytajPlik(plik);
+            EXPECT_EQ(ostemplowany.left(zrodlo.pdf.size()), zrodlo.pdf);
+            EXPECT_TRUE(podpisWazny(katalog, ostemplowany));
+            continue;
+        }
+        for (const Przeksztalcenie &p :
+             {Przeksztalcenie{WpisanieStopki{parametry()}}, Przeksztalcenie{UsuniecieStopki{}}}) {
+            const WynikZadania w = wykonajZadanie({plik, TrybZapisu::nadpisz, QString(), p, QString()});
+            EXPECT_FALSE(w.ok());
+            EXPECT_EQ(w.blad, c.odmowa);
+        }
+        EXPECT_EQ(testy::czytajPlik(plik), zrodlo.pdf);
     }
-    EXPECT_EQ(testy::czytajPlik(plik), zrodlo.pdf);
+}
+
+// The reader deciphers every string of an encrypted file, the signature's too, although a
+// signing program never enciphers it: the signer comes from the bytes the byte range leaves out.
+TEST(PrzyrostPdf, TheSignerOfAnEncryptedFileComesFromTheSignaturesOwnBytes)
+{
+    const struct
+    {
+        const char *nazwa;
+        std::function<void(QPDFWriter &)> szyfr;
+    } przypadki[] = {{"RC4",
+                      [](QPDFWriter &w) {
+                          w.setR3EncryptionParametersInsecure("", "wlasciciel", true, true, true, true, true,
+                                                              true, qpdf_r3p_full);
+                      }},
+                     {"AES-256", [](QPDFWriter &w) {
+                          w.setR6EncryptionParameters("", "wlasciciel", true, true, true, true, true, true,
+                                                      qpdf_r3p_full, true);
+                      }}};
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        QTemporaryDir katalog;
+        const Podpisany zrodlo =
+            podpisany(katalog, 0, false, [&](const QByteArray &pdf) { return zapiszQpdf(pdf, c.szyfr); });
+        ASSERT_TRUE(zrodlo.ok);
+        const auto info = pdf_info::czytajPdf(zrodlo.pdf);
+        ASSERT_TRUE(info && !info->blad);
+        ASSERT_TRUE(info->zaszyfrowany);
+        EXPECT_EQ(info->podpisy,
+                  (pdf_info::PodpisyPdf{1, true, false, false, QStringLiteral("Jan Kowalski")}));
+    }
 }
 
 TEST(PrzyrostPdf, SignatureCountsAreWordedInPolish)
@@ -376,4 +447,8 @@ TEST(PrzyrostPdf, SignatureCountsAreWordedInPolish)
     p.certyfikujacy = true;
     EXPECT_EQ(odmiana::opisPodpisow(p),
               QStringLiteral("Podpisany elektronicznie (5 podpisów, obejmuje cały plik, certyfikowany)"));
+    p.uprawnieniaCertyfikatu = 2;
+    EXPECT_EQ(odmiana::opisPodpisow(p),
+              QStringLiteral("Podpisany elektronicznie (5 podpisów, obejmuje cały plik, "
+                             "certyfikowany, wolno tylko wypełniać formularz)"));
 }
