@@ -448,11 +448,19 @@ QString nazwaKopiiUszkodzonych(const QDate &dzien, int numer)
     return QStringLiteral("ustawienia-projektu (uszkodzony %1)%2.json").arg(formatujDateIso(dzien), kolejna);
 }
 
-QString komunikatKopiiUszkodzonych(const QString &nazwaKopii)
+std::optional<QString> odlozUszkodzoneUstawienia(const QString &folder)
+{
+    if (!_nieczytelny(folder))
+        return std::nullopt;
+    return _zachowajNieczytelny(folder);
+}
+
+QString komunikatKopiiUszkodzonych(const QString &nazwaKopii, bool zapisanoNowe)
 {
     return QStringLiteral("Plik ustawienia-projektu.json był uszkodzony i nie dało się go odczytać — "
-                          "zachowano go jako „%1”, a ustawienia zapisano w nowym pliku.")
-        .arg(nazwaKopii);
+                          "zachowano go jako „%1”, %2.")
+        .arg(nazwaKopii, zapisanoNowe ? QStringLiteral("a ustawienia zapisano w nowym pliku")
+                                      : QStringLiteral("a projekt ma teraz ustawienia domyślne"));
 }
 
 QByteArray tekstUstawien(const MapaUstawien &mapa)

@@ -328,6 +328,14 @@ QWidget *TkmShell::_widokBledu()
     ponow->setObjectName(QStringLiteral("sprobuj-ponownie"));
     connect(ponow, &QPushButton::clicked, this, [this] { stanEkranu._odswiez(); });
     uklad->addWidget(ponow, 0, Qt::AlignHCenter);
+    // Only for a settings file that cannot be read: the way on without editing it by hand.
+    domyslneUstawienia =
+        new QPushButton(ikony::ikona(0xe166), QStringLiteral("Zacznij od ustawień domyślnych"), widok);
+    domyslneUstawienia->setObjectName(QStringLiteral("ustawienia-domyslne"));
+    domyslneUstawienia->setToolTip(
+        QStringLiteral("Uszkodzony plik ustawienia-projektu.json zostanie zachowany obok jako kopia"));
+    connect(domyslneUstawienia, &QPushButton::clicked, this, [this] { stanEkranu._ustawieniaDomyslne(); });
+    uklad->addWidget(domyslneUstawienia, 0, Qt::AlignHCenter);
     uklad->addStretch();
     return widok;
 }
@@ -410,6 +418,7 @@ void TkmShell::_odswiezWidok()
         cialo->setCurrentIndex(0);
     else if (stanEkranu.projekt().blad()) {
         tekstBledu->setText(*stanEkranu.projekt().blad());
+        domyslneUstawienia->setVisible(stanEkranu.projekt().bladUstawien());
         cialo->setCurrentIndex(1);
     } else
         cialo->setCurrentIndex(2);
