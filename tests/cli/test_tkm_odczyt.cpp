@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <utility>
+#include <vector>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,5 +186,64 @@ TEST(TkmOdczyt, NumerujKeepsOptionsNamesAndLimitsApart)
                                        QStringLiteral("--takze-tylko-do-odczytu"), projekt});
     EXPECT_EQ(zgoda.kod, 0) << zgoda.wyjscie.toStdString();
     EXPECT_NE(testy::czytajPlik(zablokowany), przed);
+}
+
+// The one-file commands that write over their files with --nadpisz refuse a read-only one
+// (by its mode, so that it holds when run as root) unless told otherwise; the other files of
+// the same run are written and the run fails.
+TEST(TkmOdczyt, OverwritingCommandsRefuseReadOnlyFilesWithoutConsent)
+{
+    const std::vector<std::pair<const char *, QStringList>> polecenia{
+        {"stopka", {QStringLiteral("stopka")}},
+        {"usun-stopke", {QStringLiteral("usun-stopke")}},
+        {"usun-wodny", {QStringLiteral("usun-wodny")}},
+        {"dopasuj", {QStringLiteral("dopasuj"), QStringLiteral("a4")}},
+    };
+    for (const auto &[nazwa, polecenie] : polecenia) {
+        SCOPED_TRACE(nazwa);
+        QTemporaryDir dir;
+        const QString zablokowany = dir.filePath(QStringLiteral("Zablokowany.pdf"));
+        const QString wolny = dir.filePath(QStringLiteral("Wolny.pdf"));
+        // A stamped source, so that removing the footer has something to remove.
+        ASSERT_TRUE(testy::zapiszPlik(zablokowany, testy::pdfA4(2)));
+        ASSERT_EQ(uruchomTkm({QStringLiteral("stopka"), zablokowany, QStringLiteral("--nadpisz")}).kod, 0);
+        ASSERT_TRUE(QFile::copy(zablokowany, wolny));
+        ASSERT_EQ(::chmod(QFile::encodeName(zablokowany).constData(), 0444), 0);
+        const QByteArray przed = testy::czytajPlik(zablokowany);
+        const QByteArray wolnyPrzed = testy::czytajPlik(wolny);
+        // "stopka" takes one file: the free one is written in a run of its own.
+        const bool jedenPlik = QLatin1String(nazwa) == QLatin1String("stopka");
+        QStringList argumenty = polecenie;
+        argumenty << zablokowany;
+        if (!jedenPlik)
+            argumenty << wolny;
+        argumenty << QStringLiteral("--nadpisz");
+
+        const WynikTkm odmowa = uruchomTkm(argumenty);
+        EXPECT_EQ(odmowa.kod, 1) << odmowa.wyjscie.toStdString();
+        EXPECT_TRUE(odmowa.bledy.contains(QStringLiteral("Plik: Zablokowany.pdf\nplik tylko do odczytu — "
+                                                         "pominięto\nDodaj --takze-tylko-do-odczytu, żeby "
+                                                         "nadpisać go mimo to.")))
+            << odmowa.bledy.toStdString();
+        EXPECT_EQ(testy::czytajPlik(zablokowany), przed);
+        if (!jedenPlik) {
+            EXPECT_NE(testy::czytajPlik(wolny), wolnyPrzed);
+            EXPECT_TRUE(odmowa.wyjscie.contains(QStringLiteral("Zapisano: %1").arg(wolny)))
+                << odmowa.wyjscie.toStdString();
+        }
+
+        argumenty << QStringLiteral("--takze-tylko-do-odczytu");
+        const WynikTkm zgoda = uruchomTkm(argumenty);
+        EXPECT_EQ(zgoda.kod, 0) << zgoda.bledy.toStdString();
+        EXPECT_NE(testy::czytajPlik(zablokowany), przed);
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), zablokowany});
+        qpdf.waitForFinished(60000);
+        EXPECT_EQ(qpdf.exitCode(), 0);
+    }
+    const WynikTkm pomoc = uruchomTkm({QStringLiteral("--help")});
+    EXPECT_TRUE(
+        pomoc.wyjscie.contains(QStringLiteral("[--nadpisz [--takze-tylko-do-odczytu] | --wyjscie PLIK]")))
+        << pomoc.wyjscie.toStdString();
 }
 #endif
