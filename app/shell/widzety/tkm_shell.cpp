@@ -1,5 +1,6 @@
 #include "app/shell/widzety/tkm_shell.h"
 
+#include "app/platforma/platforma.h"
 #include "app/services/ustawienia_programu.h"
 #include "app/services/wersja.h"
 #include "app/services/wersja_etykieta.h"
@@ -455,7 +456,7 @@ void TkmShell::_odswiezPodglad()
     };
     for (auto it = zaznaczone.crbegin(); it != zaznaczone.crend(); ++it)
         if (it->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && wProjekcie(*it) &&
-            QFileInfo(*it).isFile()) {
+            platforma::stanPliku(*it).istnieje && !platforma::stanPliku(*it).folder) {
             pdf = *it;
             break;
         }
