@@ -1,6 +1,7 @@
 #include "cli/polecenia.h"
 
 #include "app/pdf_forming/dokument_pdf.h"
+#include "app/platforma/platforma.h"
 #include "app/services/wersja.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,15 @@ int main(int argc, char *argv[])
     SetConsoleOutputCP(CP_UTF8);
 #endif
     QCoreApplication aplikacja(argc, argv);
+#ifdef Q_OS_WIN
     QStringList argumenty = QCoreApplication::arguments();
+#else
+    // A file named in bytes that are not UTF-8 is that very file (see platforma::bajtyNazwy),
+    // not the lossy text Qt makes of it.
+    QStringList argumenty;
+    for (int i = 0; i < argc; ++i)
+        argumenty << tkm::platforma::nazwaZBajtow(QByteArray(argv[i]));
+#endif
     argumenty.removeFirst();
 
     // A global option, taken out wherever it stands before "--", so that no command has to

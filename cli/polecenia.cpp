@@ -1,5 +1,7 @@
 #include "cli/polecenia.h"
 
+#include "app/platforma/platforma.h"
+
 #include <QDir>
 
 #include <cstdio>
@@ -12,21 +14,23 @@ std::vector<Polecenie> &polecenia()
     return lista;
 }
 
+// Output is valid UTF-8 whatever the names hold: a byte of a name that is not UTF-8 is shown
+// as U+FFFD (the file itself keeps its name).
 std::string utf8(const QString &tekst)
 {
-    return tekst.toUtf8().toStdString();
+    return platforma::nazwaDoPokazania(tekst).toUtf8().toStdString();
 }
 
 void wypisz(const QString &linia)
 {
-    const QByteArray bajty = linia.toUtf8() + '\n';
+    const QByteArray bajty = platforma::nazwaDoPokazania(linia).toUtf8() + '\n';
     std::fwrite(bajty.constData(), 1, static_cast<size_t>(bajty.size()), stdout);
 }
 
 void wypiszBlad(const QString &linia)
 {
     std::fflush(stdout);
-    const QByteArray bajty = linia.toUtf8() + '\n';
+    const QByteArray bajty = platforma::nazwaDoPokazania(linia).toUtf8() + '\n';
     std::fwrite(bajty.constData(), 1, static_cast<size_t>(bajty.size()), stderr);
 }
 

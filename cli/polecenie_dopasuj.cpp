@@ -34,11 +34,13 @@ int dopasuj(const QStringList &argumenty)
     return obrobPdf(pliki, zapis, [&](const QString &) { return dopasowanie; });
 }
 
-const Rejestracja rejestracja({"dopasuj",
-                               "dopasuj a4|a3 PLIK... [--nadpisz | --wyjscie PLIK] [--mimo-podpisu]",
-                               "Zapisuje wszystkie strony PDF-a (jednego lub kilku) na arkuszu A4 pion albo "
-                               "A3 poziom. Plik podpisany elektronicznie jest pomijany, bo zapis od nowa "
-                               "unieważnia podpis — chyba że podano --mimo-podpisu.",
-                               dopasuj});
+const Rejestracja rejestracja(
+    {"dopasuj",
+     "dopasuj a4|a3 PLIK... [--nadpisz [--takze-tylko-do-odczytu] | --wyjscie PLIK] [--mimo-podpisu]",
+     "Zapisuje wszystkie strony PDF-a (jednego lub kilku) na arkuszu A4 pion albo "
+     "A3 poziom. Plik podpisany elektronicznie jest pomijany, bo zapis od nowa "
+     "unieważnia podpis — chyba że podano --mimo-podpisu. Pliku tylko do odczytu --nadpisz nie "
+     "zastępuje — chyba że podano --takze-tylko-do-odczytu.",
+     dopasuj});
 
 } // namespace

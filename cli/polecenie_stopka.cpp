@@ -60,9 +60,9 @@ int stopka(const QStringList &argumenty)
 const Rejestracja rejestracjaStopki(
     {"stopka",
      "stopka PLIK [--od N] [--tylko-stopka | --tylko-numer] [--dwustronnie] [--typ KOD] [--data RRRR-MM-DD] "
-     "[--rezerwa TEKST] [--nadpisz | --wyjscie PLIK]",
+     "[--rezerwa TEKST] [--nadpisz [--takze-tylko-do-odczytu] | --wyjscie PLIK]",
      "Wpisuje do PDF-a pola numeru strony i stopki (bez --nadpisz i --wyjscie: nowy plik z przyrostkiem "
-     "_STOPKA).",
+     "_STOPKA). Pliku tylko do odczytu --nadpisz nie zastępuje — chyba że podano --takze-tylko-do-odczytu.",
      stopka});
 
 } // namespace

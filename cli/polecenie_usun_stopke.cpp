@@ -19,7 +19,9 @@ int usunStopke(const QStringList &argumenty)
 }
 
 const Rejestracja rejestracjaUsuwania(
-    {"usun-stopke", "usun-stopke PLIK... [--nadpisz | --wyjscie PLIK]",
-     "Usuwa z PDF-a (jednego lub kilku) pola stopki, zostawiając ich treść na stronach.", usunStopke});
+    {"usun-stopke", "usun-stopke PLIK... [--nadpisz [--takze-tylko-do-odczytu] | --wyjscie PLIK]",
+     "Usuwa z PDF-a (jednego lub kilku) pola stopki, zostawiając ich treść na stronach. Pliku tylko do "
+     "odczytu --nadpisz nie zastępuje — chyba że podano --takze-tylko-do-odczytu.",
+     usunStopke});
 
 } // namespace

@@ -19,12 +19,14 @@ int usunWodny(const QStringList &argumenty)
     return obrobPdf(pliki, zapis, [](const QString &) { return formowanie_pdf::UsuniecieWodnego{}; });
 }
 
-const Rejestracja rejestracja({"usun-wodny",
-                               "usun-wodny PLIK... [--nadpisz | --wyjscie PLIK] [--mimo-podpisu]",
-                               "Usuwa z PDF-a (jednego lub kilku) warstwy znaku wodnego, adnotacje i "
-                               "pieczątki oraz spłaszcza pola formularzy. Plik podpisany elektronicznie "
-                               "jest pomijany, bo zapis od nowa unieważnia podpis — chyba że podano "
-                               "--mimo-podpisu.",
-                               usunWodny});
+const Rejestracja rejestracja(
+    {"usun-wodny",
+     "usun-wodny PLIK... [--nadpisz [--takze-tylko-do-odczytu] | --wyjscie PLIK] [--mimo-podpisu]",
+     "Usuwa z PDF-a (jednego lub kilku) warstwy znaku wodnego, adnotacje i "
+     "pieczątki oraz spłaszcza pola formularzy. Plik podpisany elektronicznie "
+     "jest pomijany, bo zapis od nowa unieważnia podpis — chyba że podano "
+     "--mimo-podpisu. Pliku tylko do odczytu --nadpisz nie "
+     "zastępuje — chyba że podano --takze-tylko-do-odczytu.",
+     usunWodny});
 
 } // namespace

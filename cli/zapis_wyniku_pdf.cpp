@@ -2,7 +2,10 @@
 
 #include "cli/polecenia.h"
 
+#include "app/platforma/tozsamosc_pliku.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace tkm::cli {
 
@@ -15,6 +18,8 @@ bool czytajOpcjeZapisu(const QStringList &argumenty, qsizetype &i, OpcjeZapisu &
         return false;
     if (a == QLatin1String("--nadpisz"))
         opcje.nadpisz = true;
+    else if (a == QLatin1String(opcjaTylkoDoOdczytu))
+        opcje.takzeTylkoDoOdczytu = true;
     else if (a == QLatin1String("--wyjscie"))
         opcje.wyjscie = wartoscOpcji(argumenty, i);
     else
@@ -68,7 +73,17 @@ int obrobPdf(const QStringList &pliki, const OpcjeZapisu &opcje,
         // A file named alone belongs to the folder it lies in: a link may lead only inside it.
         fp::ZadaniePdf zadanie{plik, tryb, opcje.wyjscie, przeksztalcenie(plik), QString()};
         zadanie.mimoPodpisu = opcje.mimoPodpisu;
-        const fp::WynikZadania wynik = fp::wykonajZadanie(zadanie);
+        zadanie.zgodaNaTylkoDoOdczytu = opcje.takzeTylkoDoOdczytu;
+        // Refused before any work: the write would refuse it anyway, and the hint says how not to.
+        const bool tylkoDoOdczytu =
+            tryb == fp::TrybZapisu::nadpisz && !opcje.takzeTylkoDoOdczytu && platforma::tylkoDoOdczytu(plik);
+        fp::WynikZadania wynik;
+        if (tylkoDoOdczytu) {
+            wynik.nazwaZrodla = QFileInfo(plik).fileName();
+            wynik.blad = QStringLiteral("%1 — pominięto").arg(platforma::tekstTylkoDoOdczytu());
+        } else {
+            wynik = fp::wykonajZadanie(zadanie);
+        }
         if (wynik.ok()) {
             // Names in the report lines may hold control characters: one line stays one line.
             for (const QString &linia : wynik.raportLinie())
@@ -80,6 +95,9 @@ int obrobPdf(const QStringList &pliki, const OpcjeZapisu &opcje,
             wypiszBlad(jednaLinia(wynik.blad));
             if (wynik.podpisBlokuje)
                 wypiszBlad(QStringLiteral("Dodaj --mimo-podpisu, żeby zapisać go mimo to."));
+            if (tylkoDoOdczytu)
+                wypiszBlad(QStringLiteral("Dodaj %1, żeby nadpisać go mimo to.")
+                               .arg(QLatin1String(opcjaTylkoDoOdczytu)));
             if (!wynik.szczegoly.isEmpty())
                 wypiszSzczegoly({QStringLiteral("Szczegóły: %1").arg(wynik.szczegoly)});
             kod = porazka;

@@ -16,7 +16,7 @@ namespace tkm::formowanie_pdf {
 platforma::OdczytPliku czytajZrodloZTozsamoscia(const QString &sciezka)
 {
     const QFileInfo zrodlo(sciezka);
-    if (!zrodlo.exists())
+    if (!platforma::stanPliku(sciezka).istnieje)
         throw std::runtime_error(QStringLiteral("nie ma pliku %1").arg(zrodlo.fileName()).toStdString());
     platforma::OdczytPliku odczyt = platforma::czytajPlik(sciezka);
     if (odczyt.nieZwykly)

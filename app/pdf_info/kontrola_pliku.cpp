@@ -1,5 +1,7 @@
 #include "app/pdf_info/kontrola_pliku.h"
 
+#include "app/platforma/platforma.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -7,6 +9,17 @@
 namespace tkm::kontrola_pliku {
 
 namespace {
+
+// A byte of a name that is not UTF-8 is printed as "?": the field's text is stored in the PDF's
+// own single-byte encoding where it can be, which has no U+FFFD, and "?" reads back the same.
+QString _nazwaWStopce(const QString &nazwa)
+{
+    QString wynik = platforma::nazwaDoPokazania(nazwa);
+    for (qsizetype i = 0; i < wynik.size(); ++i)
+        if (wynik.at(i) != nazwa.at(i))
+            wynik[i] = QLatin1Char('?');
+    return wynik;
+}
 
 // Page numbers are shown with at least three digits (007); longer ones in full.
 QString trzyCyfry(qint64 n)
@@ -72,8 +85,8 @@ QString OpisStopki::tresc(int strona, int stron) const
     const QString typ = typInstalacji.trimmed();
     if (!typ.isEmpty())
         czesci << typ;
-    czesci
-        << QStringLiteral("%1 (strona %2 z %3)").arg(nazwa, QString::number(strona), QString::number(stron));
+    czesci << QStringLiteral("%1 (strona %2 z %3)")
+                  .arg(_nazwaWStopce(nazwa), QString::number(strona), QString::number(stron));
     const QString dzien = data.trimmed();
     if (!dzien.isEmpty())
         czesci << dzien;

@@ -11,6 +11,7 @@
 #else
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,12 +24,115 @@
 
 namespace tkm::platforma {
 
+#ifndef Q_OS_WIN
+namespace {
+
+constexpr char16_t pierwszyBajtUcieczki = 0xDC80; // U+DC00 + 0x80: the escape of byte 0x80
+constexpr char16_t ostatniBajtUcieczki = 0xDCFF;
+
+bool _bajtUcieczki(QChar znak)
+{
+    return znak.unicode() >= pierwszyBajtUcieczki && znak.unicode() <= ostatniBajtUcieczki;
+}
+
+// The length of the valid UTF-8 sequence at `i` (1–4), 0 when the byte there does not start
+// one. Strict: no overlong forms, no encoded surrogates, nothing past U+10FFFF — whatever is
+// not valid UTF-8 is escaped byte by byte, and a valid sequence never decodes to an escape.
+int _dlugoscSekwencji(const QByteArray &b, qsizetype i)
+{
+    const auto u = [&](qsizetype k) { return static_cast<unsigned char>(b.at(k)); };
+    const unsigned char c = u(i);
+    if (c < 0x80)
+        return 1;
+    const auto dalszy = [&](qsizetype k, unsigned char od = 0x80, unsigned char dO = 0xBF) {
+        return k < b.size() && u(k) >= od && u(k) <= dO;
+    };
+    if (c >= 0xC2 && c <= 0xDF)
+        return dalszy(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned char od = c == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char dO = c == 0xED ? 0x9F : 0xBF;
+        return dalszy(i + 1, od, dO) && dalszy(i + 2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned char od = c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char dO = c == 0xF4 ? 0x8F : 0xBF;
+        return dalszy(i + 1, od, dO) && dalszy(i + 2) && dalszy(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+#endif
+
+QByteArray bajtyNazwy(const QString &sciezka)
+{
+#ifdef Q_OS_WIN
+    return QFile::encodeName(sciezka);
+#else
+    qsizetype ucieczki = 0;
+    for (const QChar znak : sciezka)
+        ucieczki += _bajtUcieczki(znak) ? 1 : 0;
+    if (ucieczki == 0)
+        return sciezka.toUtf8();
+    QByteArray wynik;
+    wynik.reserve(sciezka.size() * 3);
+    qsizetype poczatek = 0;
+    for (qsizetype i = 0; i <= sciezka.size(); ++i) {
+        // A low surrogate right after a high one is half of a pair, never an escape.
+        const bool ucieczka = i < sciezka.size() && _bajtUcieczki(sciezka.at(i)) &&
+                              !(i > 0 && sciezka.at(i - 1).isHighSurrogate());
+        if (i < sciezka.size() && !ucieczka)
+            continue;
+        wynik += QStringView(sciezka).mid(poczatek, i - poczatek).toUtf8();
+        if (i < sciezka.size())
+            wynik += static_cast<char>(sciezka.at(i).unicode() - 0xDC00);
+        poczatek = i + 1;
+    }
+    return wynik;
+#endif
+}
+
+QString nazwaZBajtow(const QByteArray &bajty)
+{
+#ifdef Q_OS_WIN
+    return QFile::decodeName(bajty);
+#else
+    QString wynik;
+    wynik.reserve(bajty.size());
+    qsizetype poczatek = 0;
+    for (qsizetype i = 0; i < bajty.size();) {
+        const int dlugosc = _dlugoscSekwencji(bajty, i);
+        if (dlugosc > 0) {
+            i += dlugosc;
+            continue;
+        }
+        wynik += QString::fromUtf8(bajty.constData() + poczatek, i - poczatek);
+        wynik += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bajty.at(i))));
+        poczatek = ++i;
+    }
+    wynik += QString::fromUtf8(bajty.constData() + poczatek, bajty.size() - poczatek);
+    return wynik;
+#endif
+}
+
+QString nazwaDoPokazania(const QString &nazwa)
+{
+    QString wynik = nazwa;
+    for (qsizetype i = 0; i < wynik.size(); ++i)
+        if (wynik.at(i).isLowSurrogate() && !(i > 0 && wynik.at(i - 1).isHighSurrogate()))
+            wynik[i] = QChar::ReplacementCharacter;
+        else if (wynik.at(i).isHighSurrogate() && !(i + 1 < wynik.size() && wynik.at(i + 1).isLowSurrogate()))
+            wynik[i] = QChar::ReplacementCharacter;
+    return wynik;
+}
+
 std::filesystem::path sciezkaSystemowa(const QString &sciezka)
 {
 #ifdef Q_OS_WIN
     return std::filesystem::path(QDir::toNativeSeparators(sciezka).toStdWString());
 #else
-    return std::filesystem::path(QFile::encodeName(sciezka).toStdString());
+    return std::filesystem::path(bajtyNazwy(sciezka).toStdString());
 #endif
 }
 
@@ -37,7 +141,72 @@ QString zSciezkiSystemowej(const std::filesystem::path &sciezka)
 #ifdef Q_OS_WIN
     return QString::fromStdWString(sciezka.native());
 #else
-    return QFile::decodeName(QByteArray::fromStdString(sciezka.native()));
+    return nazwaZBajtow(QByteArray::fromStdString(sciezka.native()));
+#endif
+}
+
+StanPliku stanPliku(const QString &sciezka)
+{
+    StanPliku wynik;
+#ifdef Q_OS_WIN
+    const QFileInfo info(sciezka);
+    wynik.lacze = info.isSymLink();
+    if (!info.exists())
+        return wynik;
+    wynik.istnieje = true;
+    wynik.folder = info.isDir();
+    wynik.rozmiar = info.size();
+    wynik.zmieniony = info.lastModified();
+#else
+    const QByteArray nazwa = bajtyNazwy(sciezka);
+    struct stat s
+    {
+    };
+    wynik.lacze = ::lstat(nazwa.constData(), &s) == 0 && S_ISLNK(s.st_mode);
+    if (::stat(nazwa.constData(), &s) != 0)
+        return wynik;
+    wynik.istnieje = true;
+    wynik.folder = S_ISDIR(s.st_mode);
+    wynik.rozmiar = static_cast<qint64>(s.st_size);
+    wynik.zmieniony = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(s.st_mtim.tv_sec) * 1000 +
+                                                     s.st_mtim.tv_nsec / 1000000);
+#endif
+    return wynik;
+}
+
+std::optional<bool> wpisJestFolderem(const QString &folder, const QString &nazwa)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(polaczSciezke(folder, nazwa));
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    return info.isDir() && !info.isSymLink();
+#else
+    const int fd = ::open(bajtyNazwy(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat s
+    {
+    };
+    const bool ok = ::fstatat(fd, bajtyNazwy(nazwa).constData(), &s, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return S_ISDIR(s.st_mode);
+#endif
+}
+
+QString sciezkaKanoniczna(const QString &sciezka)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(sciezka).canonicalFilePath();
+#else
+    char *pelna = ::realpath(bajtyNazwy(sciezka).constData(), nullptr);
+    if (!pelna)
+        return {};
+    const QString wynik = nazwaZBajtow(QByteArray(pelna));
+    std::free(pelna);
+    return wynik;
 #endif
 }
 
@@ -106,8 +275,13 @@ struct PlikTymczasowy
     ~PlikTymczasowy()
     {
         zamknij();
-        if (!umieszczony && !sciezka.isEmpty())
+        if (!umieszczony && !sciezka.isEmpty()) {
+#ifdef Q_OS_WIN
             QFile::remove(sciezka);
+#else
+            ::unlink(bajtyNazwy(sciezka).constData());
+#endif
+        }
     }
     KodBledu zamknij()
     {
@@ -149,10 +323,8 @@ KodBledu _utworzTymczasowy(const QString &cel, PlikTymczasowy &plik)
         struct stat stary
         {
         };
-        const mode_t tryb =
-            ::stat(QFile::encodeName(cel).constData(), &stary) == 0 ? (stary.st_mode & 07777) : 0666;
-        plik.fd = ::open(QFile::encodeName(plik.sciezka).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                         tryb);
+        const mode_t tryb = ::stat(bajtyNazwy(cel).constData(), &stary) == 0 ? (stary.st_mode & 07777) : 0666;
+        plik.fd = ::open(bajtyNazwy(plik.sciezka).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, tryb);
         if (plik.fd >= 0) {
             // Held until the file is closed: tells a cleaner anywhere the lock reaches that the
             // save is alive (a process id alone cannot, on a drive shared by computers).
@@ -233,8 +405,8 @@ bool _tenSam(const QString &sciezka, const TozsamoscPliku &tozsamosc)
 WynikOperacji _zastapTenSam(PlikTymczasowy &plik, const QString &cel, const TozsamoscPliku &tozsamosc)
 {
 #if !defined(Q_OS_WIN) && defined(__linux__) && defined(SYS_renameat2)
-    const QByteArray z = QFile::encodeName(plik.sciezka);
-    const QByteArray c = QFile::encodeName(cel);
+    const QByteArray z = bajtyNazwy(plik.sciezka);
+    const QByteArray c = bajtyNazwy(cel);
     constexpr unsigned int renameExchange = 2; // RENAME_EXCHANGE
     if (syscall(SYS_renameat2, AT_FDCWD, z.constData(), AT_FDCWD, c.constData(), renameExchange) == 0) {
         // The temporary name now holds what was at `cel`.
@@ -260,7 +432,7 @@ WynikOperacji _zastapTenSam(PlikTymczasowy &plik, const QString &cel, const Tozs
     if (!MoveFileExW(z.c_str(), c.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return {opisBleduSystemu(GetLastError())};
 #else
-    if (::rename(QFile::encodeName(plik.sciezka).constData(), QFile::encodeName(cel).constData()) != 0)
+    if (::rename(bajtyNazwy(plik.sciezka).constData(), bajtyNazwy(cel).constData()) != 0)
         return {opisBleduSystemu(errno)};
 #endif
     plik.umieszczony = true;
@@ -290,27 +462,30 @@ bool _wPodfolderze(const QString &sciezka, const QString &folder)
 std::optional<QString> bladLacza(const QString &sciezka, const QString &folderProjektu)
 {
     const QString projekt = _czystaSciezka(folderProjektu);
-    const QString baza = QFileInfo(projekt).canonicalFilePath();
+    const QString baza = sciezkaKanoniczna(projekt);
     const QString pelna = _czystaSciezka(sciezka);
     // A place outside the project was named on purpose (an explicit output path); the rule
     // is about ways out that a name inside the project hides.
     if (baza.isEmpty() || !_wPodfolderze(pelna, projekt))
         return std::nullopt;
     const QFileInfo plik(pelna);
-    if (plik.isSymLink()) {
+    if (const StanPliku stan = stanPliku(pelna); stan.lacze) {
         if (wewnatrzFolderu(pelna, projekt))
             return std::nullopt;
         const std::optional<QString> cel = celZapisu(pelna);
         return QStringLiteral("„%1” jest łączem do %2 poza folderem projektu (%3) — nie zapisuję przez nie.")
-            .arg(plik.fileName(), plik.isDir() ? QStringLiteral("folderu") : QStringLiteral("pliku"),
-                 cel ? QDir::toNativeSeparators(*cel) : QStringLiteral("plik, którego nie ma"));
+            .arg(nazwaDoPokazania(plik.fileName()),
+                 stan.folder ? QStringLiteral("folderu") : QStringLiteral("pliku"),
+                 cel ? QDir::toNativeSeparators(nazwaDoPokazania(*cel))
+                     : QStringLiteral("plik, którego nie ma"));
     }
     // The folders on the way: the deepest one that exists must resolve into the project.
     QString folder = plik.absolutePath();
-    while (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink() && _wPodfolderze(folder, projekt) &&
-           folder != projekt)
+    for (StanPliku stan = stanPliku(folder);
+         !stan.istnieje && !stan.lacze && _wPodfolderze(folder, projekt) && folder != projekt;
+         stan = stanPliku(folder))
         folder = QFileInfo(folder).absolutePath();
-    const QString kanon = QFileInfo(folder).canonicalFilePath();
+    const QString kanon = sciezkaKanoniczna(folder);
     if (!kanon.isEmpty() && _wPodfolderze(kanon, baza))
         return std::nullopt;
     return QStringLiteral("„%1” prowadzi przez łącze poza folder projektu (%2) — nie zapisuję tam.")
@@ -373,7 +548,7 @@ WynikOperacji zapiszAtomowo(const QString &sciezka, const QByteArrayList &czesci
     if (!MoveFileExW(z.c_str(), c.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return {opisBleduSystemu(GetLastError())};
 #else
-    if (::rename(QFile::encodeName(plik.sciezka).constData(), QFile::encodeName(*cel).constData()) != 0)
+    if (::rename(bajtyNazwy(plik.sciezka).constData(), bajtyNazwy(*cel).constData()) != 0)
         return {opisBleduSystemu(errno)};
 #endif
     plik.umieszczony = true;
@@ -441,8 +616,8 @@ WynikZmianyNazwy _zmienNazwe(const QString &zrodlo, const QString &cel)
     wynik.blad = opisBleduSystemu(kod);
     return wynik;
 #else
-    const QByteArray z = QFile::encodeName(zrodlo);
-    const QByteArray c = QFile::encodeName(cel);
+    const QByteArray z = bajtyNazwy(zrodlo);
+    const QByteArray c = bajtyNazwy(cel);
     const auto porazka = [](int kod) {
         WynikZmianyNazwy wynik;
         wynik.istnieje = kod == EEXIST;
@@ -465,7 +640,7 @@ WynikZmianyNazwy _zmienNazwe(const QString &zrodlo, const QString &cel)
     if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK)
         return porazka(errno);
     // Folders and file systems without hard links: check, then rename (a small window remains).
-    if (QFileInfo::exists(cel))
+    if (stanPliku(cel).istnieje || stanPliku(cel).lacze)
         return porazka(EEXIST);
     if (::rename(z.constData(), c.constData()) != 0)
         return porazka(errno);

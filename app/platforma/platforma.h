@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QDateTime>
 #include <QString>
 
 #include "app/platforma/tozsamosc_pliku.h"
@@ -24,10 +25,39 @@ struct WynikOperacji
     bool ok() const { return blad.isEmpty(); }
 };
 
+// File names as the system stores them. On Linux a name is bytes, usually UTF-8 but not always
+// (a file from an old archive, a colleague's machine with another code page); each byte that is
+// not part of valid UTF-8 becomes the lone surrogate U+DC00+byte in the program's text and the
+// byte again on the way out, so that every name round-trips exactly and such a file can be
+// read, written and renamed like any other. On Windows names are UTF-16 and pass as they are.
+// Every path the program hands to the system goes through `bajtyNazwy` (or `sciezkaSystemowa`).
+QByteArray bajtyNazwy(const QString &sciezka);
+QString nazwaZBajtow(const QByteArray &bajty);
+// The name as people see it and as output that must be valid Unicode carries it: each byte kept
+// by the escape above shown as U+FFFD. The same text when the name has none.
+QString nazwaDoPokazania(const QString &nazwa);
+
 // Paths cross into std::filesystem (and the C libraries behind it) here and only here: UTF-16
-// on Windows, the file-name encoding of the system elsewhere.
+// on Windows, the system's bytes (see `bajtyNazwy`) elsewhere.
 std::filesystem::path sciezkaSystemowa(const QString &sciezka);
 QString zSciezkiSystemowej(const std::filesystem::path &sciezka);
+
+// What the path holds (links followed), looked at through the system's own bytes of the name.
+struct StanPliku
+{
+    bool istnieje = false;
+    bool folder = false;
+    bool lacze = false; // the path itself is a symbolic link (not followed for this one)
+    qint64 rozmiar = 0;
+    QDateTime zmieniony; // invalid when it does not exist
+};
+StanPliku stanPliku(const QString &sciezka);
+// Whether the entry `nazwa` of `folder` is a folder itself (links not followed), looked at
+// from the folder, so that an entry whose full path is longer than the system allows is still
+// known for what it is; none when it cannot be looked at.
+std::optional<bool> wpisJestFolderem(const QString &folder, const QString &nazwa);
+// Every link of the path resolved; empty when a part of it does not exist.
+QString sciezkaKanoniczna(const QString &sciezka);
 
 // Separator of the paths the program builds itself ("\" on Windows, "/" elsewhere).
 QChar separatorSciezki();

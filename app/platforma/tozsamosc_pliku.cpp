@@ -76,7 +76,7 @@ struct OtwartyZwykly
 OtwartyZwykly _otworzZwykly(const QString &sciezka)
 {
     OtwartyZwykly wynik;
-    const QByteArray nazwa = QFile::encodeName(sciezka);
+    const QByteArray nazwa = bajtyNazwy(sciezka);
     if (::stat(nazwa.constData(), &wynik.s) != 0) {
         wynik.blad = opisBleduSystemu(errno);
         return wynik;
@@ -171,7 +171,7 @@ std::optional<TozsamoscPliku> tozsamoscPliku(const QString &sciezka)
     struct stat s
     {
     };
-    if (::stat(QFile::encodeName(sciezka).constData(), &s) != 0)
+    if (::stat(bajtyNazwy(sciezka).constData(), &s) != 0)
         return std::nullopt;
     return _zeStat(s);
 #endif
@@ -190,8 +190,7 @@ bool tylkoDoOdczytu(const QString &sciezka)
     struct stat s
     {
     };
-    return ::stat(QFile::encodeName(sciezka).constData(), &s) == 0 && S_ISREG(s.st_mode) &&
-           (s.st_mode & 0222) == 0;
+    return ::stat(bajtyNazwy(sciezka).constData(), &s) == 0 && S_ISREG(s.st_mode) && (s.st_mode & 0222) == 0;
 #endif
 }
 

@@ -2,10 +2,10 @@
 
 #include "app/platforma/platforma.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <filesystem>
 
 namespace tkm::platforma {
 
@@ -13,11 +13,13 @@ namespace {
 
 QSet<QString> zajeteNazwy(const QString &folder)
 {
+    // The system's own names (bytes that are not UTF-8 included), so that they compare with
+    // the names built from them.
     QSet<QString> zajete;
-    const QStringList nazwy =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &n : nazwy)
-        zajete.insert(n.toLower());
+    std::error_code kod;
+    for (std::filesystem::directory_iterator it(sciezkaSystemowa(folder), kod), koniec; !kod && it != koniec;
+         it.increment(kod))
+        zajete.insert(zSciezkiSystemowej(it->path().filename()).toLower());
     return zajete;
 }
 
@@ -57,7 +59,7 @@ NowyPlik utworzPodWolnaNazwa(const QString &folder, const QString &baza, const Q
         plik.sciezka = polaczSciezke(folder, plik.nazwa);
         const WynikOperacji zapis = utworzNowyPlik(plik.sciezka, czesci);
         plik.blad = zapis.blad;
-        if (zapis.ok() || (!QFileInfo::exists(plik.sciezka) && !QFileInfo(plik.sciezka).isSymLink()))
+        if (zapis.ok() || (!stanPliku(plik.sciezka).istnieje && !stanPliku(plik.sciezka).lacze))
             break;
         zajete.insert(plik.nazwa.toLower());
     }

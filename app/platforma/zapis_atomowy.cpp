@@ -1,5 +1,7 @@
 #include "app/platforma/zapis_atomowy.h"
 
+#include "app/platforma/platforma.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -59,7 +61,7 @@ qsizetype _dlugoscNazwy(const QString &nazwa)
 #ifdef Q_OS_WIN
     return nazwa.size();
 #else
-    return QFile::encodeName(nazwa).size();
+    return bajtyNazwy(nazwa).size();
 #endif
 }
 
@@ -71,7 +73,7 @@ bool _naDyskuSieciowym(const QString &sciezka)
     struct statfs s
     {
     };
-    if (::statfs(QFile::encodeName(QFileInfo(sciezka).absolutePath()).constData(), &s) != 0)
+    if (::statfs(bajtyNazwy(QFileInfo(sciezka).absolutePath()).constData(), &s) != 0)
         return true; // not known: the careful answer
     switch (static_cast<unsigned long>(s.f_type)) {
     case 0x6969UL:     // NFS
@@ -118,7 +120,9 @@ QString nazwaTymczasowaZapisu(const QString &nazwa)
 
 bool plikTymczasowyZapisu(const QString &nazwa, qint64 *pid)
 {
-    const QRegularExpressionMatch dopasowanie = _wzorzec().match(nazwa);
+    // Matched on the shown text: the pattern engine takes no lone surrogates (the bytes of a
+    // name that is not UTF-8), and U+FFFD stands in for each of them one for one.
+    const QRegularExpressionMatch dopasowanie = _wzorzec().match(nazwaDoPokazania(nazwa));
     if (!dopasowanie.hasMatch())
         return false;
     if (pid)
@@ -130,7 +134,8 @@ bool usunJesliPorzucony(const QString &sciezka)
 {
     qint64 pid = 0;
     const QFileInfo info(sciezka);
-    if (!plikTymczasowyZapisu(info.fileName(), &pid) || info.isSymLink() || !info.isFile())
+    const StanPliku stan = stanPliku(sciezka);
+    if (!plikTymczasowyZapisu(info.fileName(), &pid) || stan.lacze || !stan.istnieje || stan.folder)
         return false;
 #ifdef Q_OS_WIN
     // A save holds its temporary file open without sharing: deleting one in use fails, on a
@@ -142,7 +147,7 @@ bool usunJesliPorzucony(const QString &sciezka)
     if (_procesZyje(pid) && !sieciowy)
         return false;
     if (sieciowy &&
-        info.lastModified().secsTo(QDateTime::currentDateTime()) <
+        stan.zmieniony.secsTo(QDateTime::currentDateTime()) <
             std::chrono::duration_cast<std::chrono::seconds>(wiekPorzuconegoNaDyskuSieciowym()).count())
         return false;
     return QFile::remove(sciezka);
@@ -159,18 +164,18 @@ bool usunJesliPorzucony(const QString &sciezka)
     if (!sieciowy && _procesZyje(pid))
         return false;
     if (sieciowy &&
-        info.lastModified().secsTo(QDateTime::currentDateTime()) <
+        stan.zmieniony.secsTo(QDateTime::currentDateTime()) <
             std::chrono::duration_cast<std::chrono::seconds>(wiekPorzuconegoNaDyskuSieciowym()).count())
         return false;
     // A save in progress holds a lock on its file (wherever locks reach): taking it proves
     // nobody is writing there.
-    const int fd = ::open(QFile::encodeName(sciezka).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(bajtyNazwy(sciezka).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool wolny = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     bool usuniety = false;
     if (wolny)
-        usuniety = ::unlink(QFile::encodeName(sciezka).constData()) == 0;
+        usuniety = ::unlink(bajtyNazwy(sciezka).constData()) == 0;
     ::close(fd);
     return usuniety;
 #endif
@@ -178,10 +183,9 @@ bool usunJesliPorzucony(const QString &sciezka)
 
 std::optional<QString> celZapisu(const QString &sciezka)
 {
-    const QFileInfo info(sciezka);
-    if (!info.isSymLink())
+    if (!stanPliku(sciezka).lacze)
         return sciezka;
-    const QString cel = info.canonicalFilePath(); // every link of a chain resolved
+    const QString cel = sciezkaKanoniczna(sciezka); // every link of a chain resolved
     if (cel.isEmpty())
         return std::nullopt;
     return cel;
@@ -189,8 +193,8 @@ std::optional<QString> celZapisu(const QString &sciezka)
 
 bool wewnatrzFolderu(const QString &sciezka, const QString &folder)
 {
-    const QString plik = QFileInfo(sciezka).canonicalFilePath();
-    const QString baza = QFileInfo(folder).canonicalFilePath();
+    const QString plik = sciezkaKanoniczna(sciezka);
+    const QString baza = sciezkaKanoniczna(folder);
     if (plik.isEmpty() || baza.isEmpty())
         return false;
 #ifdef Q_OS_WIN

@@ -3,8 +3,6 @@
 #include "app/platforma/platforma.h"
 #include "app/platforma/tozsamosc_pliku.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <array>
@@ -90,7 +88,7 @@ QString _sciezka(const QString &folder)
 
 bool _zapiszMape(const QString &folder, const MapaUstawien &mapa)
 {
-    if (!QFileInfo(folder).isDir())
+    if (!platforma::stanPliku(folder).folder)
         return false;
     // A settings file that is a link leading out of the project is not written through.
     platforma::OpcjeZapisu opcje;
@@ -103,8 +101,8 @@ bool _zapiszMape(const QString &folder, const MapaUstawien &mapa)
 // nothing to keep.
 bool _nieczytelny(const QString &folder)
 {
-    const QFileInfo plik(_sciezka(folder));
-    if (!plik.exists() || plik.isDir())
+    const platforma::StanPliku plik = platforma::stanPliku(_sciezka(folder));
+    if (!plik.istnieje || plik.folder)
         return false;
     return !czytajUstawieniaProjektu(folder).blad.isEmpty();
 }
@@ -129,7 +127,7 @@ bool _dopisz(const QString &folder, const MapaUstawien &nowe, QString *zachowany
 {
     if (zachowanyJako)
         zachowanyJako->clear();
-    if (!QFileInfo(folder).isDir())
+    if (!platforma::stanPliku(folder).folder)
         return false;
     if (_nieczytelny(folder)) {
         const std::optional<QString> kopia = _zachowajNieczytelny(folder);
@@ -369,12 +367,12 @@ OdczytUstawien czytajUstawieniaProjektu(const QString &folder)
 {
     OdczytUstawien wynik;
     const QString sciezka = _sciezka(folder);
-    const QFileInfo info(sciezka);
-    if (!info.exists() && !info.isSymLink())
+    const platforma::StanPliku info = platforma::stanPliku(sciezka);
+    if (!info.istnieje && !info.lacze)
         return wynik;
     const platforma::OdczytPliku plik = platforma::czytajPlik(sciezka, maksBajtowUstawien);
     if (!plik.ok()) {
-        const bool zaDuzy = !plik.nieZwykly && info.size() > maksBajtowUstawien;
+        const bool zaDuzy = !plik.nieZwykly && info.rozmiar > maksBajtowUstawien;
         wynik.blad = _bladUstawien(
             zaDuzy ? QStringLiteral("plik ma ponad 1 MB — to nie są ustawienia projektu") : plik.blad);
         return wynik;
@@ -448,11 +446,19 @@ QString nazwaKopiiUszkodzonych(const QDate &dzien, int numer)
     return QStringLiteral("ustawienia-projektu (uszkodzony %1)%2.json").arg(formatujDateIso(dzien), kolejna);
 }
 
-QString komunikatKopiiUszkodzonych(const QString &nazwaKopii)
+std::optional<QString> odlozUszkodzoneUstawienia(const QString &folder)
+{
+    if (!_nieczytelny(folder))
+        return std::nullopt;
+    return _zachowajNieczytelny(folder);
+}
+
+QString komunikatKopiiUszkodzonych(const QString &nazwaKopii, bool zapisanoNowe)
 {
     return QStringLiteral("Plik ustawienia-projektu.json był uszkodzony i nie dało się go odczytać — "
-                          "zachowano go jako „%1”, a ustawienia zapisano w nowym pliku.")
-        .arg(nazwaKopii);
+                          "zachowano go jako „%1”, %2.")
+        .arg(nazwaKopii, zapisanoNowe ? QStringLiteral("a ustawienia zapisano w nowym pliku")
+                                      : QStringLiteral("a projekt ma teraz ustawienia domyślne"));
 }
 
 QByteArray tekstUstawien(const MapaUstawien &mapa)

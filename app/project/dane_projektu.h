@@ -115,8 +115,14 @@ bool dopiszDoUstawienProjektu(const QString &folder, const MapaUstawien &mapa,
 // for the further copies of one day (`numer` 2 and up).
 QString nazwaKopiiUszkodzonych(const QDate &dzien, int numer = 1);
 
-// The message that tells the user where an unreadable settings file was kept.
-QString komunikatKopiiUszkodzonych(const QString &nazwaKopii);
+// An unreadable settings file moved out of the way under `nazwaKopiiUszkodzonych` of today,
+// never over another file, so that the project continues with its defaults: the copy's name,
+// or none when the file reads (or is gone) or could not be moved (then it stays as it was).
+std::optional<QString> odlozUszkodzoneUstawienia(const QString &folder);
+
+// The message that tells the user where an unreadable settings file was kept; `zapisanoNowe`
+// when a new settings file was written in its place, else the project goes on with defaults.
+QString komunikatKopiiUszkodzonych(const QString &nazwaKopii, bool zapisanoNowe = true);
 
 // The exact bytes written for a settings object: two-space indentation, UTF-8 as is, one
 // final line feed.

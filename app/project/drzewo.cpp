@@ -4,7 +4,6 @@
 #include "app/platforma/zapis_atomowy.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <filesystem>
@@ -125,16 +124,16 @@ QList<PozycjaListy> czytajFolder(const QString &sciezka)
         PozycjaListy p;
         const fs::path nazwaSystemowa = wpis.path().filename();
         p.sciezka = platforma::polaczSciezke(sciezka, platforma::zSciezkiSystemowej(nazwaSystemowa));
+        // A name whose bytes are not UTF-8 keeps them (see platforma::bajtyNazwy): the row
+        // names the very file, which can be read, stamped and renamed like any other.
         p.nazwa = nazwaOstatnia(p.sciezka);
-        // A name whose bytes are not valid in the system's encoding (UTF-8 here) comes back
-        // from the listing with replacement characters, and that text names no file: the row
-        // says so instead of failing later with "no such file".
-        if (platforma::sciezkaSystemowa(p.nazwa) != nazwaSystemowa)
-            p.blad = QStringLiteral("nazwa nie jest zapisana w UTF-8 — program nie może otworzyć tego pliku; "
-                                    "zmień jej nazwę w menedżerze plików");
         // symlink_status does not follow links: a link, also to a folder, is a file here.
         std::error_code kodTypu;
         p.czyFolder = fs::is_directory(wpis.symlink_status(kodTypu));
+        // A path past the system's length limit cannot be looked at by itself: from its folder
+        // it can, and a folder stays a folder (whose listing then says why it cannot be read).
+        if (kodTypu)
+            p.czyFolder = platforma::wpisJestFolderem(sciezka, p.nazwa).value_or(false);
         if (!p.czyFolder && p.nazwa.toLower() == dane_projektu::plikUstawien)
             continue;
         // The project's journal and the originals it keeps are the program's, not documents.
@@ -148,12 +147,10 @@ QList<PozycjaListy> czytajFolder(const QString &sciezka)
         }
         if (!p.czyFolder)
             p.tozsamosc = platforma::tozsamoscPliku(p.sciezka);
-        const QFileInfo status(p.sciezka);
-        if (status.exists()) {
-            p.rozmiar = status.size();
-            const QDateTime zmieniony = status.lastModified();
-            if (zmieniony.isValid())
-                p.zmieniony = zmieniony;
+        if (const platforma::StanPliku status = platforma::stanPliku(p.sciezka); status.istnieje) {
+            p.rozmiar = status.rozmiar;
+            if (status.zmieniony.isValid())
+                p.zmieniony = status.zmieniony;
         }
         wpisy.push_back({p, p.nazwa.toLower()});
     }

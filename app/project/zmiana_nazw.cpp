@@ -2,8 +2,6 @@
 
 #include "app/platforma/platforma.h"
 
-#include <QFileInfo>
-
 namespace tkm::zmiana_nazw {
 
 namespace {
@@ -11,8 +9,8 @@ namespace {
 // Anything at the path counts, a broken link included: it would be lost by a replacing rename.
 bool _cosIstnieje(const QString &sciezka)
 {
-    const QFileInfo info(sciezka);
-    return info.exists() || info.isSymLink();
+    const platforma::StanPliku stan = platforma::stanPliku(sciezka);
+    return stan.istnieje || stan.lacze;
 }
 
 QString _juzIstnieje(const QString &nowaNazwa)

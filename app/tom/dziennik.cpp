@@ -32,8 +32,8 @@ constexpr char folderKopiiNazwa[] = "kopie";
 // SHA-256 of the file from `od` to its end; empty when it cannot be read.
 QByteArray skrotPliku(const QString &sciezka, qint64 od = 0)
 {
-    QFile plik(sciezka);
-    if (!plik.open(QIODevice::ReadOnly) || !plik.seek(od))
+    QFile plik;
+    if (platforma::otworzDoOdczytu(plik, sciezka) || !plik.seek(od))
         return {};
     QCryptographicHash skrot(QCryptographicHash::Sha256);
     if (!skrot.addData(&plik))
@@ -137,7 +137,7 @@ std::optional<Dziennik::Przed> Dziennik::przedZapisem(const QString &sciezka)
         return std::nullopt;
     Przed przed{sciezka,
                 platforma::polaczSciezke(folderKopii, QString::number(++kopii) + QStringLiteral(".pdf")),
-                QFileInfo(sciezka).size()};
+                platforma::stanPliku(sciezka).rozmiar};
     if (!zachowaj(sciezka, przed.kopia))
         return std::nullopt;
     return przed;
@@ -153,7 +153,7 @@ std::optional<ZmianaPliku> Dziennik::poZapisie(const Przed &przed, bool zapisano
     }
     ZmianaPliku z;
     z.sciezka = przed.sciezka;
-    z.dlugoscPo = QFileInfo(przed.sciezka).size();
+    z.dlugoscPo = platforma::stanPliku(przed.sciezka).rozmiar;
     if (dopisano && *dopisano == przed.dlugosc && z.dlugoscPo > *dopisano) {
         z.rodzaj = RodzajZmiany::dopisanie;
         z.dlugoscPrzed = *dopisano;
@@ -177,7 +177,7 @@ ZmianaPliku Dziennik::zmianaNazwy(const QString &z, const QString &na)
     zmiana.rodzaj = RodzajZmiany::zmianaNazwy;
     zmiana.poprzednia = z;
     zmiana.sciezka = na;
-    zmiana.dlugoscPo = QFileInfo(na).size();
+    zmiana.dlugoscPo = platforma::stanPliku(na).rozmiar;
     return zmiana;
 }
 

@@ -232,7 +232,7 @@ Komorka komorka(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna)
         return k;
     }
     if (kolumna == Kolumna::nazwa) {
-        k.tekst = p.nazwa;
+        k.tekst = platforma::nazwaDoPokazania(p.nazwa);
         k.zawijaj = true;
         if (!p.czyFolder)
             k.klucz = klucz("nazwa", p);
@@ -324,18 +324,18 @@ Komorka komorka(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumna)
     case Kolumna::plik:
         k.zawijaj = true;
         if (wiersz.nazwa)
-            k.tekst = wiersz.nazwa->opis;
+            k.tekst = platforma::nazwaDoPokazania(wiersz.nazwa->opis);
         break;
     case Kolumna::nowaNazwa:
         k.zawijaj = true;
         if (wiersz.nazwa)
-            k.tekst = wiersz.nazwa->nowaNazwa;
+            k.tekst = platforma::nazwaDoPokazania(wiersz.nazwa->nowaNazwa);
         k.wycisz = !wiersz.nazwa || !wiersz.nazwa->zmianaNazwy();
         break;
     case Kolumna::bezPl:
         k.zawijaj = true;
         if (!p.czyFolder)
-            k.tekst = nazwy_plikow::bezPolskichZnakow(p.nazwa);
+            k.tekst = platforma::nazwaDoPokazania(nazwy_plikow::bezPolskichZnakow(p.nazwa));
         break;
     default:
         break;
@@ -354,8 +354,9 @@ QString podpowiedz(const tom::Projekt &projekt, const Wiersz &wiersz, int kolumn
 {
     const PozycjaListy &p = wiersz.pozycja;
     if (kolumna == Kolumna::ikona)
-        return wiersz.fakty && wiersz.fakty->podpisy.podpisany() ? odmiana::opisPodpisow(wiersz.fakty->podpisy)
-                                                                  : QString();
+        return wiersz.fakty && wiersz.fakty->podpisy.podpisany()
+                   ? odmiana::opisPodpisow(wiersz.fakty->podpisy)
+                   : QString();
     if (kolumna == Kolumna::nazwa)
         return podpowiedzNazwy(projekt, wiersz);
     if (kolumna == Kolumna::segr || kolumna == Kolumna::gr || kolumna == Kolumna::nrPliku) {
@@ -412,7 +413,7 @@ QVariant wartoscEksportu(const tom::Projekt &projekt, const Wiersz &wiersz, int 
     const PozycjaListy &p = wiersz.pozycja;
     switch (kolumna) {
     case Kolumna::nazwa:
-        return sciezkaWzgledna(p.sciezka, projekt.folder().value_or(QString()));
+        return platforma::nazwaDoPokazania(sciezkaWzgledna(p.sciezka, projekt.folder().value_or(QString())));
     case Kolumna::stron: {
         const QString tekst = tekstStron(wiersz);
         bool liczba = false;
@@ -431,7 +432,8 @@ QVariant wartoscEksportu(const tom::Projekt &projekt, const Wiersz &wiersz, int 
 
 QList<nazwy_plikow::FragmentNazwy> nazwaPliku(const Wiersz &wiersz)
 {
-    const QString &nazwa = wiersz.pozycja.nazwa;
+    // The same length as the name: the markers' positions hold.
+    const QString nazwa = platforma::nazwaDoPokazania(wiersz.pozycja.nazwa);
     if (wiersz.nazwa && !wiersz.nazwa->znaczniki.isEmpty())
         return nazwy_plikow::fragmentyNazwy(nazwa, wiersz.nazwa->znaczniki);
     return {{nazwa, 0, nazwa.size(), false, nazwy_plikow::RodzajZnacznika::blad}};

@@ -53,7 +53,7 @@ void OtwartyFolder::przyjmijBladUstawien(const QString &folder, const QString &k
 {
     przyjmijBlad(folder, komunikat);
     bladOdczytu =
-        komunikat + QStringLiteral("\n\nPopraw plik i odśwież listę albo zapisz „Dane projektu” od nowa — "
+        komunikat + QStringLiteral("\n\nPopraw plik i odśwież listę albo zacznij od ustawień domyślnych — "
                                    "uszkodzony plik zostanie zachowany obok jako kopia.");
     bladUstawienPliku = true;
 }

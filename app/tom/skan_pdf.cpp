@@ -1,9 +1,9 @@
 #include "app/tom/skan_pdf.h"
 
 #include "app/pdf_forming/dokument_pdf.h"
+#include "app/platforma/platforma.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QMetaObject>
 
 #include <atomic>
@@ -151,14 +151,14 @@ InfoPdf czytajFakty(const QString &sciezka)
 
 InfoPdf SkanPdf::czytajTeraz(const QString &sciezka)
 {
-    const QFileInfo status(sciezka);
+    const platforma::StanPliku status = platforma::stanPliku(sciezka);
     if (const WpisPamieci *wpis =
-            zPamieci(pamiec, sciezka, status.size(), status.lastModified(), status.exists()))
+            zPamieci(pamiec, sciezka, status.rozmiar, status.zmieniony, status.istnieje))
         return wpis->info;
     InfoPdf info = czytajFakty(sciezka);
     ++odczytane;
     if (info.rodzaj != pdf_info::RodzajOdczytu::nieudany)
-        pamiec.insert(sciezka, {status.size(), status.lastModified(), info});
+        pamiec.insert(sciezka, {status.rozmiar, status.zmieniony, info});
     return info;
 }
 
@@ -174,12 +174,12 @@ void SkanPdf::czytaj(const std::shared_ptr<Skan> &skan, SkanPdf *odbiorca)
         if (i >= wszystkie)
             return;
         const QString &sciezka = skan->pliki.at(i).sciezka;
-        const QFileInfo status(sciezka);
+        const platforma::StanPliku status = platforma::stanPliku(sciezka);
         OdczytPliku odczyt;
-        odczyt.rozmiar = status.size();
-        odczyt.zmieniony = status.lastModified();
+        odczyt.rozmiar = status.rozmiar;
+        odczyt.zmieniony = status.zmieniony;
         if (const WpisPamieci *wpis =
-                zPamieci(skan->pamiec, sciezka, odczyt.rozmiar, odczyt.zmieniony, status.exists())) {
+                zPamieci(skan->pamiec, sciezka, odczyt.rozmiar, odczyt.zmieniony, status.istnieje)) {
             odczyt.info = wpis->info;
         } else {
             odczyt.info = czytajFakty(sciezka);

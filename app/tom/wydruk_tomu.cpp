@@ -31,9 +31,8 @@ bool wFolderzeWydruku(const QString &folderWydruku, const drzewo::PozycjaListy &
 // differ, and a link may point at the source.
 QString kanoniczna(const QString &sciezka)
 {
-    const QFileInfo info(sciezka);
-    const QString prawdziwa = info.canonicalFilePath();
-    return QDir::cleanPath(prawdziwa.isEmpty() ? info.absoluteFilePath() : prawdziwa);
+    const QString prawdziwa = platforma::sciezkaKanoniczna(sciezka);
+    return QDir::cleanPath(prawdziwa.isEmpty() ? QFileInfo(sciezka).absoluteFilePath() : prawdziwa);
 }
 
 } // namespace

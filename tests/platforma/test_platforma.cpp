@@ -10,6 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 using namespace tkm::platforma;
 
 TEST(Platforma, JoinsPathsWithOneSeparator)
@@ -101,3 +109,97 @@ TEST(Platforma, RenameNeverReplacesTheTarget)
     EXPECT_FALSE(brak.ok());
     EXPECT_FALSE(brak.istnieje);
 }
+
+#ifndef Q_OS_WIN
+// Names are bytes on Linux: every byte string round-trips through the program's text, valid
+// UTF-8 reads as itself, and what is not valid becomes one escape per byte.
+TEST(Platforma, NamesThatAreNotUtf8RoundTripByteForByte)
+{
+    struct Przypadek
+    {
+        const char *nazwa;
+        QByteArray bajty;
+        QString tekst; // the program's text of the bytes
+    };
+    const QString e9 = QString(QChar(0xDCE9));
+    const Przypadek przypadki[] = {
+        {"plain ASCII", "Opis 1.pdf", QStringLiteral("Opis 1.pdf")},
+        {"valid UTF-8 with Polish letters", "Zako\xc5\x84\x63zenie.pdf", QStringLiteral("Zakończenie.pdf")},
+        {"four-byte UTF-8", "\xf0\x9f\x93\x84.pdf", QStringLiteral("\U0001F4C4.pdf")},
+        {"a Latin-1 byte", "Rys\xe9 1.pdf", QStringLiteral("Rys") + e9 + QStringLiteral(" 1.pdf")},
+        {"a sequence cut short", "a\xc5", QStringLiteral("a") + QString(QChar(0xDCC5))},
+        {"an overlong slash", "\xc0\xaf", QString(QChar(0xDCC0)) + QString(QChar(0xDCAF))},
+        {"an encoded surrogate", "\xed\xb3\xa9",
+         QString(QChar(0xDCED)) + QString(QChar(0xDCB3)) + QString(QChar(0xDCA9))},
+        {"past U+10FFFF", "\xf4\x90\x80\x80",
+         QString(QChar(0xDCF4)) + QString(QChar(0xDC90)) + QString(QChar(0xDC80)) + QString(QChar(0xDC80))},
+        {"an escape after a four-byte character", "\xf0\x9f\x93\x84\xe9", QStringLiteral("\U0001F4C4") + e9},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        EXPECT_EQ(nazwaZBajtow(p.bajty), p.tekst);
+        EXPECT_EQ(bajtyNazwy(p.tekst), p.bajty);
+        EXPECT_EQ(zSciezkiSystemowej(sciezkaSystemowa(p.tekst)), p.tekst);
+        // Shown: one U+FFFD per kept byte, the same length, valid UTF-8.
+        const QString pokazana = nazwaDoPokazania(p.tekst);
+        EXPECT_EQ(pokazana.size(), p.tekst.size());
+        EXPECT_EQ(pokazana.toUtf8(), QString::fromUtf8(pokazana.toUtf8()).toUtf8());
+        EXPECT_FALSE(pokazana.contains(QChar(0xDCE9)));
+    }
+    EXPECT_EQ(nazwaDoPokazania(QStringLiteral("Rys") + e9 + QStringLiteral(" 1.pdf")),
+              QStringLiteral("Rys\uFFFD 1.pdf"));
+    EXPECT_EQ(nazwaDoPokazania(QStringLiteral("\U0001F4C4.pdf")), QStringLiteral("\U0001F4C4.pdf"));
+}
+
+// Such a file is found, read, replaced atomically and renamed by its bytes; its neighbour whose
+// name decodes to the same text with U+FFFD is never touched.
+TEST(Platforma, AFileNamedInLatin1IsReadWrittenAndRenamed)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const auto utworz = [&](const QByteArray &nazwa, const QByteArray &tresc) {
+        const int fd =
+            ::open(QByteArray(folder + '/' + nazwa).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, tresc.constData(), static_cast<size_t>(tresc.size())), tresc.size());
+        ::close(fd);
+    };
+    const auto czytaj = [&](const QByteArray &nazwa) {
+        QFile f;
+        const int fd = ::open(QByteArray(folder + '/' + nazwa).constData(), O_RDONLY);
+        if (fd < 0)
+            return QByteArray("(brak)");
+        f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+        return f.readAll();
+    };
+    utworz("Rys\xe9 1.pdf", "latin-1");
+    utworz("Rys\xef\xbf\xbd 1.pdf", "juz z U+FFFD");
+    const QString sciezka = nazwaZBajtow(folder + "/Rys\xe9 1.pdf");
+
+    const StanPliku stan = stanPliku(sciezka);
+    EXPECT_TRUE(stan.istnieje);
+    EXPECT_EQ(stan.rozmiar, 7);
+    EXPECT_TRUE(stan.zmieniony.isValid());
+    EXPECT_TRUE(tozsamoscPliku(sciezka).has_value());
+    EXPECT_EQ(czytajPlik(sciezka).bajty, QByteArray("latin-1"));
+
+    OpcjeZapisu opcje;
+    opcje.tozsamosc = tozsamoscPliku(sciezka);
+    opcje.folderProjektu = dir.path();
+    ASSERT_TRUE(zapiszAtomowo(sciezka, "nowa tresc", opcje).ok());
+    EXPECT_EQ(czytaj("Rys\xe9 1.pdf"), QByteArray("nowa tresc"));
+
+    const QString cel = nazwaZBajtow(folder + "/1.001 Rys\xe9 1.pdf");
+    ASSERT_TRUE(zmienNazweBezZastepowania(sciezka, cel, tozsamoscPliku(sciezka)).ok());
+    EXPECT_EQ(czytaj("1.001 Rys\xe9 1.pdf"), QByteArray("nowa tresc"));
+    EXPECT_EQ(czytaj("Rys\xe9 1.pdf"), QByteArray("(brak)"));
+    EXPECT_EQ(czytaj("Rys\xef\xbf\xbd 1.pdf"), QByteArray("juz z U+FFFD"));
+    // Nothing else was left behind (no temporary file, no copy under a decoded name).
+    std::error_code kod;
+    const auto wpisy = std::distance(std::filesystem::directory_iterator(folder.toStdString(), kod),
+                                     std::filesystem::directory_iterator());
+    EXPECT_EQ(wpisy, 2);
+    // Qt cannot remove what it cannot name: the test clears its folder itself.
+    std::filesystem::remove_all(folder.toStdString(), kod);
+}
+#endif

@@ -1,3 +1,4 @@
+#include "app/platforma/platforma.h"
 #include "app/platforma/zapis_atomowy.h"
 #include "app/project/drzewo.h"
 
@@ -11,8 +12,14 @@
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 
 using namespace tkm::drzewo;
 using tkm::dane_projektu::DaneProjektu;
@@ -234,40 +241,82 @@ TEST_F(Drzewo, ABackslashInANameIsNoFolder)
 }
 #endif
 
-TEST_F(Drzewo, AnUnreadableSubfolderIsARowWithItsReason)
+TEST_F(Drzewo, NamesThatAreNotUtf8AreRowsLikeAnyOther)
 {
-    // Tests often run as root, whom permissions do not stop; a folder whose name is not valid
-    // UTF-8 cannot be opened again by its decoded name, which fails the same way.
-    const QByteArray zlaNazwa = QFile::encodeName(tmp.path()) + "/z\xff";
-    ASSERT_EQ(::mkdir(zlaNazwa.constData(), 0755), 0);
-    ASSERT_EQ(::mkdir(QByteArray(zlaNazwa + "/wewnatrz").constData(), 0755), 0);
+    // A folder and a file named in Latin-1: rows without an error whose paths name them exactly.
+    const QByteArray folder = QFile::encodeName(tmp.path());
+    // Qt cannot remove what it cannot name: the test clears its folder itself.
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray *)> sprzatanie(
+        &folder, [](const QByteArray *f) {
+            std::error_code kod;
+            std::filesystem::remove_all(f->toStdString(), kod);
+        });
+    ASSERT_EQ(::mkdir(QByteArray(folder + "/z\xff").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(QByteArray(folder + "/z\xff/wewnatrz").constData(), 0755), 0);
     utworz(tmp.path(), {QStringLiteral("zwykly/a.pdf"), QStringLiteral("zwykly/pod/")});
-    ASSERT_EQ(
-        ::mkdir(
-            QByteArray(QFile::encodeName(sciezka(QStringLiteral("zwykly/pod"))) + "/\xfe.pdf").constData(),
-            0755),
-        0);
+    const QByteArray plik = folder + "/zwykly/pod/Rys\xe9 1.pdf";
+    const int fd = ::open(plik.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "12345", 5), 5);
+    ::close(fd);
+
     PozaDrzewem poza;
     const QList<PozycjaListy> wiersze = czytajDrzewo(tmp.path(), {}, &poza);
-    // U+FFFD sorts after "w": the readable folder and its file come first.
+    const QString e9(QChar(0xDCE9));
+    const QString ff(QChar(0xDCFF));
+    ASSERT_EQ(
+        opis(wiersze),
+        (QStringList{QStringLiteral("0 zwykly/+"), QStringLiteral("1 a.pdf"), QStringLiteral("1 pod/+"),
+                     QStringLiteral("2 Rys") + e9 + QStringLiteral(" 1.pdf"),
+                     QStringLiteral("0 z") + ff + QStringLiteral("/+"), QStringLiteral("1 wewnatrz/")}));
+    for (const PozycjaListy &w : wiersze)
+        EXPECT_EQ(w.blad, std::nullopt) << w.nazwa.toStdString();
+    EXPECT_EQ(tkm::platforma::bajtyNazwy(wiersze.at(3).sciezka), plik);
+    EXPECT_EQ(wiersze.at(3).rozmiar, 5);
+    EXPECT_TRUE(wiersze.at(3).zmieniony.has_value());
+    EXPECT_TRUE(wiersze.at(3).tozsamosc.has_value());
+    EXPECT_TRUE(poza.pusto());
+}
+
+TEST_F(Drzewo, AnUnreadableSubfolderIsARowWithItsReason)
+{
+    // Permissions do not stop root, whom tests often run as; a folder whose path is longer than
+    // the system allows cannot be listed by anyone. The project lies deep enough for that.
+    QByteArray projekt = QFile::encodeName(tmp.path());
+    int fd = ::open(projekt.constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    while (projekt.size() < 3940) {
+        const QByteArray nazwa(std::min<qsizetype>(250, 3940 - projekt.size() - 1), 'p');
+        ASSERT_EQ(::mkdirat(fd, nazwa.constData(), 0755), 0);
+        const int dalej = ::openat(fd, nazwa.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(dalej, 0);
+        fd = dalej;
+        projekt += '/' + nazwa;
+    }
+    const QByteArray zaDluga = "z" + QByteArray(200, 'z');
+    ASSERT_EQ(::mkdirat(fd, zaDluga.constData(), 0755), 0);
+    const QString folder = QFile::decodeName(projekt);
+    utworz(folder, {QStringLiteral("zwykly/a.pdf")});
+
+    PozaDrzewem poza;
+    const QList<PozycjaListy> wiersze = czytajDrzewo(folder, {}, &poza);
+    ASSERT_EQ(::unlinkat(fd, zaDluga.constData(), AT_REMOVEDIR), 0); // what QTemporaryDir cannot
+    ::close(fd);
     ASSERT_EQ(opis(wiersze),
-              (QStringList{QStringLiteral("0 zwykly/+"), QStringLiteral("1 a.pdf"), QStringLiteral("1 pod/+"),
-                           QStringLiteral("2 \uFFFD.pdf/"), QStringLiteral("0 z\uFFFD/")}));
-    const QString powod = QStringLiteral("nazwa nie jest zapisana w UTF-8 — program nie może otworzyć tego "
-                                         "pliku; zmień jej nazwę w menedżerze plików");
-    EXPECT_EQ(wiersze.at(4).blad, powod);
-    EXPECT_EQ(wiersze.at(3).blad, powod);
+              (QStringList{QStringLiteral("0 zwykly/+"), QStringLiteral("1 a.pdf"),
+                           QStringLiteral("0 ") + QString::fromLatin1(zaDluga) + QLatin1Char('/')}));
+    const QString powod = QStringLiteral("ścieżka lub nazwa pliku jest za długa");
+    EXPECT_EQ(wiersze.at(2).blad, powod);
     EXPECT_EQ(wiersze.at(0).blad, std::nullopt);
-    EXPECT_EQ(wiersze.at(1).blad, std::nullopt);
-    // Never taken for empty folders: the limits' report names both.
-    ASSERT_EQ(poza.folderyNieczytelne.size(), 2);
+    // Never taken for an empty folder: the limits' report names it.
+    ASSERT_EQ(poza.folderyNieczytelne.size(), 1);
     EXPECT_FALSE(poza.pusto());
-    const QStringList linie = opisPozaDrzewem(poza, tmp.path());
-    ASSERT_EQ(linie.size(), 2);
-    EXPECT_EQ(linie.at(1),
-              QStringLiteral("Nie można odczytać folderu z\uFFFD: %1 — jego plików nie ma w tabeli "
-                             "ani w numeracji stron.")
-                  .arg(powod));
+    const QStringList linie = opisPozaDrzewem(poza, folder);
+    ASSERT_EQ(linie.size(), 1);
+    EXPECT_EQ(linie.at(0), QStringLiteral("Nie można odczytać folderu %1: %2 — jego plików nie ma w tabeli "
+                                          "ani w numeracji stron.")
+                               .arg(QString::fromLatin1(zaDluga), powod));
 }
 #endif
 

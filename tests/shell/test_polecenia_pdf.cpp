@@ -509,6 +509,78 @@ private Q_SLOTS:
 #endif
     }
 
+    // Every command of a row that writes over its file asks first when the file is read-only
+    // (by its mode, so that it holds when run as root too); declined, nothing is written.
+    void aReadOnlyFileIsOverwrittenOnlyWhenTheUserAgrees()
+    {
+        Projekt p;
+        RozmowaTestowa rozmowa;
+        TkmShellState stan(rozmowa);
+        QVERIFY(otworz(stan, p.folder));
+        const auto tylkoDoOdczytu = [&] {
+            return QFile::setPermissions(p.plan, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                     QFileDevice::ReadOther);
+        };
+        struct Przypadek
+        {
+            const char *nazwa;
+            std::function<void()> polecenie;
+        };
+        const QList<Przypadek> przypadki{
+            {"footer", [&] { stan._wpiszStopke(wiersz(stan, p.plan)); }},
+            {"remove footer", [&] { stan._usunStopke(wiersz(stan, p.plan)); }},
+            {"cleaning", [&] { stan._usunWodny(wiersz(stan, p.plan)); }},
+            {"fitting",
+             [&] { stan._dopasujFormat(wiersz(stan, p.plan), formowanie_pdf::ArkuszDocelowy::a4Pion); }},
+        };
+        rozmowa.zaznacz = true; // the overwrite question answered "over the source"
+        for (const Przypadek &przypadek : przypadki) {
+            qInfo("case: %s", przypadek.nazwa); // a failure below belongs to it
+            QVERIFY(tylkoDoOdczytu());
+            const QByteArray przed = testy::czytajPlik(p.plan);
+            const qsizetype okna = rozmowa.okna.size();
+
+            rozmowa.wyborWOknie = 0; // "Anuluj"
+            przypadek.polecenie();
+            QVERIFY(poczekaj(stan));
+            QCOMPARE(rozmowa.okna.size(), okna + 1);
+            QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Plik tylko do odczytu"));
+            QCOMPARE(rozmowa.okna.last().tekst,
+                     QStringLiteral("Plik tylko do odczytu:\n• Plan.pdf\n\nNadpisać go mimo to?"));
+            QCOMPARE(rozmowa.okna.last().akcje,
+                     (QStringList{QStringLiteral("Anuluj"), QStringLiteral("Nadpisz mimo to")}));
+            QCOMPARE(rozmowa.komunikaty.last(),
+                     QStringLiteral("Plan.pdf — plik tylko do odczytu, nic nie zapisano"));
+            QCOMPARE(testy::czytajPlik(p.plan), przed);
+            QVERIFY(!stan.obrobkaPdf());
+
+            rozmowa.wyborWOknie = 1; // "Nadpisz mimo to"
+            przypadek.polecenie();
+            QVERIFY(poczekaj(stan));
+            // Asked again, then the command's own report (the footer only says a message).
+            QVERIFY(rozmowa.okna.size() >= okna + 2);
+            QCOMPARE(rozmowa.okna.at(okna + 1).tytul, QStringLiteral("Plik tylko do odczytu"));
+            for (qsizetype i = okna + 2; i < rozmowa.okna.size(); ++i)
+                QVERIFY2(rozmowa.okna.at(i).tytul.endsWith(QStringLiteral(" — gotowe")),
+                         qPrintable(rozmowa.okna.at(i).tytul + QLatin1Char('\n') + rozmowa.okna.at(i).tekst));
+            QVERIFY(testy::czytajPlik(p.plan) != przed);
+            QCOMPARE(qpdfCheck(p.plan), 0);
+        }
+
+        // A new file beside a read-only source replaces nothing: no question.
+        QVERIFY(tylkoDoOdczytu());
+        const QByteArray przed = testy::czytajPlik(p.plan);
+        rozmowa.zaznacz = false;
+        rozmowa.wyborWOknie = -1;
+        const qsizetype okna = rozmowa.okna.size();
+        stan._usunWodny(wiersz(stan, p.plan));
+        QVERIFY(poczekaj(stan));
+        QCOMPARE(rozmowa.okna.size(), okna + 1);
+        QCOMPARE(rozmowa.okna.last().tytul, QStringLiteral("Usuń znak wodny/pieczątki (WODNY) — gotowe"));
+        QCOMPARE(testy::czytajPlik(p.plan), przed);
+        QVERIFY(QFile::exists(p.grupa + QStringLiteral("/Plan_CZYSTE.pdf")));
+    }
+
     void theWindowRunsACommandFromTheCellMenu()
     {
         Projekt p;

@@ -4,6 +4,9 @@
 #include "pdf_testowy.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace tkm;
@@ -331,6 +335,135 @@ private Q_SLOTS:
         QVERIFY(!stan.projekt().blad());
         QVERIFY(okno.findChild<QWidget *>(QStringLiteral("lista"))->isVisible());
         QVERIFY(czekajNaKoniecSkanu(stan));
+    }
+
+    // A settings file with a stray comma: its error in place of the table, nothing that writes
+    // reachable until it is fixed or the folder starts from the defaults; the damaged file is
+    // kept byte for byte.
+    void anUnreadableSettingsFileStopsWritingUntilFixedOrReset()
+    {
+        QTemporaryDir dir;
+        const QString folder = projekt(dir, 2);
+        const QString ustawienia = folder + QStringLiteral("/ustawienia-projektu.json");
+        const QByteArray uszkodzony = "{\n  \"projekt\": \"Hala B\",\n  \"wykluczone_foldery\": [\"1 "
+                                      "Dokumentacja\"],\n}\n";
+        QVERIFY(testy::zapiszPlik(ustawienia, uszkodzony));
+        const auto stanPlikow = [&] {
+            QStringList wynik;
+            for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+                wynik << f.fileName();
+            for (const QFileInfo &f :
+                 QDir(folder + QStringLiteral("/1 Dokumentacja")).entryInfoList(QDir::Files)) {
+                QFile plik(f.filePath());
+                plik.open(QIODevice::ReadOnly);
+                wynik
+                    << f.fileName() + QLatin1Char(' ') +
+                           QString::fromLatin1(
+                               QCryptographicHash::hash(plik.readAll(), QCryptographicHash::Sha256).toHex());
+            }
+            return wynik;
+        };
+        const QStringList przed = stanPlikow();
+
+        TkmShell okno({folder});
+        okno.resize(1400, 800);
+        okno.show();
+        TkmShellState &stan = okno.stan();
+        QTRY_COMPARE(stan.projekt().folder(), folder);
+        const QString blad = dane_projektu::bladUstawienProjektu(folder);
+        QCOMPARE(blad, QStringLiteral("Nie można odczytać ustawienia-projektu.json: "
+                                      "błąd składni JSON (wiersz 4, kolumna 1)"));
+        QVERIFY(stan.projekt().bladUstawien());
+        QVERIFY(okno.findChild<QWidget *>(QStringLiteral("widok-bledu"))->isVisible());
+        QVERIFY(!okno.findChild<QWidget *>(QStringLiteral("lista"))->isVisible());
+        const QString tekstBledu = okno.findChild<QLabel *>(QStringLiteral("tekst-bledu"))->text();
+        QVERIFY2(tekstBledu.startsWith(blad + QStringLiteral("\n\n")), qPrintable(tekstBledu));
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("stan-ustawien"))->text(),
+                 QStringLiteral("ustawienia-projektu.json — nie można odczytać"));
+        auto *domyslne = okno.findChild<QPushButton *>(QStringLiteral("ustawienia-domyslne"));
+        QVERIFY(domyslne->isVisible());
+        QCOMPARE(domyslne->text(), QStringLiteral("Zacznij od ustawień domyślnych"));
+
+        // The menu as the user opens it: every entry that writes is off, the re-read is on.
+        const QStringList piszace{QStringLiteral("dane"),
+                                  QStringLiteral("nazwy"),
+                                  QStringLiteral("sprawdz"),
+                                  QStringLiteral("xlsx"),
+                                  QStringLiteral("spis"),
+                                  QStringLiteral("pdf"),
+                                  QStringLiteral("cofnij"),
+                                  QStringLiteral("wsad-stopka"),
+                                  QStringLiteral("wsad-tylkostopka"),
+                                  QStringLiteral("wsad-numer"),
+                                  QStringLiteral("wsad-usunstopke"),
+                                  QStringLiteral("wsad-wodny"),
+                                  QStringLiteral("wsad-a4"),
+                                  QStringLiteral("wsad-a3")};
+        auto *przyciskMenu = okno.findChild<QToolButton *>(QStringLiteral("przycisk-menu"));
+        QTest::mouseClick(przyciskMenu, Qt::LeftButton);
+        auto *menu = okno.findChild<MenuGlowne *>();
+        QTRY_VERIFY(menu->isVisible());
+        for (const QString &klucz : piszace) {
+            QAction *akcja = menu->findChild<QAction *>(klucz);
+            QVERIFY2(akcja && !akcja->isEnabled(), qPrintable(klucz));
+        }
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("odswiez"))->isEnabled());
+        menu->close();
+
+        // Reached anyway (a stale menu, a shortcut): refused with a message, no dialog opens.
+        QStringList dialogi;
+        QTimer straz;
+        connect(&straz, &QTimer::timeout, &okno, [&] {
+            if (QWidget *modalny = QApplication::activeModalWidget()) {
+                dialogi << modalny->objectName();
+                modalny->close();
+            }
+        });
+        straz.start(20);
+        for (const QString &klucz : piszace) {
+            stan.wybierzZMenu(klucz);
+            QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("komunikat"))->text(),
+                     QStringLiteral("Najpierw popraw ustawienia-projektu.json i odśwież listę albo zacznij "
+                                    "od ustawień domyślnych."));
+        }
+        QTest::qWait(100);
+        QCOMPARE(dialogi, QStringList());
+        QCOMPARE(stanPlikow(), przed);
+
+        // Fixed by hand and read again: the folder opens with its settings.
+        QVERIFY(testy::zapiszPlik(ustawienia, "{\n  \"projekt\": \"Hala B\"\n}\n"));
+        QTest::mouseClick(okno.findChild<QPushButton *>(QStringLiteral("sprobuj-ponownie")), Qt::LeftButton);
+        QVERIFY(!stan.projekt().bladUstawien());
+        QVERIFY(okno.findChild<QWidget *>(QStringLiteral("lista"))->isVisible());
+        QCOMPARE(stan.projekt().dane()->projekt, QStringLiteral("Hala B"));
+        QVERIFY(czekajNaKoniecSkanu(stan));
+
+        // Broken again; this time the user starts from the defaults.
+        QVERIFY(testy::zapiszPlik(ustawienia, uszkodzony));
+        const QString kopia = dane_projektu::nazwaKopiiUszkodzonych(QDate::currentDate());
+        QVERIFY(testy::zapiszPlik(folder + QLatin1Char('/') + kopia, "wcześniejsza kopia"));
+        stan._odswiez();
+        QVERIFY(stan.projekt().bladUstawien());
+        QVERIFY(domyslne->isVisible());
+        QTest::mouseClick(domyslne, Qt::LeftButton);
+        QVERIFY(!stan.projekt().bladUstawien());
+        QVERIFY(!stan.projekt().blad());
+        QVERIFY(!stan.projekt().dane());
+        QVERIFY(okno.findChild<QWidget *>(QStringLiteral("lista"))->isVisible());
+        QVERIFY(czekajNaKoniecSkanu(stan));
+        // Defaults: "1 Dokumentacja" is no longer excluded, both PDFs are numbered.
+        QCOMPARE(stan.projekt().numeracja().size(), 2);
+        QVERIFY(!QFile::exists(ustawienia));
+        const QString druga = dane_projektu::nazwaKopiiUszkodzonych(QDate::currentDate(), 2);
+        QCOMPARE(testy::czytajPlik(folder + QLatin1Char('/') + druga), uszkodzony);
+        QCOMPARE(testy::czytajPlik(folder + QLatin1Char('/') + kopia), QByteArray("wcześniejsza kopia"));
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("komunikat"))->text(),
+                 dane_projektu::komunikatKopiiUszkodzonych(druga, false));
+        QCOMPARE(okno.findChild<QLabel *>(QStringLiteral("stan-ustawien"))->text(),
+                 QStringLiteral("ustawienia-projektu.json — brak w folderze"));
+        for (const PozycjaMenu &pozycja : stan.pozycjeMenu())
+            if (pozycja.klucz == QLatin1String("dane") || pozycja.klucz == QLatin1String("wsad-numer"))
+                QVERIFY2(pozycja.wlaczona, qPrintable(pozycja.klucz));
     }
 
     void aFolderArgumentOpensAtStart()

@@ -1,6 +1,7 @@
 // The open project without a screen: opened and scanned as `tkm` opens it, its row records
 // agree with the cell functions they are made of, and a record never outlives the change of
 // facts, settings or entries it was computed from.
+#include "app/platforma/platforma.h"
 #include "app/project/dane_projektu.h"
 #include "app/tom/kolumny.h"
 #include "app/tom/projekt.h"
@@ -9,9 +10,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace tkm;
 
@@ -136,3 +145,40 @@ TEST(Projekt, AnUnreadableFolderLeavesNoRowsAndNoFacts)
     EXPECT_TRUE(projekt.numeracja().isEmpty());
     EXPECT_TRUE(projekt.blad().has_value());
 }
+
+#ifndef Q_OS_WIN
+// A file named in Latin-1 is a row like any other: its facts are read, and every cell that
+// shows its name shows U+FFFD for the byte (the highlighted parts of the name keep their places).
+TEST(Projekt, ANameThatIsNotUtf8ShowsTheReplacementCharacter)
+{
+    aplikacja();
+    const Folder f;
+    const QByteArray bajty = QFile::encodeName(f.folder) + "/2 Pomiary/Rys\xe9 1.pdf";
+    {
+        const QByteArray pdf = testy::pdfA4(2);
+        const int fd = ::open(bajty.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, pdf.constData(), static_cast<size_t>(pdf.size())), pdf.size());
+        ::close(fd);
+    }
+    // Qt cannot remove what it cannot name.
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray *)> sprzatanie(
+        &bajty, [](const QByteArray *b) { ::unlink(b->constData()); });
+    tom::Projekt projekt;
+    ASSERT_EQ(projekt.otworzIZeskanuj(f.folder), QString());
+    const QString sciezka = tkm::platforma::nazwaZBajtow(bajty);
+    const drzewo::PozycjaListy &p = wiersz(projekt, sciezka);
+    EXPECT_EQ(p.blad, std::nullopt);
+    const tom::WierszTomu &rekord = projekt.wiersz(p);
+    const auto tekst = [&](int kolumna) { return rekord.komorki[static_cast<size_t>(kolumna)].tekst; };
+    EXPECT_EQ(tekst(kolumny::stron), QStringLiteral("2"));
+    EXPECT_EQ(tekst(kolumny::nazwa), QStringLiteral("Rys\uFFFD 1.pdf"));
+    EXPECT_TRUE(tekst(kolumny::nowaNazwa).endsWith(QStringLiteral(" Rys\uFFFD 1.pdf")))
+        << tekst(kolumny::nowaNazwa).toStdString();
+    EXPECT_EQ(rekord.eksport[kolumny::nazwa - 1].toString(), QStringLiteral("2 Pomiary/Rys\uFFFD 1.pdf"));
+    QString fragmenty;
+    for (const nazwy_plikow::FragmentNazwy &fragment : komorki::nazwaPliku(rekord.wiersz))
+        fragmenty += fragment.tekst;
+    EXPECT_EQ(fragmenty, QStringLiteral("Rys\uFFFD 1.pdf"));
+}
+#endif

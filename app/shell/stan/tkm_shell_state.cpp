@@ -2,6 +2,7 @@
 
 #include "app/services/wersja.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tkm::stan {
@@ -98,8 +99,8 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
 {
     const bool otwarty = projekt().folder().has_value();
     // A folder shown with its error (its settings file unreadable, the folder unlistable) has
-    // nothing to write from: only the project data (which keeps the damaged file as a copy and
-    // starts anew) and a re-read stay.
+    // nothing to write from: only a re-read stays (and the error view's own way back to the
+    // defaults, which keeps the damaged file as a copy).
     const bool zapis = otwarty && !projekt().blad();
     const bool eksport = !projekt().blad();
     // The batch commands act on the selected rows, or on the whole project when none is.
@@ -127,7 +128,8 @@ QList<PozycjaMenu> TkmShellState::pozycjeMenu() const
          doCofniecia ? miejsce : QStringLiteral("nic do cofnięcia"), ikona::cofnij,
          doCofniecia.has_value() && !trwajacaObrobka && !obrobkaPrzerywalna()},
         {QStringLiteral("dane"), QStringLiteral("Dane projektu"),
-         QStringLiteral("projekt, instalacja, wykonawca, data"), ikona::edycja, otwarty},
+         QStringLiteral("projekt, instalacja, wykonawca, data"), ikona::edycja,
+         otwarty && !projekt().bladUstawien()},
         {QStringLiteral("odswiez"), QStringLiteral("Odśwież listę"),
          QStringLiteral("przeczytaj folder ponownie"), ikona::odswiez, otwarty},
         {QStringLiteral("nazwy"), QStringLiteral("Zmień nazwy plików"),
@@ -264,6 +266,18 @@ void TkmShellState::_przeliczFiltr()
 
 void TkmShellState::wybierzZMenu(const QString &klucz)
 {
+    // A settings file that cannot be read leaves its entries disabled; a stale menu or a
+    // shortcut must not reach them either.
+    if (projekt().bladUstawien()) {
+        const QList<PozycjaMenu> menu = pozycjeMenu();
+        const auto pozycja =
+            std::find_if(menu.cbegin(), menu.cend(), [&](const PozycjaMenu &p) { return p.klucz == klucz; });
+        if (pozycja != menu.cend() && !pozycja->wlaczona && klucz != QLatin1String("version")) {
+            _komunikat(QStringLiteral("Najpierw popraw ustawienia-projektu.json i odśwież listę "
+                                      "albo zacznij od ustawień domyślnych."));
+            return;
+        }
+    }
     if (klucz == QLatin1String("odswiez")) {
         _odswiez();
     } else if (klucz == QLatin1String("dane")) {

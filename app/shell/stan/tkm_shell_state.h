@@ -134,6 +134,9 @@ public:
 
     // The project data dialog and storing its result.
     void _edytujDaneProjektu();
+    // The open folder's settings file cannot be read: it is moved aside as a dated copy and
+    // the folder is read again with the defaults; the user is told where the copy went.
+    void _ustawieniaDomyslne();
 
     // Manual entries of the "NR", "SEGR", "GR" and "NR PLIKU" cells.
     void _edytujNr(const drzewo::PozycjaListy &wiersz);

@@ -82,4 +82,18 @@ void TkmShellState::_edytujDaneProjektu()
     }
 }
 
+void TkmShellState::_ustawieniaDomyslne()
+{
+    if (!projekt().folder() || !projekt().bladUstawien())
+        return;
+    const QString folder = *projekt().folder();
+    const std::optional<QString> kopia = dane_projektu::odlozUszkodzoneUstawienia(folder);
+    _odswiez();
+    if (kopia)
+        _komunikat(dane_projektu::komunikatKopiiUszkodzonych(*kopia, false));
+    else if (projekt().bladUstawien())
+        _komunikat(QStringLiteral("Nie udało się odłożyć uszkodzonego pliku ustawienia-projektu.json — "
+                                  "plik został bez zmian."));
+}
+
 } // namespace tkm::stan

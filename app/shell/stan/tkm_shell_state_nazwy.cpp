@@ -2,7 +2,8 @@
 // commands of the main screen's state.
 #include "app/shell/stan/tkm_shell_state.h"
 
-#include <QFileInfo>
+#include "app/platforma/platforma.h"
+
 #include <QPointer>
 
 namespace tkm::stan {
@@ -28,7 +29,7 @@ void TkmShellState::_zmienNazwy()
     QHash<QString, QString> nowe;
     for (const zmiana_nazw::Zmiana &z : *wybrane) {
         const QString cel = zmiana_nazw::sciezkaPoZmianie(z.sciezka, z.nowaNazwa);
-        if (!QFileInfo::exists(z.sciezka) && QFileInfo::exists(cel))
+        if (!platforma::stanPliku(z.sciezka).istnieje && platforma::stanPliku(cel).istnieje)
             nowe.insert(z.sciezka, cel);
     }
     _poPrzemianowaniu(nowe);

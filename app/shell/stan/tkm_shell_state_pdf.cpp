@@ -3,6 +3,7 @@
 #include "app/shell/stan/tkm_shell_state.h"
 
 #include "app/pdf_forming/czcionki_pdf.h"
+#include "app/platforma/tozsamosc_pliku.h"
 #include "app/sheets/odmiana.h"
 #include "app/tom/wsad_pdf.h"
 
@@ -229,6 +230,23 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz,
     if (_obrobkaTrwa())
         return;
     const QString tytul = formowanie_pdf::tytulZadania(przeksztalcenie);
+    // A file the user made read-only is replaced only when asked, as in the batches.
+    bool zgodaNaTylkoDoOdczytu = false;
+    if (nadpisz && platforma::tylkoDoOdczytu(wiersz.sciezka)) {
+        QPointer<TkmShellState> ja(this);
+        const int odpowiedz = _oknoInfo(
+            {QStringLiteral("Anuluj"), QStringLiteral("Nadpisz mimo to")}, ikona_info::ostrzezenie,
+            QStringLiteral("Plik tylko do odczytu:\n• %1\n\nNadpisać go mimo to?").arg(wiersz.nazwa),
+            QStringLiteral("Plik tylko do odczytu"));
+        if (!ja)
+            return;
+        if (odpowiedz != 1) {
+            _komunikat(QStringLiteral("%1 — %2, nic nie zapisano")
+                           .arg(wiersz.nazwa, platforma::tekstTylkoDoOdczytu()));
+            return;
+        }
+        zgodaNaTylkoDoOdczytu = true;
+    }
     trwajacaObrobka = tytul;
     Q_EMIT zmienionoObrobke();
 
@@ -268,6 +286,7 @@ void TkmShellState::_obrobPdf(bool nadpisz, const PozycjaListy &wiersz,
         QString(), std::move(przeksztalcenie), projekt().folder().value_or(QString())};
     // Every command that writes a signed file anew said so in its confirmation.
     zadanie.mimoPodpisu = true;
+    zadanie.zgodaNaTylkoDoOdczytu = zgodaNaTylkoDoOdczytu;
     // Everything that touches the file runs away from the screen: a slow share or a large
     // drawing must not freeze the window.
     // A file changed in place goes into the project's journal: "Cofnij" takes it back.

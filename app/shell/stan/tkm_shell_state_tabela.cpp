@@ -37,7 +37,8 @@ void TkmShellState::_wczytajKolumny(const std::optional<QString> &folderKolumn)
 void TkmShellState::_zapiszKolumny()
 {
     // A layout that cannot be stored (a read-only folder) simply is not: the screen keeps it.
-    if (!projekt().folder())
+    // Nor is it stored over a settings file that cannot be read: that waits for the user.
+    if (!projekt().folder() || projekt().bladUstawien())
         return;
     if (const QString kopiaUszkodzonych = kolumnyTabeli.zapisz(*projekt().folder());
         !kopiaUszkodzonych.isEmpty())

@@ -1,7 +1,7 @@
 #include "app/shell/widzety/panel_podgladu.h"
 
 #include "app/pdf_forming/podglad_pdf.h"
-#include "app/platforma/tozsamosc_pliku.h"
+#include "app/platforma/platforma.h"
 #include "app/services/obraz_strony.h"
 
 #include <QDateTime>
@@ -41,7 +41,7 @@ Przygotowany _przygotuj(const QString &sciezka, QSize rozmiar)
     // A named pipe or a device under a PDF's name is refused before it could block the preview.
     platforma::OdczytPliku plik = platforma::czytajPlik(sciezka, najwiekszyPlik);
     if (!plik.ok()) {
-        wynik.blad = QFileInfo(sciezka).size() > najwiekszyPlik && !plik.nieZwykly
+        wynik.blad = platforma::stanPliku(sciezka).rozmiar > najwiekszyPlik && !plik.nieZwykly
                          ? QStringLiteral("Plik jest za duży na podgląd.")
                          : QStringLiteral("Nie można odczytać pliku: %1").arg(plik.blad);
         return wynik;
@@ -220,9 +220,9 @@ void PanelPodgladu::pokaz(const QString &sciezka)
 {
     QString znacznik;
     if (!sciezka.isEmpty()) {
-        const QFileInfo info(sciezka);
-        znacznik = QString::number(info.size()) + QLatin1Char('@') +
-                   QString::number(info.lastModified().toMSecsSinceEpoch());
+        const platforma::StanPliku info = platforma::stanPliku(sciezka);
+        znacznik = QString::number(info.rozmiar) + QLatin1Char('@') +
+                   QString::number(info.zmieniony.toMSecsSinceEpoch());
     }
     if (sciezka == plik && znacznik == znacznikPliku && !obrazy.isEmpty())
         return;
@@ -237,7 +237,7 @@ void PanelPodgladu::pokaz(const QString &sciezka)
         Q_EMIT gotowe();
         return;
     }
-    tytul->setText(QFileInfo(sciezka).fileName());
+    tytul->setText(platforma::nazwaDoPokazania(QFileInfo(sciezka).fileName()));
     stan->setText(QStringLiteral("Wczytuję…"));
     const quint64 numer = pokolenie;
     const QSize rozmiar = rozmiarStrony();

@@ -1,5 +1,6 @@
 #include "app/shell/widzety/tkm_shell.h"
 
+#include "app/platforma/platforma.h"
 #include "app/services/ustawienia_programu.h"
 #include "app/services/wersja.h"
 #include "app/services/wersja_etykieta.h"
@@ -328,6 +329,14 @@ QWidget *TkmShell::_widokBledu()
     ponow->setObjectName(QStringLiteral("sprobuj-ponownie"));
     connect(ponow, &QPushButton::clicked, this, [this] { stanEkranu._odswiez(); });
     uklad->addWidget(ponow, 0, Qt::AlignHCenter);
+    // Only for a settings file that cannot be read: the way on without editing it by hand.
+    domyslneUstawienia =
+        new QPushButton(ikony::ikona(0xe166), QStringLiteral("Zacznij od ustawień domyślnych"), widok);
+    domyslneUstawienia->setObjectName(QStringLiteral("ustawienia-domyslne"));
+    domyslneUstawienia->setToolTip(
+        QStringLiteral("Uszkodzony plik ustawienia-projektu.json zostanie zachowany obok jako kopia"));
+    connect(domyslneUstawienia, &QPushButton::clicked, this, [this] { stanEkranu._ustawieniaDomyslne(); });
+    uklad->addWidget(domyslneUstawienia, 0, Qt::AlignHCenter);
     uklad->addStretch();
     return widok;
 }
@@ -410,6 +419,7 @@ void TkmShell::_odswiezWidok()
         cialo->setCurrentIndex(0);
     else if (stanEkranu.projekt().blad()) {
         tekstBledu->setText(*stanEkranu.projekt().blad());
+        domyslneUstawienia->setVisible(stanEkranu.projekt().bladUstawien());
         cialo->setCurrentIndex(1);
     } else
         cialo->setCurrentIndex(2);
@@ -446,7 +456,7 @@ void TkmShell::_odswiezPodglad()
     };
     for (auto it = zaznaczone.crbegin(); it != zaznaczone.crend(); ++it)
         if (it->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && wProjekcie(*it) &&
-            QFileInfo(*it).isFile()) {
+            platforma::stanPliku(*it).istnieje && !platforma::stanPliku(*it).folder) {
             pdf = *it;
             break;
         }

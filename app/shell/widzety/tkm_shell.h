@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QProgressBar;
 class QSplitter;
 class QStackedWidget;
@@ -92,6 +93,7 @@ private:
     MenuGlowne *menu = nullptr;
     QStackedWidget *cialo = nullptr;
     QLabel *tekstBledu = nullptr;
+    QPushButton *domyslneUstawienia = nullptr; // shown only for an unreadable settings file
     QSplitter *podzial = nullptr;
     WidokFolderu *widokFolderu = nullptr;
     PanelPodgladu *podglad = nullptr;
