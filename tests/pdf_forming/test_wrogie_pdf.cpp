@@ -8,6 +8,7 @@
 #include "app/pdf_forming/kontrola_wyniku.h"
 #include "app/pdf_forming/podzial_pdf.h"
 #include "app/pdf_forming/wydruk_pdf.h"
+#include "app/pdf_info/budzet_pdf.h"
 #include "app/pdf_info/pdf_info.h"
 
 #include <QRegularExpression>
@@ -464,5 +465,45 @@ TEST(WrogiePdf, PagesSharingOneContentKeepFootersOfTheirOwn)
         }
         EXPECT_GE(stron, n);
         EXPECT_EQ(formy.size(), 1u);
+    }
+}
+
+TEST(WrogiePdf, OneNestingLimitForTheWritersAndTheVolume)
+{
+    // A page's resources nested as deep as the budget allows are carried by every writer and
+    // the volume; one level deeper, every writer that copies the page and the volume refuse
+    // in Polish. lancuchTablic: the page's template (a stream and its dictionary), /Resources
+    // and /Properties, then the chain of arrays.
+    const int wokol = 4;
+    QTemporaryDir katalog;
+    for (const bool ponad : {false, true}) {
+        SCOPED_TRACE(ponad ? "one level beyond" : "at the limit");
+        const QByteArray zrodlo = wrogie::lancuchTablic(pdf::budzet.glebokosc - wokol + (ponad ? 1 : 0));
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            const QByteArray nazwa(p.nazwa);
+            const bool kopiuje = nazwa.startsWith("dopasuj") || nazwa == "podziel";
+            const QString wynik = blad(p.obrob, zrodlo);
+            if (ponad && kopiuje)
+                EXPECT_TRUE(wynik.startsWith(QStringLiteral("Plik ma uszkodzone dane")))
+                    << wynik.toStdString();
+            else
+                EXPECT_TRUE(wynik.startsWith(QStringLiteral("<sukces: "))) << wynik.toStdString();
+        }
+        wydruk_pdf::OpisTomu opis;
+        wydruk_pdf::DokumentTomu d;
+        d.sciezka = wzorce::doPliku(katalog, QStringLiteral("zrodlo.pdf"), zrodlo);
+        d.nazwa = QStringLiteral("1.001 Plik.pdf");
+        d.grupa = QStringLiteral("1 Grupa");
+        d.stopka.pierwszyNumer = 1;
+        opis.dokumenty.push_back(d);
+        try {
+            EXPECT_EQ(wydruk_pdf::zlozTom(opis).strony, 1);
+            EXPECT_FALSE(ponad) << "the volume took what the writers refuse";
+        } catch (const pdf::BladPdf &e) {
+            EXPECT_TRUE(ponad) << e.tekst().toStdString();
+            EXPECT_TRUE(e.tekst().contains(QStringLiteral("nie może wejść do wydruku")))
+                << e.tekst().toStdString();
+        }
     }
 }
