@@ -68,6 +68,19 @@ QString blad(const std::function<WynikFormatu(const QByteArray &)> &obrob, const
     }
 }
 
+// A volume of one numbered document whose source file holds `bajty`.
+wydruk_pdf::OpisTomu tomJednegoPliku(const QTemporaryDir &katalog, const QByteArray &bajty)
+{
+    wydruk_pdf::OpisTomu opis;
+    wydruk_pdf::DokumentTomu d;
+    d.sciezka = wzorce::doPliku(katalog, QStringLiteral("zrodlo.pdf"), bajty);
+    d.nazwa = QStringLiteral("1.001 Plik.pdf");
+    d.grupa = QStringLiteral("1 Grupa");
+    d.stopka.pierwszyNumer = 1;
+    opis.dokumenty.push_back(d);
+    return opis;
+}
+
 } // namespace
 
 TEST(WrogiePdf, NoWriterHandsOutFewerPagesThanTheSourceHas)
@@ -367,13 +380,7 @@ TEST(WrogiePdf, HeavyClassesEndWholeOrWithAPolishRefusalInEveryWriterAndTheVolum
                 EXPECT_TRUE(polski(e.tekst())) << e.tekst().toStdString();
             }
         }
-        wydruk_pdf::OpisTomu opis;
-        wydruk_pdf::DokumentTomu d;
-        d.sciezka = wzorce::doPliku(katalog, QStringLiteral("zrodlo.pdf"), k.bajty);
-        d.nazwa = QStringLiteral("1.001 Plik.pdf");
-        d.grupa = QStringLiteral("1 Grupa");
-        d.stopka.pierwszyNumer = 1;
-        opis.dokumenty.push_back(d);
+        const wydruk_pdf::OpisTomu opis = tomJednegoPliku(katalog, k.bajty);
         try {
             const wydruk_pdf::WynikTomu tom = wydruk_pdf::zlozTom(opis);
             EXPECT_EQ(tom.strony, k.strony);
@@ -426,14 +433,7 @@ TEST(WrogiePdf, PagesSharingOneContentKeepFootersOfTheirOwn)
 
     // The volume: every page numbered in turn over the shared drawing, which is stored once.
     QTemporaryDir katalog;
-    wydruk_pdf::OpisTomu opis;
-    wydruk_pdf::DokumentTomu d;
-    d.sciezka = wzorce::doPliku(katalog, QStringLiteral("zrodlo.pdf"), zrodlo);
-    d.nazwa = QStringLiteral("1.001 Plik.pdf");
-    d.grupa = QStringLiteral("1 Grupa");
-    d.stopka.pierwszyNumer = 1;
-    opis.dokumenty.push_back(d);
-    const wydruk_pdf::WynikTomu tom = wydruk_pdf::zlozTom(opis);
+    const wydruk_pdf::WynikTomu tom = wydruk_pdf::zlozTom(tomJednegoPliku(katalog, zrodlo));
     ASSERT_EQ(tom.strony, n);
     const QStringList tekst = wzorce::pdfToText(katalog, tom.bajty).split(QLatin1Char('\f'));
     ASSERT_GE(tekst.size(), n);
@@ -490,15 +490,8 @@ TEST(WrogiePdf, OneNestingLimitForTheWritersAndTheVolume)
             else
                 EXPECT_TRUE(wynik.startsWith(QStringLiteral("<sukces: "))) << wynik.toStdString();
         }
-        wydruk_pdf::OpisTomu opis;
-        wydruk_pdf::DokumentTomu d;
-        d.sciezka = wzorce::doPliku(katalog, QStringLiteral("zrodlo.pdf"), zrodlo);
-        d.nazwa = QStringLiteral("1.001 Plik.pdf");
-        d.grupa = QStringLiteral("1 Grupa");
-        d.stopka.pierwszyNumer = 1;
-        opis.dokumenty.push_back(d);
         try {
-            EXPECT_EQ(wydruk_pdf::zlozTom(opis).strony, 1);
+            EXPECT_EQ(wydruk_pdf::zlozTom(tomJednegoPliku(katalog, zrodlo)).strony, 1);
             EXPECT_FALSE(ponad) << "the volume took what the writers refuse";
         } catch (const pdf::BladPdf &e) {
             EXPECT_TRUE(ponad) << e.tekst().toStdString();
