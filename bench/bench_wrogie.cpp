@@ -7,6 +7,8 @@
 //   2. one page whose content is 420 MB of path operators;
 //   3. a 1 GB stream behind five RunLength layers;
 //   4. 90,000 pages sharing one content stream.
+// `bench_wrogie [class [pages]]` runs one class alone (1-4); the page count sizes class 4, so
+// that what is kept per page can be measured at a smaller size.
 #include "bench/pomiary.h"
 #include "pdf_forming/wrogie_pdf.h"
 
@@ -16,13 +18,18 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 using namespace tkm;
 
-int main()
+int main(int argc, char **argv)
 {
+    const int jedna = argc > 1 ? std::atoi(argv[1]) : 0;
+    static int stron = 90000;
+    if (argc > 2)
+        stron = std::atoi(argv[2]);
     QTemporaryDir katalog;
     const std::string tkm = TKM_EXE;
     struct Klasa
@@ -34,11 +41,12 @@ int main()
         {"200,000-deep form chain", [] { return wrogie::lancuchForm(200000); }},
         {"420 MB of path operators", [] { return wrogie::stronaZOperatorami(qsizetype(420) << 20); }},
         {"five RunLength layers", [] { return wrogie::bombaRunLength(); }},
-        {"90,000 pages, one content", [] { return wrogie::stronyJednejTresci(90000); }},
+        {"pages sharing one content", [] { return wrogie::stronyJednejTresci(stron); }},
     };
     int k = 0;
     for (const Klasa &klasa : klasy) {
-        ++k;
+        if (++k != jedna && jedna != 0)
+            continue;
         const QString projekt = katalog.filePath(QStringLiteral("projekt%1").arg(k));
         const QString plik = projekt + QStringLiteral("/1 Grupa/1.001 Plik.pdf");
         QDir().mkpath(projekt + QStringLiteral("/1 Grupa"));
@@ -50,7 +58,10 @@ int main()
         }
         // A child's peak memory counts what this process held before exec.
         malloc_trim(0);
-        std::printf("%d. %s (%.1f MB file)\n", k, klasa.nazwa, rozmiar / 1048576.0);
+        std::printf("%d. %s (%.1f MB file", k, klasa.nazwa, rozmiar / 1048576.0);
+        if (k == 4)
+            std::printf(", %d pages", stron);
+        std::printf(")\n");
         const std::string zrodlo = plik.toStdString();
         const std::string wyjscie = katalog.filePath(QStringLiteral("wynik.pdf")).toStdString();
         const std::vector<std::pair<const char *, std::vector<std::string>>> polecenia = {

@@ -351,9 +351,17 @@ void bezKolorowPola(pdf::DokumentPdf &dokument)
         if (!opis.mk.empty())
             obiekty.emplace(o.getObjGen(), std::move(opis));
     }
+    // A field that already has what it gets (the fields just drawn) keeps its own: tens of
+    // thousands of pages would otherwise make as many dictionaries again.
+    QPDFObjectHandle bialy = QPDFObjectHandle::newDictionary();
+    bialy.replaceKey("/BG", QPDFObjectHandle::parse("[1 1 1]"));
+    const std::string zapisBialego = bialy.unparse();
+    const std::string zapisPustego = QPDFObjectHandle::newDictionary().unparse();
     for (auto &[og, opis] : obiekty) {
         const bool bialeTlo = opis.nazwaNumeru || (opis.rodzic && polaNumeru.count(*opis.rodzic));
         for (QPDFObjectHandle slownik : opis.mk) {
+            if (slownik.getKey("/MK").unparse() == (bialeTlo ? zapisBialego : zapisPustego))
+                continue;
             QPDFObjectHandle mk = QPDFObjectHandle::newDictionary();
             if (bialeTlo)
                 mk.replaceKey("/BG", QPDFObjectHandle::parse("[1 1 1]"));

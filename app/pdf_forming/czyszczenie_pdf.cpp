@@ -248,7 +248,7 @@ WynikFormatu usunWodnyZZrodla(const QByteArray &zrodlo)
     wynik.raport = oczyscDokument(dokument);
     oddajPoleRezerwy(dokument, wynik.raport);
     wynik.strony = dokument.liczbaStron();
-    wynik.bajty = zapiszDokument(dokument, zrodlo);
+    wynik.bajty = zapiszDokument(std::move(dokument), zrodlo);
     if (wynik.raport.warstwy + wynik.raport.adnotacje + wynik.raport.pola + wynik.raport.polaStopki < 1)
         wynik.uwagi << QStringLiteral("Nie było znaku wodnego, pieczątek ani pól — dokument bez zmian.");
     if (const auto uwaga = uwagaOPolachStopki(wynik.raport))

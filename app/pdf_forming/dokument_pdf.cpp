@@ -20,6 +20,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -294,6 +295,45 @@ std::optional<SzablonStrony> DokumentPdf::szablonPozyczony(int strona, std::set<
     } catch (const std::exception &) {
         return std::nullopt;
     }
+}
+
+namespace {
+
+// An object as a key for "the same thing": its object number, or its text when it is direct.
+std::string _tozsamosc(QPDFObjectHandle o)
+{
+    if (o.isIndirect())
+        return o.getObjGen().unparse(' ');
+    return o.isNull() ? std::string() : o.unparse();
+}
+
+} // namespace
+
+std::optional<SzablonStrony>
+DokumentPdf::szablonWspolny(int strona, WspolneSzablony &wspolne,
+                            const std::function<std::optional<SzablonStrony>(int)> &zrob)
+{
+    QPDFObjectHandle tresc;
+    try {
+        tresc = stronaObiekt(strona).getKey("/Contents");
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (!tresc.isIndirect())
+        return zrob(strona);
+    // What a template is made of besides its content.
+    QPDFPageObjectHelper s(stronaObiekt(strona));
+    const auto pole = widocznePole(strona);
+    std::string otoczenie = _tozsamosc(s.getAttribute("/Resources", false)) + "|" +
+                            _tozsamosc(s.getObjectHandle().getKey("/Group")) + "|" +
+                            std::to_string(pole.llx) + " " + std::to_string(pole.lly) + " " +
+                            std::to_string(pole.urx) + " " + std::to_string(pole.ury);
+    const auto klucz = std::make_pair(tresc.getObjGen(), std::move(otoczenie));
+    if (auto it = wspolne.szablony.find(klucz); it != wspolne.szablony.end())
+        return it->second;
+    std::optional<SzablonStrony> szablon = zrob(strona);
+    wspolne.szablony.emplace(klucz, szablon);
+    return szablon;
 }
 
 int DokumentPdf::nowaStrona(Rozmiar rozmiar)

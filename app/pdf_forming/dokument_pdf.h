@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // A small layer of our own over qpdf: what the footer, cleaning, fitting and splitting
@@ -97,6 +98,14 @@ struct SzablonStrony
     Rozmiar rozmiar;
 };
 
+// The templates of one document already made, for pages that can share one (see
+// DokumentPdf::szablonWspolny).
+struct WspolneSzablony
+{
+    std::set<QPDFObjGen> uzyte; // content streams lent so far (szablonPozyczony)
+    std::map<std::pair<QPDFObjGen, std::string>, std::optional<SzablonStrony>> szablony;
+};
+
 // One document, owned by one operation: the QPDF object and the bytes it reads from live and
 // die together with this object, on every path.
 class DokumentPdf
@@ -127,6 +136,12 @@ public:
     // compressed bytes are carried over as they are, neither inflated nor deflated again.
     // Other pages get `szablonStrony`. None when the page's content cannot be read.
     std::optional<SzablonStrony> szablonPozyczony(int strona, std::set<QPDFObjGen> &uzyte);
+    // The page's template, shared with the pages before it that draw the same content object
+    // with the same resources, group and visible box (a report of thousands of blank forms
+    // keeps one copy of its drawing, not one per page). The first page of each kind gets
+    // `zrob(strona)`; a page whose content is no object of its own gets its own template.
+    std::optional<SzablonStrony> szablonWspolny(int strona, WspolneSzablony &wspolne,
+                                                const std::function<std::optional<SzablonStrony>(int)> &zrob);
     // Adds a page of exactly this size (points) with nothing on it; returns its index.
     int nowaStrona(Rozmiar rozmiar);
     // Some page carries a rotation other than 0.

@@ -39,52 +39,6 @@ QByteArray _zapiszZwarcie(pdf::DokumentPdf &dokument)
     }
 }
 
-// An object as a key for "the same thing": its object number, or its text when it is direct.
-std::string _tozsamosc(QPDFObjectHandle o)
-{
-    if (o.isIndirect())
-        return o.getObjGen().unparse(' ');
-    return o.isNull() ? std::string() : o.unparse();
-}
-
-// What a page's template is made of besides its content: pages alike in all of it and
-// drawing the same content object can share one template.
-std::string _otoczenie(pdf::DokumentPdf &dokument, int i)
-{
-    QPDFPageObjectHelper s(dokument.stronaObiekt(i));
-    const auto pole = dokument.widocznePole(i);
-    return _tozsamosc(s.getAttribute("/Resources", false)) + "|" +
-           _tozsamosc(s.getObjectHandle().getKey("/Group")) + "|" + std::to_string(pole.llx) + " " +
-           std::to_string(pole.lly) + " " + std::to_string(pole.urx) + " " + std::to_string(pole.ury);
-}
-
-// Templates already made, by the content object they were made from.
-struct Wspolne
-{
-    std::set<QPDFObjGen> uzyte;
-    std::map<std::pair<QPDFObjGen, std::string>, std::optional<pdf::SzablonStrony>> szablony;
-};
-
-// A page's template; pages that draw the same content object with the same resources and box
-// get one template, drawn by each of them, instead of a copy of the content per page.
-std::optional<pdf::SzablonStrony> _szablon(pdf::DokumentPdf &dokument, int i, Wspolne &wspolne)
-{
-    QPDFObjectHandle tresc;
-    try {
-        tresc = dokument.stronaObiekt(i).getKey("/Contents");
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-    if (!tresc.isIndirect())
-        return dokument.szablonPozyczony(i, wspolne.uzyte);
-    const auto klucz = std::make_pair(tresc.getObjGen(), _otoczenie(dokument, i));
-    if (auto it = wspolne.szablony.find(klucz); it != wspolne.szablony.end())
-        return it->second;
-    std::optional<pdf::SzablonStrony> szablon = dokument.szablonPozyczony(i, wspolne.uzyte);
-    wspolne.szablony.emplace(klucz, szablon);
-    return szablon;
-}
-
 } // namespace
 
 pdf::Rozmiar rozmiarArkusza(ArkuszDocelowy arkusz)
@@ -114,10 +68,13 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
     // Every page is rebuilt from its content alone, straightened as a viewer shows it and then
     // fitted. Both turns are composed into one placement of the page's content, so the
     // content is carried once, as one form XObject, and nothing is drawn twice.
-    Wspolne wspolne;
+    pdf::WspolneSzablony wspolne;
+    const auto pozyczony = [&zrodlowy, &wspolne](int i) {
+        return zrodlowy.szablonPozyczony(i, wspolne.uzyte);
+    };
     const int stron = zrodlowy.liczbaStron();
     for (int i = 0; i < stron; ++i) {
-        const std::optional<pdf::SzablonStrony> szablon = _szablon(zrodlowy, i, wspolne);
+        const std::optional<pdf::SzablonStrony> szablon = zrodlowy.szablonWspolny(i, wspolne, pozyczony);
         if (!szablon)
             uwagi << QStringLiteral("strona %1: brak treści do przeniesienia").arg(i + 1);
         const int obrot = zrodlowy.obrotStrony(i);
@@ -158,9 +115,13 @@ WynikFormatu dopasujDoArkusza(ArkuszDocelowy arkusz, const QByteArray &zrodlo)
 
     WynikFormatu w;
     w.bajty = _zapiszZwarcie(wynik);
+    w.strony = wynik.liczbaStron();
+    // Both documents are gone before the result is read back: with tens of thousands of
+    // pages each of them holds as much as the check does.
+    wynik = pdf::DokumentPdf::pusty();
+    zrodlowy = pdf::DokumentPdf::pusty();
     // A problem the writing added (the source's own damage aside) is not handed out.
     odrzucUszkodzony(w.bajty, zrodlo);
-    w.strony = wynik.liczbaStron();
     pilnujStron(zrodlo, w.strony);
     w.raport = raport;
     w.uwagi = uwagi;

@@ -104,12 +104,19 @@ bool czyPoleNumeracji(const std::optional<QString> &nazwa)
 
 QByteArray zapiszDokument(pdf::DokumentPdf &dokument)
 {
-    return zapiszDokument(dokument, {});
+    QByteArray wynik = zapiszBezKontroli(dokument);
+    odrzucUszkodzony(wynik, {});
+    return wynik;
 }
 
-QByteArray zapiszDokument(pdf::DokumentPdf &dokument, const QByteArray &zrodlo)
+QByteArray zapiszDokument(pdf::DokumentPdf &&doZapisu, const QByteArray &zrodlo)
 {
-    QByteArray wynik = zapiszBezKontroli(dokument);
+    QByteArray wynik;
+    {
+        // Taken over, so that its objects are gone before the result is read back.
+        pdf::DokumentPdf dokument = std::move(doZapisu);
+        wynik = zapiszBezKontroli(dokument);
+    }
     // Damage the writing added (encryption data qpdf cannot write back, content broken on the
     // way) would make a file that fails every check; such a result is not handed out.
     odrzucUszkodzony(wynik, zrodlo);
@@ -173,6 +180,7 @@ void zapiszZmiany(pdf::DokumentPdf &&doZapisu, const QByteArray &zrodlo, const D
         // what was added: the whole check judges it.
         const bool tylkoDopisane = dokument.wczytanyZ(zrodlo) && !dokument.zaszyfrowany();
         wynik.bajty = zapiszBezKontroli(dokument);
+        dokument = pdf::DokumentPdf::pusty();
         if (!tylkoDopisane || !dopisaneCale(wynik.bajty, dopisane))
             odrzucUszkodzony(wynik.bajty, zrodlo);
         wynik.powodPrzepisania = *przeszkoda;

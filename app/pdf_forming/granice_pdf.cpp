@@ -136,9 +136,9 @@ void sprawdzGlebokoscKopii(QPDFObjectHandle obiekt, std::set<QPDFObjGen> &znane,
         } else {
             return;
         }
-        if (static_cast<int>(stos.size()) >= granice.glebokoscObiektow)
-            _uszkodzony(QStringLiteral("obiekty zagnieżdżone w sobie na ponad %1 poziomów")
-                            .arg(granice.glebokoscObiektow));
+        if (static_cast<int>(stos.size()) >= granice.glebokosc)
+            _uszkodzony(
+                QStringLiteral("obiekty zagnieżdżone w sobie na ponad %1 poziomów").arg(granice.glebokosc));
         stos.push_back(std::move(p));
     };
     wejdz(obiekt, true);

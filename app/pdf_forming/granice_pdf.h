@@ -1,37 +1,17 @@
 #pragma once
 
+#include "app/pdf_info/budzet_pdf.h"
+
 #include <qpdf/QPDF.hh>
 
 #include <cstddef>
 #include <set>
 
-// Bounds on the work one PDF may cause in the writers and in the check of what they wrote.
-// A hostile or broken file (a page whose content inflates to gigabytes, filters nested on
-// filters, a page tree that lists one page a million times) ends in seconds with
-// "Plik ma uszkodzone dane…" instead of running for minutes or filling the memory; a real
-// document, however large, stays far below every bound.
+// The writers' and the check's walks over a PDF, under the budget every reader of a PDF keeps
+// to (budzet_pdf.h).
 namespace tkm::pdf {
 
-struct GranicePdf
-{
-    // Decoded bytes of one stream that is not an image (page content, forms, appearances).
-    std::size_t naStrumien = std::size_t(512) << 20;
-    // Decoded bytes of one image: a scanned A0 sheet at 600 dpi in colour still fits.
-    std::size_t naObraz = std::size_t(2) << 30;
-    // Decoded bytes of all streams of one document: this much plus `naBajtPliku` per byte.
-    std::size_t naDokument = std::size_t(1) << 30;
-    std::size_t naBajtPliku = 64;
-    // Filters applied one after another to one stream.
-    int filtrow = 16;
-    // Nodes of the page tree visited, a page listed twice counting twice.
-    int wezlowStron = 100000;
-    // Levels of the page tree.
-    int glebokoscStron = 256;
-    // Levels of objects inside objects, references followed, below what is copied into
-    // another document. The PDF library's copy recurses once per level; a real page's
-    // resources stay within a few dozen, and this many still fit in a 1 MB thread stack.
-    int glebokoscObiektow = 1000;
-};
+using GranicePdf = Budzet;
 
 // Walks the page tree from the catalog the way the PDF library will, before it does: more
 // nodes or levels than the bounds allow throw BladPdf. Cycles are not followed.

@@ -207,77 +207,83 @@ bool czytaSieJakDopisane(const std::optional<pdf_info::InfoPdf> &info, const Dop
     return !dopisane.polePliku || info->polePliku == dopisane.polePliku;
 }
 
+// The library's part of `dopisaneCale`: throws what the library throws.
+bool czytaSieBibliotece(const QByteArray &wynik, const DopisanePola &dopisane)
+{
+    using namespace pdf;
+    QPDF q;
+    q.setSuppressWarnings(true);
+    q.processMemoryFile("PDF", wynik.constData(), static_cast<size_t>(wynik.size()));
+    sprawdzDrzewoStron(q);
+    const std::vector<QPDFObjectHandle> &strony = q.getAllPages();
+    if (static_cast<int>(strony.size()) != dopisane.strony || q.numWarnings() != 0)
+        return false;
+
+    // What the fields reach: their appearance streams, and the fonts and resources those
+    // use, each decoded once and under the writers' bounds. /P and /Parent lead back to
+    // the page and the field tree, which are read on their own.
+    const GranicePdf granice;
+    const std::size_t limitDokumentu =
+        granice.naDokument + granice.naBajtPliku * static_cast<std::size_t>(wynik.size());
+    std::size_t dokumentu = 0;
+    std::set<QPDFObjGen> odwiedzone;
+    std::vector<std::pair<QPDFObjectHandle, int>> doOdwiedzenia;
+    for (QPDFObjectHandle strona : strony)
+        if (QPDFObjectHandle adnotacje = strona.getKey("/Annots"); adnotacje.isArray())
+            for (QPDFObjectHandle a : adnotacje.aitems())
+                if (a.isDictionary())
+                    doOdwiedzenia.push_back({a.getKey("/AP"), 0});
+    QPDFObjectHandle formularz = q.getRoot().getKey("/AcroForm");
+    if (formularz.isDictionary())
+        doOdwiedzenia.push_back({formularz.getKey("/DR"), 0});
+    while (!doOdwiedzenia.empty()) {
+        auto [o, poziom] = doOdwiedzenia.back();
+        doOdwiedzenia.pop_back();
+        if (poziom > 32 || (o.isIndirect() && !odwiedzone.insert(o.getObjGen()).second))
+            continue;
+        if (o.isStream()) {
+            sprawdzStrumien(o, limitDokumentu, dokumentu, qpdf_dl_all, true, true, granice);
+            o = o.getDict();
+        }
+        if (o.isDictionary()) {
+            for (auto &[klucz, wartosc] : o.ditems())
+                if (klucz != "/P" && klucz != "/Parent")
+                    doOdwiedzenia.push_back({wartosc, poziom + 1});
+        } else if (o.isArray()) {
+            for (QPDFObjectHandle e : o.aitems())
+                doOdwiedzenia.push_back({e, poziom + 1});
+        }
+    }
+
+    // The field tree, every node read.
+    if (formularz.isDictionary()) {
+        std::set<QPDFObjGen> pola;
+        std::vector<std::pair<QPDFObjectHandle, int>> wezly;
+        if (QPDFObjectHandle f = formularz.getKey("/Fields"); f.isArray())
+            for (QPDFObjectHandle e : f.aitems())
+                wezly.push_back({e, 0});
+        while (!wezly.empty()) {
+            auto [w, poziom] = wezly.back();
+            wezly.pop_back();
+            if (poziom > 32 || (w.isIndirect() && !pola.insert(w.getObjGen()).second) || !w.isDictionary())
+                continue;
+            if (QPDFObjectHandle dzieci = w.getKey("/Kids"); dzieci.isArray())
+                for (QPDFObjectHandle e : dzieci.aitems())
+                    wezly.push_back({e, poziom + 1});
+        }
+    }
+    return q.numWarnings() == 0;
+}
+
 } // namespace
 
 bool dopisaneCale(const QByteArray &wynik, const DopisanePola &dopisane)
 {
-    using namespace pdf;
     try {
-        QPDF q;
-        q.setSuppressWarnings(true);
-        q.processMemoryFile("PDF", wynik.constData(), static_cast<size_t>(wynik.size()));
-        sprawdzDrzewoStron(q);
-        const std::vector<QPDFObjectHandle> &strony = q.getAllPages();
-        if (static_cast<int>(strony.size()) != dopisane.strony || q.numWarnings() != 0)
+        // The library's view is gone before the program's reader reads the file: a result of
+        // tens of thousands of pages is held by one of them at a time.
+        if (!czytaSieBibliotece(wynik, dopisane))
             return false;
-
-        // What the fields reach: their appearance streams, and the fonts and resources those
-        // use, each decoded once and under the writers' bounds. /P and /Parent lead back to
-        // the page and the field tree, which are read on their own.
-        const GranicePdf granice;
-        const std::size_t limitDokumentu =
-            granice.naDokument + granice.naBajtPliku * static_cast<std::size_t>(wynik.size());
-        std::size_t dokumentu = 0;
-        std::set<QPDFObjGen> odwiedzone;
-        std::vector<std::pair<QPDFObjectHandle, int>> doOdwiedzenia;
-        for (QPDFObjectHandle strona : strony)
-            if (QPDFObjectHandle adnotacje = strona.getKey("/Annots"); adnotacje.isArray())
-                for (QPDFObjectHandle a : adnotacje.aitems())
-                    if (a.isDictionary())
-                        doOdwiedzenia.push_back({a.getKey("/AP"), 0});
-        QPDFObjectHandle formularz = q.getRoot().getKey("/AcroForm");
-        if (formularz.isDictionary())
-            doOdwiedzenia.push_back({formularz.getKey("/DR"), 0});
-        while (!doOdwiedzenia.empty()) {
-            auto [o, poziom] = doOdwiedzenia.back();
-            doOdwiedzenia.pop_back();
-            if (poziom > 32 || (o.isIndirect() && !odwiedzone.insert(o.getObjGen()).second))
-                continue;
-            if (o.isStream()) {
-                sprawdzStrumien(o, limitDokumentu, dokumentu, qpdf_dl_all, true, true, granice);
-                o = o.getDict();
-            }
-            if (o.isDictionary()) {
-                for (auto &[klucz, wartosc] : o.ditems())
-                    if (klucz != "/P" && klucz != "/Parent")
-                        doOdwiedzenia.push_back({wartosc, poziom + 1});
-            } else if (o.isArray()) {
-                for (QPDFObjectHandle e : o.aitems())
-                    doOdwiedzenia.push_back({e, poziom + 1});
-            }
-        }
-
-        // The field tree, every node read.
-        if (formularz.isDictionary()) {
-            std::set<QPDFObjGen> pola;
-            std::vector<std::pair<QPDFObjectHandle, int>> wezly;
-            if (QPDFObjectHandle f = formularz.getKey("/Fields"); f.isArray())
-                for (QPDFObjectHandle e : f.aitems())
-                    wezly.push_back({e, 0});
-            while (!wezly.empty()) {
-                auto [w, poziom] = wezly.back();
-                wezly.pop_back();
-                if (poziom > 32 || (w.isIndirect() && !pola.insert(w.getObjGen()).second) ||
-                    !w.isDictionary())
-                    continue;
-                if (QPDFObjectHandle dzieci = w.getKey("/Kids"); dzieci.isArray())
-                    for (QPDFObjectHandle e : dzieci.aitems())
-                        wezly.push_back({e, poziom + 1});
-            }
-        }
-        if (q.numWarnings() != 0)
-            return false;
-
         // The program's own reader: the scan and the footer check read the file this way.
         const auto info = pdf_info::czytajPdf(wynik);
         return czytaSieJakDopisane(info, dopisane);
@@ -360,51 +366,56 @@ bool przyrostCaly(const QByteArray &zrodlo, const QByteArray &dopisek, const Dop
     using namespace pdf;
     const qint64 dlugoscZrodla = zrodlo.size();
     try {
-        QPDF q;
-        q.setSuppressWarnings(true);
-        q.processInputSource(std::make_shared<DwieCzesci>(zrodlo, dopisek));
-        sprawdzDrzewoStron(q);
-        const std::vector<QPDFObjectHandle> &strony = q.getAllPages();
-        if (static_cast<int>(strony.size()) != dopisane.strony || q.numWarnings() != 0)
-            return false;
+        // The library's view is gone before the program's reader reads the file: a result of
+        // tens of thousands of pages is held by one of them at a time.
+        const bool biblioteka = [&] {
+            QPDF q;
+            q.setSuppressWarnings(true);
+            q.processInputSource(std::make_shared<DwieCzesci>(zrodlo, dopisek));
+            sprawdzDrzewoStron(q);
+            const std::vector<QPDFObjectHandle> &strony = q.getAllPages();
+            if (static_cast<int>(strony.size()) != dopisane.strony || q.numWarnings() != 0)
+                return false;
 
-        // What the update carries: the objects whose current revision lies past the source.
-        std::set<QPDFObjGen> noweObiekty;
-        for (const auto &[og, wpis] : q.getXRefTable())
-            if (wpis.getType() == 1 && wpis.getOffset() >= dlugoscZrodla)
-                noweObiekty.insert(og);
-        const GranicePdf granice;
-        const std::size_t limitDokumentu =
-            granice.naDokument +
-            granice.naBajtPliku * static_cast<std::size_t>(zrodlo.size() + dopisek.size());
-        std::size_t dokumentu = 0;
-        for (const QPDFObjGen &og : noweObiekty) {
-            QPDFObjectHandle o = q.getObjectByObjGen(og);
-            if (o.isStream())
-                sprawdzStrumien(o, limitDokumentu, dokumentu, qpdf_dl_all, true, true, granice);
-        }
-        PominTresc pomin;
-        // A page whose content the update changed: a content stream or the list of them is new.
-        const auto nowaTresc = [&](QPDFObjectHandle strona) {
-            QPDFObjectHandle tresc = strona.getKey("/Contents");
-            if (tresc.isIndirect() && noweObiekty.count(tresc.getObjGen()))
-                return true;
-            if (tresc.isArray())
-                for (QPDFObjectHandle e : tresc.aitems())
-                    if (e.isIndirect() && noweObiekty.count(e.getObjGen()))
-                        return true;
-            return false;
-        };
-        for (QPDFObjectHandle strona : strony) {
-            if (!noweObiekty.count(strona.getObjGen()) || !nowaTresc(strona))
-                continue;
-            Pl_Buffer bufor("tresc strony");
-            QPDFPageObjectHelper(strona).pipeContents(&bufor);
-            std::unique_ptr<Buffer> dane(bufor.getBuffer());
-            if (!czystaTresc(dane->getBuffer(), dane->getSize()))
-                QPDFPageObjectHelper(strona).parseContents(&pomin);
-        }
-        if (q.numWarnings() != 0)
+            // What the update carries: the objects whose current revision lies past the source.
+            std::set<QPDFObjGen> noweObiekty;
+            for (const auto &[og, wpis] : q.getXRefTable())
+                if (wpis.getType() == 1 && wpis.getOffset() >= dlugoscZrodla)
+                    noweObiekty.insert(og);
+            const GranicePdf granice;
+            const std::size_t limitDokumentu =
+                granice.naDokument +
+                granice.naBajtPliku * static_cast<std::size_t>(zrodlo.size() + dopisek.size());
+            std::size_t dokumentu = 0;
+            for (const QPDFObjGen &og : noweObiekty) {
+                QPDFObjectHandle o = q.getObjectByObjGen(og);
+                if (o.isStream())
+                    sprawdzStrumien(o, limitDokumentu, dokumentu, qpdf_dl_all, true, true, granice);
+            }
+            PominTresc pomin;
+            // A page whose content the update changed: a content stream or the list of them is new.
+            const auto nowaTresc = [&](QPDFObjectHandle strona) {
+                QPDFObjectHandle tresc = strona.getKey("/Contents");
+                if (tresc.isIndirect() && noweObiekty.count(tresc.getObjGen()))
+                    return true;
+                if (tresc.isArray())
+                    for (QPDFObjectHandle e : tresc.aitems())
+                        if (e.isIndirect() && noweObiekty.count(e.getObjGen()))
+                            return true;
+                return false;
+            };
+            for (QPDFObjectHandle strona : strony) {
+                if (!noweObiekty.count(strona.getObjGen()) || !nowaTresc(strona))
+                    continue;
+                Pl_Buffer bufor("tresc strony");
+                QPDFPageObjectHelper(strona).pipeContents(&bufor);
+                std::unique_ptr<Buffer> dane(bufor.getBuffer());
+                if (!czystaTresc(dane->getBuffer(), dane->getSize()))
+                    QPDFPageObjectHelper(strona).parseContents(&pomin);
+            }
+            return q.numWarnings() == 0;
+        }();
+        if (!biblioteka)
             return false;
 
         const auto info =

@@ -32,8 +32,9 @@ void pilnujStron(const QByteArray &zrodlo, int stronyWyniku);
 // refused as such: there is nothing to write.
 void pilnujStronWyniku(const QByteArray &wynik, const QByteArray &zrodlo);
 
-// `zapiszDokument`, refusing only problems that `zrodlo` did not have.
-QByteArray zapiszDokument(pdf::DokumentPdf &dokument, const QByteArray &zrodlo);
+// `zapiszDokument`, refusing only problems that `zrodlo` did not have. The document is taken
+// over and released before the result is read back.
+QByteArray zapiszDokument(pdf::DokumentPdf &&dokument, const QByteArray &zrodlo);
 
 // Throws the writers' refusal when `wynik` has a problem `zrodlo` did not have, or lost pages
 // (pilnujStronWyniku).

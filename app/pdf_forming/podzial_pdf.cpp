@@ -443,19 +443,20 @@ WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, con
     Rysownik rysownik(czcionka, QDateTime::currentDateTime(), wynik, nazwa);
     std::vector<pdf::Zakladka> zakladki;
     std::set<QPDFObjGen> spakowaneFormy;
-    std::set<QPDFObjGen> pozyczone;
+    pdf::WspolneSzablony wspolne;
+    // A drawing of hundreds of megabytes of operators is lent to its template still
+    // compressed as the source has it, rather than decoded into memory, copied and deflated
+    // again (which would take minutes and gigabytes); a smaller one gets the harder deflate.
+    const auto zrob = [&rysunek, &wspolne](int i) {
+        return _bajtyTresci(rysunek, i) > trescDoPrzepakowania ? rysunek.szablonPozyczony(i, wspolne.uzyte)
+                                                               : rysunek.szablonStrony(i);
+    };
     for (int i = 0; i < n; ++i) {
         const PlanArkuszy &plan = plany[static_cast<std::size_t>(i)];
-        // One template per source page, drawn on each of its sheets: the drawing is stored
-        // once however many sheets show it.
+        // One template per source page (or per kind of pages sharing their drawing), drawn on
+        // each of its sheets: the drawing is stored once however many sheets show it.
         const std::size_t ostrzezenia = rysunek.qpdf().numWarnings();
-        // A drawing of hundreds of megabytes of operators is lent to its template still
-        // compressed as the source has it, rather than decoded into memory, copied and
-        // deflated again (which would take minutes and gigabytes); a smaller one gets the
-        // harder deflate.
-        const std::optional<pdf::SzablonStrony> szablon = _bajtyTresci(rysunek, i) > trescDoPrzepakowania
-                                                              ? rysunek.szablonPozyczony(i, pozyczone)
-                                                              : rysunek.szablonStrony(i);
+        const std::optional<pdf::SzablonStrony> szablon = rysunek.szablonWspolny(i, wspolne, zrob);
         if (szablon) {
             QPDFObjectHandle forma = wynik.formaSzablonu(*szablon);
             _spakujSzablon(rysunek, i, forma, rysunek.qpdf().numWarnings() == ostrzezenia);
@@ -486,9 +487,14 @@ WynikPodzialu podzielPdfNaArkusze(const std::optional<QByteArray> &czcionka, con
     for (QPDFPageObjectHelper strona : QPDFPageDocumentHelper(wynik.qpdf()).getAllPages())
         strona.coalesceContentStreams();
     w.bajty = wynik.zapiszZwarcie();
+    w.strony = wynik.liczbaStron();
+    // The documents are gone before the result is read back: with tens of thousands of pages
+    // each of them holds as much as the check does.
+    wynik = pdf::DokumentPdf::pusty();
+    prosty.reset();
+    wczytany = pdf::DokumentPdf::pusty();
     // A problem the writing added (the source's own damage aside) is not handed out.
     formowanie_pdf::odrzucUszkodzony(w.bajty, zrodlo);
-    w.strony = wynik.liczbaStron();
     w.arkusze = static_cast<int>(arkuszy);
     w.uwagi = uwagi;
     return w;

@@ -4,6 +4,7 @@
 // valid for the revision it signed, and the cost is that of what changed.
 #include "app/pdf_forming/dokument_pdf.h"
 #include "app/pdf_forming/dokument_pdf_stan.h"
+#include "app/pdf_info/budzet_pdf.h"
 
 #include <QCryptographicHash>
 
@@ -132,7 +133,7 @@ void dopiszNazwe(std::string &wynik, const std::string &nazwa)
 }
 
 // Nesting deeper than this is refused (the caller rewrites the file instead).
-constexpr int maksZagniezdzenie = 256;
+constexpr int maksZagniezdzenie = budzet.glebokosc;
 
 // `o` at depth 0 is the object itself, written out; below it an indirect object is a reference.
 void dopiszWartosc(std::string &wynik, QPDFObjectHandle o, int glebokosc, const Pisanie &pisanie = {})

@@ -86,6 +86,9 @@ QByteArray SkrotyObiektow::skrotPosredniego(QPDFObjectHandle obiekt, int gleboko
     const QPDFObjGen og = obiekt.getObjGen();
     if (auto it = znane.find(og); it != znane.end())
         return it->second;
+    // A stream and its dictionary are two levels, as in the writers' copy.
+    if (obiekt.isStream())
+        wejdz(glebokosc + 1);
     naSciezce.emplace(og, glebokosc);
     QByteArray tresc;
     if (obiekt.isStream()) {
@@ -107,7 +110,7 @@ QByteArray SkrotyObiektow::skrotPosredniego(QPDFObjectHandle obiekt, int gleboko
                     continue;
             }
             dopiszNapis(tresc, '/', klucz);
-            dopisz(tresc, wartosc, glebokosc + 1);
+            dopisz(tresc, wartosc, glebokosc + 2);
         }
         tresc += ">>";
         tresc += zdekodowane ? 'D' : 'R';
@@ -121,11 +124,15 @@ QByteArray SkrotyObiektow::skrotPosredniego(QPDFObjectHandle obiekt, int gleboko
     return wynik;
 }
 
-void SkrotyObiektow::dopisz(QByteArray &wynik, QPDFObjectHandle obiekt, int glebokosc)
+void SkrotyObiektow::wejdz(int glebokosc)
 {
-    if (glebokosc > maksGlebokosc)
+    if (glebokosc >= maksGlebokosc)
         throw BladPdf(
             QStringLiteral("Obiekty strony są zagnieżdżone głębiej niż %1 poziomów.").arg(maksGlebokosc));
+}
+
+void SkrotyObiektow::dopisz(QByteArray &wynik, QPDFObjectHandle obiekt, int glebokosc)
+{
     if (!obiekt.isIndirect()) {
         dopiszWartosc(wynik, obiekt, glebokosc);
         return;
@@ -142,8 +149,9 @@ void SkrotyObiektow::dopisz(QByteArray &wynik, QPDFObjectHandle obiekt, int gleb
         wynik += QByteArray::number(glebokosc - it->second);
         return;
     }
+    // A reference is no level of its own: what it leads to is.
     wynik += '@';
-    wynik += skrotPosredniego(obiekt, glebokosc + 1);
+    wynik += skrotPosredniego(obiekt, glebokosc);
 }
 
 void SkrotyObiektow::dopiszWartosc(QByteArray &wynik, QPDFObjectHandle obiekt, int glebokosc)
@@ -159,11 +167,13 @@ void SkrotyObiektow::dopiszWartosc(QByteArray &wynik, QPDFObjectHandle obiekt, i
     } else if (obiekt.isString()) {
         dopiszNapis(wynik, 's', obiekt.getStringValue());
     } else if (obiekt.isArray()) {
+        wejdz(glebokosc);
         wynik += '[';
         for (QPDFObjectHandle element : obiekt.aitems())
             dopisz(wynik, element, glebokosc + 1);
         wynik += ']';
     } else if (obiekt.isDictionary()) {
+        wejdz(glebokosc);
         wynik += "<<";
         for (const std::string &klucz : obiekt.getKeys()) {
             QPDFObjectHandle wartosc = obiekt.getKey(klucz);
@@ -176,7 +186,7 @@ void SkrotyObiektow::dopiszWartosc(QByteArray &wynik, QPDFObjectHandle obiekt, i
     } else if (obiekt.isStream()) {
         // Streams are always indirect; a direct one (the library's own) by its content.
         wynik += '@';
-        wynik += skrotPosredniego(obiekt, glebokosc + 1);
+        wynik += skrotPosredniego(obiekt, glebokosc);
     } else {
         wynik += 'n';
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pdf_info/budzet_pdf.h"
+
 #include <QByteArray>
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -16,8 +18,9 @@ namespace tkm::pdf {
 class SkrotyObiektow
 {
 public:
-    // Nesting of arrays, dictionaries and references followed; deeper objects are refused.
-    static constexpr int maksGlebokosc = 400;
+    // Levels of arrays, dictionaries and streams inside one another, references followed,
+    // counted as the writers count them before copying a page; deeper objects are refused.
+    static constexpr int maksGlebokosc = budzet.glebokosc;
 
     // The digest of the object and everything it reaches. Objects already digested by this
     // instance are taken from memory, so the pages of one document that share fonts and images
@@ -25,6 +28,8 @@ public:
     QByteArray skrot(QPDFObjectHandle obiekt);
 
 private:
+    // `glebokosc`: the levels around the object. Throws BladPdf when it would be one too many.
+    static void wejdz(int glebokosc);
     void dopisz(QByteArray &wynik, QPDFObjectHandle obiekt, int glebokosc);
     void dopiszWartosc(QByteArray &wynik, QPDFObjectHandle obiekt, int glebokosc);
     QByteArray skrotPosredniego(QPDFObjectHandle obiekt, int glebokosc);

@@ -168,11 +168,14 @@ public:
             uwaga(d.nazwa,
                   QStringLiteral("pól i adnotacji nie udało się spłaszczyć (%1) — pominięte").arg(blad));
 
-        std::set<QPDFObjGen> uzyte;
+        pdf::WspolneSzablony wspolne;
+        const auto pozyczony = [&zrodlo, &wspolne](int i) {
+            return zrodlo.szablonPozyczony(i, wspolne.uzyte);
+        };
         pdf::SkrotyObiektow skroty;
         QStringList uwagiPol;
         for (int i = 0; i < n; ++i) {
-            const std::optional<pdf::SzablonStrony> s = zrodlo.szablonPozyczony(i, uzyte);
+            const std::optional<pdf::SzablonStrony> s = zrodlo.szablonWspolny(i, wspolne, pozyczony);
             if (!s)
                 uwagiPol << QStringLiteral("strona %1: brak treści do przeniesienia").arg(i + 1);
             const int obrot = zrodlo.obrotStrony(i);
@@ -213,7 +216,7 @@ public:
         pusteTyly.push_back({poPliku, strona + 1});
     }
 
-    int liczbaStron() const { return dokument.liczbaStron(); }
+    int liczbaStron() const { return zapisanych ? *zapisanych : dokument.liczbaStron(); }
 
     // Drops the pages from `stron` on (and the blank backs among them).
     void cofnijDo(int stron)
@@ -261,9 +264,14 @@ public:
             throw pdf::PrzerwanyZapis();
         // The volume has no fields: its font keeps only the characters its footers show.
         dokument.osadzajTylkoUzyteZnaki();
-        return dokument.zapiszZwarcie([&postep](qint64 bajty) {
+        QByteArray bajty = dokument.zapiszZwarcie([&postep](qint64 bajty) {
             return !postep || postep({KrokTomu::Etap::zapis, 0, 0, {}, bajty});
         });
+        // The document is gone before the volume is read back: with tens of thousands of pages
+        // it holds as much as the check does.
+        zapisanych = dokument.liczbaStron();
+        dokument = pdf::DokumentPdf::pusty();
+        return bajty;
     }
 
     // Reads the written volume back: it has the pages joined, and each page that shows a
@@ -282,7 +290,7 @@ public:
                     .arg(pdf::powodBledu(e)),
                 pdf::szczegolyBledu(e));
         }
-        const int n = dokument.liczbaStron();
+        const int n = liczbaStron();
         if (static_cast<int>(strony.size()) != n)
             throw pdf::BladPdf(QStringLiteral("Zapisany wydruk ma %1 stron zamiast %2 — nic nie zapisano.")
                                    .arg(strony.size())
@@ -318,6 +326,7 @@ public:
 
 private:
     std::vector<KopiaStrony> kopie;
+    std::optional<int> zapisanych; // pages of the volume once written
 
     void uwaga(const QString &nazwa, const QString &tekst)
     {

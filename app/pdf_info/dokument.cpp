@@ -27,7 +27,7 @@ Dokument::Dokument(std::string_view tekst)
     // wild stay under three times, object streams count in addition),
     // small enough that a file of repeated unterminated objects cannot take hours.
     limitPracy = 6 * tekst.size() + (std::size_t(1) << 20);
-    limitZdekodowanych = maksZdekodowane + 4 * tekst.size();
+    limitZdekodowanych = maksZdekodowane + tkm::pdf::budzet.czytnikNaBajtPliku * tekst.size();
 }
 
 void Dokument::policzPrace(std::size_t znakow) const

@@ -21,7 +21,7 @@ class Szyfr;
 // References followed in a chain before giving up (a cycle ends in none).
 inline constexpr int maksLancuchOdwolan = 32;
 // Page-tree levels walked before the file is reported unreadable.
-inline constexpr int maksGlebokoscStron = 256;
+inline constexpr int maksGlebokoscStron = tkm::pdf::budzet.glebokoscStron;
 // Form-field nesting searched (deeper nodes are not looked at).
 inline constexpr int maksGlebokoscPol = 8;
 

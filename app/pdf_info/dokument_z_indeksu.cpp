@@ -26,7 +26,8 @@ std::unique_ptr<Dokument> Dokument::zIndeksu(Zrodlo &zrodlo)
         return nullptr;
     auto dok = std::unique_ptr<Dokument>(new Dokument(std::string_view()));
     const std::uint64_t rozmiar = std::min<std::uint64_t>(zrodlo.rozmiar(), std::size_t(1) << 40);
-    dok->limitZdekodowanych = maksZdekodowane + 4 * static_cast<std::size_t>(rozmiar);
+    dok->limitZdekodowanych =
+        maksZdekodowane + tkm::pdf::budzet.czytnikNaBajtPliku * static_cast<std::size_t>(rozmiar);
     dok->szyfr = odsylacze->zaszyfrowany;
     // The same bound on parsing as the search's: a file of overlapping unterminated objects
     // reached from the catalog must not be parsed to its end once per object.

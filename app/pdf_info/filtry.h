@@ -3,6 +3,8 @@
 // The stream decoders of the reader. Only object streams are ever decoded: page content is
 // never looked at.
 
+#include "app/pdf_info/budzet_pdf.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,8 +14,8 @@ namespace tkm::pdf_info::detail {
 
 // A decoded stream larger than this counts as undecodable: a few kilobytes of deflate data
 // could otherwise expand to gigabytes. All streams of one document together may decode this
-// much plus four times the file's size.
-inline constexpr std::size_t maksZdekodowane = std::size_t(128) << 20;
+// much plus `czytnikNaBajtPliku` times the file's size.
+inline constexpr std::size_t maksZdekodowane = tkm::pdf::budzet.czytnikNaStrumien;
 
 // The stream decoders; none when the data cannot be decoded.
 // `limit`: the most output accepted; more makes the data undecodable. `podpowiedz`: the

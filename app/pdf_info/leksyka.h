@@ -5,6 +5,8 @@
 // Nothing here throws on malformed input except where noted; every structure that does not
 // close ends at the end of the text.
 
+#include "app/pdf_info/budzet_pdf.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -19,7 +21,7 @@ namespace tkm::pdf_info::detail {
 
 // Arrays and dictionaries nested deeper than this end the object being parsed: it is
 // skipped like any object that fails to parse (the bound keeps the call stack small).
-inline constexpr int maksZagniezdzenie = 256;
+inline constexpr int maksZagniezdzenie = tkm::pdf::budzet.glebokosc;
 
 // Thrown for input the reader refuses to walk any further (too deep, too much work).
 struct BladStruktury : std::runtime_error

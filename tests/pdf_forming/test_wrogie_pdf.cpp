@@ -8,17 +8,20 @@
 #include "app/pdf_forming/kontrola_wyniku.h"
 #include "app/pdf_forming/podzial_pdf.h"
 #include "app/pdf_forming/wydruk_pdf.h"
+#include "app/pdf_info/budzet_pdf.h"
 #include "app/pdf_info/pdf_info.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace tkm;
@@ -63,6 +66,19 @@ QString blad(const std::function<WynikFormatu(const QByteArray &)> &obrob, const
     } catch (const pdf::BladPdf &e) {
         return e.tekst();
     }
+}
+
+// A volume of one numbered document whose source file holds `bajty`.
+wydruk_pdf::OpisTomu tomJednegoPliku(const QTemporaryDir &katalog, const QByteArray &bajty)
+{
+    wydruk_pdf::OpisTomu opis;
+    wydruk_pdf::DokumentTomu d;
+    d.sciezka = wzorce::doPliku(katalog, QStringLiteral("zrodlo.pdf"), bajty);
+    d.nazwa = QStringLiteral("1.001 Plik.pdf");
+    d.grupa = QStringLiteral("1 Grupa");
+    d.stopka.pierwszyNumer = 1;
+    opis.dokumenty.push_back(d);
+    return opis;
 }
 
 } // namespace
@@ -364,13 +380,7 @@ TEST(WrogiePdf, HeavyClassesEndWholeOrWithAPolishRefusalInEveryWriterAndTheVolum
                 EXPECT_TRUE(polski(e.tekst())) << e.tekst().toStdString();
             }
         }
-        wydruk_pdf::OpisTomu opis;
-        wydruk_pdf::DokumentTomu d;
-        d.sciezka = wzorce::doPliku(katalog, QStringLiteral("zrodlo.pdf"), k.bajty);
-        d.nazwa = QStringLiteral("1.001 Plik.pdf");
-        d.grupa = QStringLiteral("1 Grupa");
-        d.stopka.pierwszyNumer = 1;
-        opis.dokumenty.push_back(d);
+        const wydruk_pdf::OpisTomu opis = tomJednegoPliku(katalog, k.bajty);
         try {
             const wydruk_pdf::WynikTomu tom = wydruk_pdf::zlozTom(opis);
             EXPECT_EQ(tom.strony, k.strony);
@@ -379,6 +389,114 @@ TEST(WrogiePdf, HeavyClassesEndWholeOrWithAPolishRefusalInEveryWriterAndTheVolum
             EXPECT_TRUE(e.tekst().contains(QStringLiteral("nie może wejść do wydruku")))
                 << e.tekst().toStdString();
             EXPECT_FALSE(e.tekst().contains(QStringLiteral("(error"))) << e.tekst().toStdString();
+        }
+    }
+}
+
+TEST(WrogiePdf, PagesSharingOneContentKeepFootersOfTheirOwn)
+{
+    // A long report of blank forms, every page drawing one content stream: the writers share
+    // the drawing between the pages, and still every page gets its own fields and number and
+    // shows the drawing. (bench_wrogie runs 90,000 such pages.)
+    constexpr int n = 1000;
+    const QByteArray zrodlo = wrogie::stronyJednejTresci(n);
+    const ParametryStopki p = parametry();
+    const WynikFormatu stopka = wpiszStopkeZZrodla(zrodlo, p);
+    ASSERT_EQ(stopka.strony, n);
+    // What the footer check reads back.
+    const auto info = pdf_info::czytajPdf(stopka.bajty);
+    ASSERT_TRUE(info && !info->blad);
+    EXPECT_EQ(info->strony, n);
+    EXPECT_EQ(info->numerStrony, QStringLiteral("001"));
+    EXPECT_EQ(info->polePliku, p.opisStopki.tresc(1, n));
+    // Every page its own two fields, with its own values.
+    {
+        QPDF q;
+        q.processMemoryFile("stopka", stopka.bajty.constData(), static_cast<size_t>(stopka.bajty.size()));
+        std::vector<QPDFPageObjectHelper> strony = QPDFPageDocumentHelper(q).getAllPages();
+        ASSERT_EQ(strony.size(), static_cast<std::size_t>(n));
+        for (int i = 1; i <= n; ++i) {
+            std::map<std::string, QString> pola;
+            for (QPDFAnnotationObjectHelper a :
+                 strony[static_cast<std::size_t>(i - 1)].getAnnotations("/Widget"))
+                pola[a.getObjectHandle().getKey("/T").getUTF8Value()] =
+                    QString::fromStdString(a.getObjectHandle().getKey("/V").getUTF8Value());
+            const std::map<std::string, QString> oczekiwane{
+                {"PoleStrony" + std::to_string(i), QString::number(i).rightJustified(3, QLatin1Char('0'))},
+                {"PolePliku" + std::to_string(i), p.opisStopki.tresc(i, n)}};
+            if (pola != oczekiwane) {
+                ADD_FAILURE() << "page " << i;
+                break;
+            }
+        }
+    }
+
+    // The volume: every page numbered in turn over the shared drawing, which is stored once.
+    QTemporaryDir katalog;
+    const wydruk_pdf::WynikTomu tom = wydruk_pdf::zlozTom(tomJednegoPliku(katalog, zrodlo));
+    ASSERT_EQ(tom.strony, n);
+    const QStringList tekst = wzorce::pdfToText(katalog, tom.bajty).split(QLatin1Char('\f'));
+    ASSERT_GE(tekst.size(), n);
+    for (int i = 1; i <= n; ++i) {
+        const QString &strona = tekst[i - 1];
+        if (!strona.contains(QStringLiteral("Formularz")) ||
+            !strona.contains(QString::number(i).rightJustified(3, QLatin1Char('0')))) {
+            ADD_FAILURE() << "page " << i << ": " << strona.toStdString();
+            break;
+        }
+    }
+
+    // Fitting, splitting and the volume carry one form for the drawing, not one per page.
+    const std::pair<const char *, QByteArray> wyniki[] = {
+        {"dopasuj a4", dopasujDoArkusza(ArkuszDocelowy::a4Pion, zrodlo).bajty},
+        {"podziel", podzial_pdf::podzielNaArkusze(std::nullopt, "R", {}, zrodlo).bajty},
+        {"wydruk", tom.bajty},
+    };
+    for (const auto &[nazwa, bajty] : wyniki) {
+        SCOPED_TRACE(nazwa);
+        QPDF q;
+        q.processMemoryFile("wynik", bajty.constData(), static_cast<size_t>(bajty.size()));
+        std::set<QPDFObjGen> formy;
+        int stron = 0;
+        for (QPDFPageObjectHelper s : QPDFPageDocumentHelper(q).getAllPages()) {
+            ++stron;
+            for (const auto &[klucz, forma] : s.getFormXObjects())
+                formy.insert(forma.getObjGen());
+        }
+        EXPECT_GE(stron, n);
+        EXPECT_EQ(formy.size(), 1u);
+    }
+}
+
+TEST(WrogiePdf, OneNestingLimitForTheWritersAndTheVolume)
+{
+    // A page's resources nested as deep as the budget allows are carried by every writer and
+    // the volume; one level deeper, every writer that copies the page and the volume refuse
+    // in Polish. lancuchTablic: the page's template (a stream and its dictionary), /Resources
+    // and /Properties, then the chain of arrays.
+    const int wokol = 4;
+    QTemporaryDir katalog;
+    for (const bool ponad : {false, true}) {
+        SCOPED_TRACE(ponad ? "one level beyond" : "at the limit");
+        const QByteArray zrodlo = wrogie::lancuchTablic(pdf::budzet.glebokosc - wokol + (ponad ? 1 : 0));
+        for (const Pisarz &p : pisarze()) {
+            SCOPED_TRACE(p.nazwa);
+            const QByteArray nazwa(p.nazwa);
+            const bool kopiuje = nazwa.startsWith("dopasuj") || nazwa == "podziel";
+            const QString wynik = blad(p.obrob, zrodlo);
+            if (ponad && kopiuje)
+                EXPECT_TRUE(wynik.startsWith(QStringLiteral("Plik ma uszkodzone dane")))
+                    << wynik.toStdString();
+            else
+                EXPECT_TRUE(wynik.startsWith(QStringLiteral("<sukces: "))) << wynik.toStdString();
+        }
+        try {
+            EXPECT_EQ(wydruk_pdf::zlozTom(tomJednegoPliku(katalog, zrodlo)).strony, 1);
+            EXPECT_FALSE(ponad) << "the volume took what the writers refuse";
+        } catch (const pdf::BladPdf &e) {
+            EXPECT_TRUE(ponad) << e.tekst().toStdString();
+            EXPECT_TRUE(e.tekst().contains(QStringLiteral("nie może wejść do wydruku")))
+                << e.tekst().toStdString();
         }
     }
 }
