@@ -2,7 +2,7 @@
 
 #include "app/exports/eksport_xlsx_detail.h"
 
-#include <zip.h>
+#include "app/exports/biblioteka_zip.h"
 
 #include <algorithm>
 #include <charconv>
@@ -225,11 +225,11 @@ QString _definedNameXml(const QString &nazwa, int wiersze)
 // libzip's handles, released on every path.
 struct ZwolnijArchiwum
 {
-    void operator()(zip_t *archiwum) const { zip_discard(archiwum); }
+    void operator()(zip_t *archiwum) const { funkcjeZip()->zip_discard(archiwum); }
 };
 struct ZwolnijZrodlo
 {
-    void operator()(zip_source_t *zrodlo) const { zip_source_free(zrodlo); }
+    void operator()(zip_source_t *zrodlo) const { funkcjeZip()->zip_source_free(zrodlo); }
 };
 using Archiwum = std::unique_ptr<zip_t, ZwolnijArchiwum>;
 using Zrodlo = std::unique_ptr<zip_source_t, ZwolnijZrodlo>;
@@ -246,6 +246,14 @@ constexpr zip_uint32_t poziomKompresji = 3;
 // Packs the parts, each deflated, into a ZIP built in memory.
 QByteArray _zapakuj(const std::vector<std::pair<QString, QString>> &czesci)
 {
+    const char *brak = nullptr;
+    const FunkcjeZip *funkcje = funkcjeZip(&brak);
+    if (!funkcje)
+        throw std::runtime_error(
+            QString(bladPakowania +
+                    QStringLiteral(" (nie wczytano biblioteki ZIP: %1)").arg(QString::fromLocal8Bit(brak)))
+                .toStdString());
+    const FunkcjeZip &z = *funkcje;
     // The entries' bytes must stay alive until the archive is closed.
     std::vector<QByteArray> tresci;
     tresci.reserve(czesci.size());
@@ -253,45 +261,45 @@ QByteArray _zapakuj(const std::vector<std::pair<QString, QString>> &czesci)
         tresci.push_back(czesc.second.toUtf8());
 
     zip_error_t blad;
-    zip_error_init(&blad);
-    Zrodlo bufor(zip_source_buffer_create(nullptr, 0, 0, &blad));
-    zip_error_fini(&blad);
+    z.zip_error_init(&blad);
+    Zrodlo bufor(z.zip_source_buffer_create(nullptr, 0, 0, &blad));
+    z.zip_error_fini(&blad);
     if (!bufor)
         _niePakuje();
-    zip_error_init(&blad);
-    Archiwum archiwum(zip_open_from_source(bufor.get(), ZIP_TRUNCATE, &blad));
-    zip_error_fini(&blad);
+    z.zip_error_init(&blad);
+    Archiwum archiwum(z.zip_open_from_source(bufor.get(), ZIP_TRUNCATE, &blad));
+    z.zip_error_fini(&blad);
     if (!archiwum)
         _niePakuje();
     // The archive now holds the buffer; one more reference keeps it readable after closing.
-    zip_source_keep(bufor.get());
+    z.zip_source_keep(bufor.get());
 
     for (std::size_t i = 0; i < czesci.size(); ++i) {
-        Zrodlo wpis(zip_source_buffer(archiwum.get(), tresci[i].constData(),
-                                      static_cast<zip_uint64_t>(tresci[i].size()), 0));
+        Zrodlo wpis(z.zip_source_buffer(archiwum.get(), tresci[i].constData(),
+                                        static_cast<zip_uint64_t>(tresci[i].size()), 0));
         if (!wpis)
             _niePakuje();
-        const zip_int64_t indeks = zip_file_add(archiwum.get(), czesci[i].first.toUtf8().constData(),
-                                                wpis.get(), ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        const zip_int64_t indeks = z.zip_file_add(archiwum.get(), czesci[i].first.toUtf8().constData(),
+                                                  wpis.get(), ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (indeks < 0)
             _niePakuje();
         wpis.release(); // owned by the archive from now on
-        if (zip_set_file_compression(archiwum.get(), static_cast<zip_uint64_t>(indeks), ZIP_CM_DEFLATE,
-                                     poziomKompresji) < 0)
+        if (z.zip_set_file_compression(archiwum.get(), static_cast<zip_uint64_t>(indeks), ZIP_CM_DEFLATE,
+                                       poziomKompresji) < 0)
             _niePakuje();
     }
-    if (zip_close(archiwum.get()) < 0)
+    if (z.zip_close(archiwum.get()) < 0)
         _niePakuje();
     archiwum.release(); // zip_close freed it
 
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_is_deleted(bufor.get()) || zip_source_stat(bufor.get(), &stat) < 0 ||
-        !(stat.valid & ZIP_STAT_SIZE) || stat.size == 0 || zip_source_open(bufor.get()) < 0)
+    z.zip_stat_init(&stat);
+    if (z.zip_source_is_deleted(bufor.get()) || z.zip_source_stat(bufor.get(), &stat) < 0 ||
+        !(stat.valid & ZIP_STAT_SIZE) || stat.size == 0 || z.zip_source_open(bufor.get()) < 0)
         _niePakuje();
     QByteArray wynik(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
-    const zip_int64_t przeczytane = zip_source_read(bufor.get(), wynik.data(), stat.size);
-    zip_source_close(bufor.get());
+    const zip_int64_t przeczytane = z.zip_source_read(bufor.get(), wynik.data(), stat.size);
+    z.zip_source_close(bufor.get());
     if (przeczytane != static_cast<zip_int64_t>(stat.size))
         _niePakuje();
     return wynik;

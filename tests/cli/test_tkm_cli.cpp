@@ -12,17 +12,18 @@ TEST(TkmCli, WersjaPrintsTheProgramVersion)
 }
 
 // Every batch call pays the dynamic loader's work for each library `tkm` needs: the network
-// stack (and the Kerberos and proxy libraries behind it) is the window's alone.
-TEST(TkmCli, LoadsNoNetworkStack)
+// stack (and the Kerberos and proxy libraries behind it) is the window's alone, and the ZIP
+// library, which brings the shared libcrypto, is opened by the first export.
+TEST(TkmCli, StartsWithoutNetworkOrZipLibraries)
 {
     QProcess ldd;
     ldd.start(QStringLiteral("ldd"), {QStringLiteral(TKM_EXE)});
     ASSERT_TRUE(ldd.waitForFinished(30000));
     const QString biblioteki = QString::fromLocal8Bit(ldd.readAllStandardOutput());
     ASSERT_TRUE(biblioteki.contains(QStringLiteral("libQt6Core"))) << biblioteki.toStdString();
-    for (const char *siec : {"libQt6Network", "libkrb5", "libproxy"}) {
-        SCOPED_TRACE(siec);
-        EXPECT_FALSE(biblioteki.contains(QLatin1String(siec))) << biblioteki.toStdString();
+    for (const char *zbedna : {"libQt6Network", "libkrb5", "libproxy", "libzip", "libcrypto.so"}) {
+        SCOPED_TRACE(zbedna);
+        EXPECT_FALSE(biblioteki.contains(QLatin1String(zbedna))) << biblioteki.toStdString();
     }
 }
 
