@@ -36,3 +36,18 @@ function(tkm_qtest name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
+
+# tkm_soname(<variable> <shared library file>): the soname the linker would record for the
+# library, read with readelf; empty when it cannot be read. For libraries we open on demand.
+function(tkm_soname zmienna plik)
+    set(${zmienna} "" PARENT_SCOPE)
+    find_program(TKM_READELF NAMES readelf)
+    if(NOT TKM_READELF OR NOT EXISTS "${plik}")
+        return()
+    endif()
+    execute_process(COMMAND ${TKM_READELF} -d ${plik}
+        OUTPUT_VARIABLE _dynamiczne ERROR_QUIET RESULT_VARIABLE _kod)
+    if(_kod EQUAL 0 AND _dynamiczne MATCHES "Library soname: \\[([^]]+)\\]")
+        set(${zmienna} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    endif()
+endfunction()
