@@ -12,8 +12,9 @@ TEST(TkmCli, WersjaPrintsTheProgramVersion)
 }
 
 // Every batch call pays the dynamic loader's work for each library `tkm` needs: the network
-// stack (and the Kerberos and proxy libraries behind it) is the window's alone, and the ZIP
-// library, which brings the shared libcrypto, is opened by the first export.
+// stack (and the Kerberos and proxy libraries behind it) is the window's alone, the ZIP
+// library, which brings the shared libcrypto, is opened by the first export, and the PDF
+// library's cipher provider by the first encrypted file.
 TEST(TkmCli, StartsWithoutNetworkOrZipLibraries)
 {
     QProcess ldd;
@@ -21,7 +22,8 @@ TEST(TkmCli, StartsWithoutNetworkOrZipLibraries)
     ASSERT_TRUE(ldd.waitForFinished(30000));
     const QString biblioteki = QString::fromLocal8Bit(ldd.readAllStandardOutput());
     ASSERT_TRUE(biblioteki.contains(QStringLiteral("libQt6Core"))) << biblioteki.toStdString();
-    for (const char *zbedna : {"libQt6Network", "libkrb5", "libproxy", "libzip", "libcrypto.so"}) {
+    for (const char *zbedna :
+         {"libQt6Network", "libkrb5", "libproxy", "libzip", "libcrypto.so", "libgnutls"}) {
         SCOPED_TRACE(zbedna);
         EXPECT_FALSE(biblioteki.contains(QLatin1String(zbedna))) << biblioteki.toStdString();
     }
