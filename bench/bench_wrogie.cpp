@@ -1,8 +1,8 @@
 // The hostile classes at full size, each file through every writer and the print volume as a
 // process of its own (`tkm stopka`, `usun-stopke`, `usun-wodny`, `dopasuj a4`, `podziel`,
-// `wydruk`): exit code, wall and CPU time, peak memory. The bounds the program keeps to are
-// 60 s and 2 GB per run with either a whole output or a Polish refusal (exit 1); the tests run
-// the same classes scaled down. Prints figures; asserts nothing.
+// `wydruk`, and last `numeruj --tak`, which stamps the project's file in place): exit code, wall and CPU
+// time, peak memory. The bounds the program keeps to are 60 s and 2 GB per run with either a whole output or
+// a Polish refusal (exit 1); the tests run the same classes scaled down. Prints figures; asserts nothing.
 //   1. a page drawing a form that draws the next one, 200,000 deep;
 //   2. one page whose content is 420 MB of path operators;
 //   3. a 1 GB stream behind five RunLength layers;
@@ -71,6 +71,7 @@ int main(int argc, char **argv)
             {"tkm dopasuj a4", {tkm, "dopasuj", "a4", zrodlo, "--wyjscie", wyjscie}},
             {"tkm podziel", {tkm, "podziel", zrodlo, "--wyjscie", wyjscie}},
             {"tkm wydruk", {tkm, "wydruk", projekt.toStdString(), "--wyjscie", wyjscie}},
+            {"tkm numeruj --tak", {tkm, "numeruj", projekt.toStdString(), "--tak"}},
         };
         for (const auto &[nazwa, argumenty] : polecenia) {
             QFile::remove(QString::fromStdString(wyjscie));
