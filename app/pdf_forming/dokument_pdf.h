@@ -178,6 +178,17 @@ public:
     std::optional<QString> przeszkodaPrzyrostu() const;
     QByteArray zapiszPrzyrost();
 
+    // Objects written as text into the incremental update the moment they are made: the
+    // thousands of small objects (fields and their appearances) a long document gains, which
+    // the library's model would hold at kilobytes each. Only while `dopisujeTekstem` (the
+    // objects were kept and the update is not written yet). `obiekt` and `slownik` are direct;
+    // what they refer to is written as a reference. Each returns the reserved object that stands
+    // for the object in the document, for others to refer to: it cannot be read or changed,
+    // and the document can only be saved by `zapiszPrzyrost` then.
+    bool dopisujeTekstem() const;
+    QPDFObjectHandle dopiszTekstem(QPDFObjectHandle obiekt);
+    QPDFObjectHandle dopiszStrumienTekstem(QPDFObjectHandle slownik, std::string dane);
+
     bool zaszyfrowany() const;
     // Read by `zBajtow` from these very bytes (the same buffer), not made or re-read since.
     bool wczytanyZ(const QByteArray &bajty) const;
@@ -208,6 +219,7 @@ public:
 private:
     DokumentPdf();
     void osadzCzcionki();
+    QPDFObjectHandle zapiszTekstem(QPDFObjectHandle obiekt, std::string *dane);
     QByteArray zapiszTrybem(qpdf_object_stream_e obiekty, const PostepZapisu &postep);
     std::unique_ptr<Stan> stan;
 };

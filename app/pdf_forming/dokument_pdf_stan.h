@@ -54,6 +54,11 @@ struct DokumentPdf::Stan
     // since: what an incremental update must carry.
     std::optional<std::map<QPDFObjGen, std::string>> migawka;
     std::set<QPDFObjGen> noweDane;
+    // The update's first part: the objects written as text (dopiszTekstem), in the order made,
+    // and where each begins in it. Handed over once, by zapiszPrzyrost.
+    QByteArray tekstem;
+    std::vector<std::pair<QPDFObjGen, qsizetype>> tekstemPozycje;
+    bool tekstemWydany = false;
 };
 
 namespace detail {

@@ -382,16 +382,6 @@ bool przyrostCaly(const QByteArray &zrodlo, const QByteArray &dopisek, const Dop
             for (const auto &[og, wpis] : q.getXRefTable())
                 if (wpis.getType() == 1 && wpis.getOffset() >= dlugoscZrodla)
                     noweObiekty.insert(og);
-            const GranicePdf granice;
-            const std::size_t limitDokumentu =
-                granice.naDokument +
-                granice.naBajtPliku * static_cast<std::size_t>(zrodlo.size() + dopisek.size());
-            std::size_t dokumentu = 0;
-            for (const QPDFObjGen &og : noweObiekty) {
-                QPDFObjectHandle o = q.getObjectByObjGen(og);
-                if (o.isStream())
-                    sprawdzStrumien(o, limitDokumentu, dokumentu, qpdf_dl_all, true, true, granice);
-            }
             PominTresc pomin;
             // A page whose content the update changed: a content stream or the list of them is new.
             const auto nowaTresc = [&](QPDFObjectHandle strona) {
@@ -412,6 +402,24 @@ bool przyrostCaly(const QByteArray &zrodlo, const QByteArray &dopisek, const Dop
                 std::unique_ptr<Buffer> dane(bufor.getBuffer());
                 if (!czystaTresc(dane->getBuffer(), dane->getSize()))
                     QPDFPageObjectHelper(strona).parseContents(&pomin);
+            }
+            // Every object of the update read, its stream decoded, and let go: an update of a
+            // long document carries hundreds of thousands of them, and the library would keep
+            // each one read (kilobytes apiece) to the end. The pages stay: they are held above.
+            std::set<QPDFObjGen> stronyObiekty;
+            for (QPDFObjectHandle strona : strony)
+                stronyObiekty.insert(strona.getObjGen());
+            const GranicePdf granice;
+            const std::size_t limitDokumentu =
+                granice.naDokument +
+                granice.naBajtPliku * static_cast<std::size_t>(zrodlo.size() + dopisek.size());
+            std::size_t dokumentu = 0;
+            for (const QPDFObjGen &og : noweObiekty) {
+                QPDFObjectHandle o = q.getObjectByObjGen(og);
+                if (o.isStream())
+                    sprawdzStrumien(o, limitDokumentu, dokumentu, qpdf_dl_all, true, true, granice);
+                if (!stronyObiekty.count(og))
+                    q.replaceObject(og, QPDFObjectHandle::newNull());
             }
             return q.numWarnings() == 0;
         }();

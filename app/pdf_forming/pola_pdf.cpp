@@ -258,11 +258,13 @@ void rysujPole(DokumentPdf &dokument, GrafikaPdf &grafika, const Prostokat &p, c
                    trescWygladu(dokument, w, p.szerokosc, p.wysokosc, czcionka) + "Q\n");
 }
 
-QPDFObjectHandle FormularzPdf::wyglad(const WygladPola &w, double szer, double wys)
+QPDFObjectHandle FormularzPdf::wyglad(const WygladPola &w, double szer, double wys, bool tekstem)
 {
     const std::string nazwa = dokument.nazwaCzcionki(w.czcionka);
-    QPDFObjectHandle strumien = dokument.qpdf().newStream(trescWygladu(dokument, w, szer, wys, "/" + nazwa));
-    QPDFObjectHandle slownik = strumien.getDict();
+    std::string tresc = trescWygladu(dokument, w, szer, wys, "/" + nazwa);
+    QPDFObjectHandle strumien =
+        tekstem ? QPDFObjectHandle::newNull() : dokument.qpdf().newStream(std::move(tresc));
+    QPDFObjectHandle slownik = tekstem ? QPDFObjectHandle::newDictionary() : strumien.getDict();
     slownik.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     slownik.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     slownik.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle({0, 0, szer, wys}));
@@ -271,11 +273,11 @@ QPDFObjectHandle FormularzPdf::wyglad(const WygladPola &w, double szer, double w
     QPDFObjectHandle zasoby = QPDFObjectHandle::newDictionary();
     zasoby.replaceKey("/Font", czcionki);
     slownik.replaceKey("/Resources", zasoby);
-    return strumien;
+    return tekstem ? dokument.dopiszStrumienTekstem(slownik, std::move(tresc)) : strumien;
 }
 
 void FormularzPdf::zastosuj(QPDFObjectHandle pole, QPDFObjectHandle widget, int strona,
-                            const Prostokat *prostokat, const WygladPola &w)
+                            const Prostokat *prostokat, const WygladPola &w, bool tekstem)
 {
     const std::string nazwa = dokument.nazwaCzcionki(w.czcionka);
     const std::string da =
@@ -323,7 +325,7 @@ void FormularzPdf::zastosuj(QPDFObjectHandle pole, QPDFObjectHandle widget, int 
     widget.removeKey("/Border");
     const auto r = prostokatWidgetu(widget);
     QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-    ap.replaceKey("/N", wyglad(w, r.urx - r.llx, r.ury - r.lly));
+    ap.replaceKey("/N", wyglad(w, r.urx - r.llx, r.ury - r.lly, tekstem));
     widget.replaceKey("/AP", ap);
 }
 
@@ -332,14 +334,21 @@ PoleFormularza FormularzPdf::dodajTekstowe(int strona, const QString &nazwa, con
 {
     QPDF &q = dokument.qpdf();
     QPDFObjectHandle stronaObiekt = dokument.stronaObiekt(strona);
-    QPDFObjectHandle pole = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    // A field added to a document whose changes are appended is written as text at once, with
+    // its appearance: a long document gains tens of thousands of them, each of which the
+    // library's model would hold at several kilobytes until the end.
+    const bool tekstem = dokument.dopisujeTekstem();
+    QPDFObjectHandle pole =
+        tekstem ? QPDFObjectHandle::newDictionary() : q.makeIndirectObject(QPDFObjectHandle::newDictionary());
     pole.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
     pole.replaceKey("/Subtype", QPDFObjectHandle::newName("/Widget"));
     pole.replaceKey("/FT", QPDFObjectHandle::newName("/Tx"));
     pole.replaceKey("/T", QPDFObjectHandle::newUnicodeString(nazwa.toStdString()));
     pole.replaceKey("/F", QPDFObjectHandle::newInteger(4)); // printed
     pole.replaceKey("/P", stronaObiekt);
-    zastosuj(pole, pole, strona, &prostokat, wyglad);
+    zastosuj(pole, pole, strona, &prostokat, wyglad, tekstem);
+    if (tekstem)
+        pole = dokument.dopiszTekstem(pole);
 
     QPDFObjectHandle adnotacje = stronaObiekt.getKey("/Annots");
     if (!adnotacje.isArray()) {
@@ -463,6 +472,8 @@ void FormularzPdf::przygotujWyglady(const std::function<bool(const PoleFormularz
     QPDFAcroFormDocumentHelper pomocnik(dokument.qpdf());
     const bool wszystkie = pomocnik.getNeedAppearances();
     for (const PoleFormularza &pole : lista) {
+        if (QPDFObjectHandle(pole.obiekt).isReserved())
+            continue; // written into the update as text: one of ours, drawn as it is meant to be
         QPDFFormFieldObjectHelper pomocnikPola(pole.obiekt);
         const std::string rodzaj = pomocnikPola.getFieldType();
         for (QPDFObjectHandle widget : pole.widgety) {

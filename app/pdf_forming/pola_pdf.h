@@ -94,9 +94,10 @@ public:
 private:
     void wczytaj();
     QPDFObjectHandle acroForm(bool utworz);
-    QPDFObjectHandle wyglad(const WygladPola &w, double szerokosc, double wysokosc);
+    // `tekstem`: written into the incremental update at once (DokumentPdf::dopiszTekstem).
+    QPDFObjectHandle wyglad(const WygladPola &w, double szerokosc, double wysokosc, bool tekstem = false);
     void zastosuj(QPDFObjectHandle pole, QPDFObjectHandle widget, int strona, const Prostokat *prostokat,
-                  const WygladPola &w);
+                  const WygladPola &w, bool tekstem = false);
 
     DokumentPdf &dokument;
     std::vector<PoleFormularza> lista;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace tkm::pdf {
 
@@ -107,6 +108,21 @@ struct Szyfrowanie
     }
 };
 
+std::optional<Szyfrowanie> szyfrowanieDokumentu(QPDF &q)
+{
+    if (!q.isEncrypted())
+        return std::nullopt;
+    Szyfrowanie sz;
+    int P = 0;
+    QPDF::encryption_method_e plik{};
+    q.isEncrypted(sz.R, P, sz.V, sz.strumienie, sz.napisy, plik);
+    // Before crypt filters (V 1 and 2) everything is RC4; the library reports no method.
+    if (sz.V < 4)
+        sz.strumienie = sz.napisy = QPDF::e_rc4;
+    sz.klucz = q.getEncryptionKey();
+    return sz;
+}
+
 // The object being written and how its strings are enciphered (none for a plain file).
 struct Pisanie
 {
@@ -184,11 +200,8 @@ std::string skompresowane(const std::string &dane)
 
 // The stream as it is to be written: its dictionary with /Length (and the filter when the
 // data are compressed here) and its data, enciphered as the file's streams are.
-void dopiszStrumien(std::string &wynik, QPDFObjectHandle strumien, const Pisanie &pisanie)
+void dopiszStrumien(std::string &wynik, QPDFObjectHandle slownik, std::string dane, const Pisanie &pisanie)
 {
-    QPDFObjectHandle slownik = strumien.getDict().shallowCopy();
-    const std::shared_ptr<Buffer> surowe = strumien.getRawStreamData();
-    std::string dane(reinterpret_cast<const char *>(surowe->getBuffer()), surowe->getSize());
     if (!slownik.hasKey("/Filter") && dane.size() > 256) {
         dane = skompresowane(dane);
         slownik.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
@@ -324,49 +337,60 @@ QByteArray DokumentPdf::zapiszPrzyrost()
         const QByteArray &zrodlo = stan->bajty;
         const OstatnieOdsylacze poprzednie = *ostatnieOdsylacze(zrodlo);
 
+        if (stan->tekstemWydany)
+            throw BladPdf(QStringLiteral("Nie można dopisać zmian do pliku drugi raz."));
+        // The objects written as text stand in the library's model as reserved objects: written
+        // already.
+        const auto &tekstem = stan->tekstemPozycje;
+        const auto zapisanyTekstem = [&](QPDFObjGen og) {
+            const auto it = std::lower_bound(tekstem.begin(), tekstem.end(), og,
+                                             [](const auto &p, QPDFObjGen g) { return p.first < g; });
+            return it != tekstem.end() && it->first == og;
+        };
         std::vector<QPDFObjectHandle> doZapisu;
         int najwiekszy = 0;
         for (QPDFObjectHandle o : q.getAllObjects()) {
             const QPDFObjGen og = o.getObjGen();
             najwiekszy = std::max(najwiekszy, og.getObj());
+            if (zapisanyTekstem(og))
+                continue;
             const auto it = stan->migawka->find(og);
             const bool zmieniony = it == stan->migawka->end() || it->second != postac(o) ||
                                    (o.isStream() && (stan->noweDane.count(og) || o.isDataModified()));
             if (zmieniony)
                 doZapisu.push_back(o);
         }
-        if (doZapisu.empty())
+        if (doZapisu.empty() && tekstem.empty())
             return {}; // nothing changed: nothing to append
         std::sort(doZapisu.begin(), doZapisu.end(),
                   [](QPDFObjectHandle a, QPDFObjectHandle b) { return a.getObjGen() < b.getObjGen(); });
 
-        std::optional<Szyfrowanie> szyfrowanie;
-        if (q.isEncrypted()) {
-            Szyfrowanie sz;
-            int P = 0;
-            QPDF::encryption_method_e plik{};
-            q.isEncrypted(sz.R, P, sz.V, sz.strumienie, sz.napisy, plik);
-            // Before crypt filters (V 1 and 2) everything is RC4; the library reports no method.
-            if (sz.V < 4)
-                sz.strumienie = sz.napisy = QPDF::e_rc4;
-            sz.klucz = q.getEncryptionKey();
-            szyfrowanie = sz;
-        }
+        const std::optional<Szyfrowanie> szyfrowanie = szyfrowanieDokumentu(q);
 
-        const long long poczatek = zrodlo.size();
+        // The update begins with the objects written as text, in their own buffer; what follows
+        // them is written here.
+        QByteArray dopisek = std::exchange(stan->tekstem, {});
+        stan->tekstemWydany = true;
+        std::vector<Wpis> wpisy;
+        for (const auto &[og, pozycja] : tekstem)
+            wpisy.push_back({og.getObj(), og.getGen(), zrodlo.size() + static_cast<long long>(pozycja)});
+        const long long poczatek = zrodlo.size() + dopisek.size();
         std::string wynik;
         // The source may end without an end-of-line after "%%EOF".
-        if (!zrodlo.endsWith('\n') && !zrodlo.endsWith('\r'))
+        if (dopisek.isEmpty() && !zrodlo.endsWith('\n') && !zrodlo.endsWith('\r'))
             wynik += '\n';
-        std::vector<Wpis> wpisy;
         for (QPDFObjectHandle o : doZapisu) {
             wpisy.push_back(
                 {o.getObjectID(), o.getGeneration(), poczatek + static_cast<long long>(wynik.size())});
             wynik += std::to_string(o.getObjectID()) + ' ' + std::to_string(o.getGeneration()) + " obj\n";
             const Pisanie pisanie{szyfrowanie ? &*szyfrowanie : nullptr, o.getObjGen()};
-            if (o.isStream())
-                dopiszStrumien(wynik, o, pisanie);
-            else
+            if (o.isStream()) {
+                const std::shared_ptr<Buffer> surowe = o.getRawStreamData();
+                dopiszStrumien(
+                    wynik, o.getDict().shallowCopy(),
+                    std::string(reinterpret_cast<const char *>(surowe->getBuffer()), surowe->getSize()),
+                    pisanie);
+            } else
                 dopiszWartosc(wynik, o, 0, pisanie);
             wynik += "\nendobj\n";
         }
@@ -389,7 +413,8 @@ QByteArray DokumentPdf::zapiszPrzyrost()
             pierwszy = id.getArrayItem(0).getStringValue();
         QCryptographicHash skrot(QCryptographicHash::Md5);
         skrot.addData(QByteArrayView(pierwszy.data(), static_cast<qsizetype>(pierwszy.size())));
-        skrot.addData(QByteArray::number(poczatek));
+        skrot.addData(QByteArray::number(zrodlo.size()));
+        skrot.addData(dopisek);
         skrot.addData(QByteArrayView(wynik.data(), static_cast<qsizetype>(wynik.size())));
         const std::string drugi = skrot.result().toStdString();
         if (pierwszy.empty())
@@ -397,6 +422,7 @@ QByteArray DokumentPdf::zapiszPrzyrost()
         slownik += "/ID [<" + szesnastkowo(pierwszy) + "> <" + szesnastkowo(drugi) + ">] ";
         slownik += "/Prev " + std::to_string(poprzednie.pozycja) + ' ';
 
+        std::sort(wpisy.begin(), wpisy.end(), [](const Wpis &a, const Wpis &b) { return a.numer < b.numer; });
         if (!poprzednie.strumien) {
             const long long rozmiar = std::max<long long>(rozmiarZrodla, najwiekszy + 1);
             const long long tablica = poczatek + static_cast<long long>(wynik.size());
@@ -434,13 +460,54 @@ QByteArray DokumentPdf::zapiszPrzyrost()
                      std::to_string(dane.size()) + ">>\nstream\n" + dane +
                      "\nendstream\nendobj\nstartxref\n" + std::to_string(pozycja) + "\n%%EOF\n";
         }
-        return QByteArray(wynik.data(), static_cast<qsizetype>(wynik.size()));
+        dopisek.append(wynik.data(), static_cast<qsizetype>(wynik.size()));
+        return dopisek;
     } catch (const BladPdf &) {
         throw;
     } catch (const std::exception &e) {
         throw BladPdf(QStringLiteral("Nie udało się dopisać zmian do dokumentu PDF (%1).")
                           .arg(QString::fromUtf8(e.what()).trimmed()));
     }
+}
+
+bool DokumentPdf::dopisujeTekstem() const
+{
+    return stan->migawka && !stan->tekstemWydany && !przeszkodaPrzyrostu();
+}
+
+QPDFObjectHandle DokumentPdf::dopiszTekstem(QPDFObjectHandle obiekt)
+{
+    return zapiszTekstem(obiekt, nullptr);
+}
+
+QPDFObjectHandle DokumentPdf::dopiszStrumienTekstem(QPDFObjectHandle slownik, std::string dane)
+{
+    return zapiszTekstem(slownik, &dane);
+}
+
+QPDFObjectHandle DokumentPdf::zapiszTekstem(QPDFObjectHandle obiekt, std::string *dane)
+{
+    if (!stan->migawka || stan->tekstemWydany)
+        throw std::logic_error("obiekt tekstem poza dopiskiem");
+    QPDF &q = *stan->qpdf;
+    // Reserved, not null: a dictionary keeps a key whose value is this, and a whole rewrite of
+    // the document refuses it instead of writing nothing in its place.
+    QPDFObjectHandle zastepca = QPDFObjectHandle::newReserved(&q);
+    const QPDFObjGen og = zastepca.getObjGen();
+    // The source may end without an end-of-line after "%%EOF".
+    if (stan->tekstem.isEmpty() && !stan->bajty.endsWith('\n') && !stan->bajty.endsWith('\r'))
+        stan->tekstem += '\n';
+    const std::optional<Szyfrowanie> szyfrowanie = szyfrowanieDokumentu(q);
+    const Pisanie pisanie{szyfrowanie ? &*szyfrowanie : nullptr, og};
+    std::string tekst = std::to_string(og.getObj()) + ' ' + std::to_string(og.getGen()) + " obj\n";
+    if (dane)
+        dopiszStrumien(tekst, obiekt, std::move(*dane), pisanie);
+    else
+        dopiszWartosc(tekst, obiekt, 0, pisanie);
+    tekst += "\nendobj\n";
+    stan->tekstemPozycje.push_back({og, stan->tekstem.size()});
+    stan->tekstem.append(tekst.data(), static_cast<qsizetype>(tekst.size()));
+    return zastepca;
 }
 
 } // namespace tkm::pdf

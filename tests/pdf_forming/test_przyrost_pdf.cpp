@@ -189,6 +189,26 @@ Podpisany podpisany(const QTemporaryDir &katalog, int certyfikacja, bool zNazwa,
     return {pdf, true};
 }
 
+// The widgets of `pdf` whose normal appearance is a stream that decodes (deciphered) to text
+// drawn, as qpdf reads them.
+int widgetyZWygladem(const QByteArray &pdf)
+{
+    QPDF q;
+    q.processMemoryFile("wynik", pdf.constData(), static_cast<size_t>(pdf.size()));
+    int wynik = 0;
+    for (QPDFObjectHandle strona : q.getAllPages())
+        for (QPDFObjectHandle a : strona.getKey("/Annots").aitems()) {
+            QPDFObjectHandle wyglad = a.getKey("/AP").getKey("/N");
+            if (!wyglad.isStream())
+                continue;
+            const std::shared_ptr<Buffer> dane = wyglad.getStreamData(qpdf_dl_all);
+            const std::string tresc(reinterpret_cast<const char *>(dane->getBuffer()), dane->getSize());
+            if (tresc.find("> Tj") != std::string::npos)
+                ++wynik;
+        }
+    return wynik;
+}
+
 // What pdfsig says of every signature: true when it reports each one valid.
 bool podpisWazny(const QTemporaryDir &katalog, const QByteArray &pdf)
 {
@@ -264,6 +284,11 @@ TEST(PrzyrostPdf, EveryKindOfCrossReferenceGetsAnUpdateOfItsKind)
         EXPECT_EQ(info->polePliku, QStringLiteral("Deklaracja.pdf (strona 1 z 2)"));
         EXPECT_EQ(wzorce::nazwyPol(stopka.bajty).size(), 4);
         EXPECT_TRUE(wzorce::pdfToText(katalog, stopka.bajty, 2).contains(QStringLiteral("008")));
+        // The new fields carry their own appearances, which removal draws onto the pages.
+        EXPECT_EQ(widgetyZWygladem(stopka.bajty), 4);
+        const WynikFormatu splaszczone = usunStopkeZZrodla(stopka.bajty);
+        EXPECT_EQ(splaszczone.raport.pola, 4);
+        EXPECT_TRUE(wzorce::pdfToText(katalog, splaszczone.bajty, 2).contains(QStringLiteral("008")));
 
         // Stamped again over our own fields, then removed: each appends once more.
         const WynikFormatu ponownie = wpiszStopkeZZrodla(stopka.bajty, parametry(12));
