@@ -196,18 +196,18 @@ std::optional<std::string> liczKluczAes256(std::string_view uv, std::string_view
     return std::nullopt;
 }
 
-std::optional<std::string> kluczAes256(const Slownik &s, int rewizja, const Szyfr::Rozwiaz &rozw)
+// The file key of revisions 5 and 6 from the strings of the /Encrypt dictionary.
+std::optional<std::string> kluczAes256(int rewizja, const std::optional<std::string> &o,
+                                       const std::optional<std::string> &u,
+                                       const std::optional<std::string> &oe,
+                                       const std::optional<std::string> &ue)
 {
-    const auto o = napisZ(s, "O", rozw);
-    const auto u = napisZ(s, "U", rozw);
-    const auto oe = napisZ(s, "OE", rozw);
-    const auto ue = napisZ(s, "UE", rozw);
     if (!o || !u || o->size() < 48 || u->size() < 48)
         return std::nullopt;
     // A revision 6 hash is 64 or more rounds of SHA-2 over kilobytes, and a file is opened
-    // more than once (its index, the tolerant search, every later read of the same file).
-    // The key follows from these strings alone (their salts make them one file's), so it is
-    // worked out once per file and process.
+    // more than once (its index, the tolerant search, every later read of the same file, the
+    // writers' probe of the folder scan). The key follows from these strings alone (their
+    // salts make them one file's), so it is worked out once per file and process.
     std::string tozsamosc = std::to_string(rewizja);
     for (const std::optional<std::string> *n : {&o, &u, &oe, &ue}) {
         tozsamosc += '|';
@@ -227,6 +227,12 @@ std::optional<std::string> kluczAes256(const Slownik &s, int rewizja, const Szyf
         pamiec.clear();
     pamiec.emplace(std::move(tozsamosc), klucz);
     return klucz;
+}
+
+std::optional<std::string> kluczAes256(const Slownik &s, int rewizja, const Szyfr::Rozwiaz &rozw)
+{
+    return kluczAes256(rewizja, napisZ(s, "O", rozw), napisZ(s, "U", rozw), napisZ(s, "OE", rozw),
+                       napisZ(s, "UE", rozw));
 }
 
 std::optional<Szyfr::Metoda> metodaFiltra(const Slownik &s, std::string_view nazwa, int v,
@@ -477,3 +483,24 @@ void Szyfr::odszyfrujNapisy(Wartosc &wartosc, std::int64_t numer, int generacja)
 }
 
 } // namespace tkm::pdf_info::detail
+
+namespace tkm::pdf_info {
+
+std::optional<std::string> kluczAes256BezHasla(int rewizja, const std::string &o, const std::string &u,
+                                               const std::string &oe, const std::string &ue)
+{
+    using namespace detail;
+    if ((rewizja != 5 && rewizja != 6) || o.size() < 48 || u.size() < 48)
+        return std::nullopt;
+    const std::string_view u48 = std::string_view(u).substr(0, 48);
+    std::string_view ov(o);
+    if (oe.size() >= 32 && skrotV5("", ov.substr(32, 8), u48, rewizja) == ov.substr(0, 32))
+        return aesCbc(skrotV5("", ov.substr(40, 8), u48, rewizja), std::string(16, '\0'),
+                      std::string_view(oe).substr(0, 32), false);
+    // The owner password is not the empty one: the user password's key, the one the reader
+    // uses (and has most likely worked out already).
+    return kluczAes256(rewizja, o, u, oe.empty() ? std::nullopt : std::optional(oe),
+                       ue.empty() ? std::nullopt : std::optional(ue));
+}
+
+} // namespace tkm::pdf_info
