@@ -47,21 +47,54 @@ std::string skrotV5(std::string_view haslo, std::string_view sol, std::string_vi
     std::string k = sha256(std::string(haslo) + std::string(sol) + std::string(uzytkownik));
     if (rewizja < 6 || k.size() != 32)
         return k;
+    // The rounds are many and short: one cipher and one digest context serve them all, the
+    // algorithms fetched once per process, the buffers reused.
+    struct Algorytmy
+    {
+        EVP_CIPHER *aes = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+        EVP_MD *sha[3] = {EVP_MD_fetch(nullptr, "SHA256", nullptr), EVP_MD_fetch(nullptr, "SHA384", nullptr),
+                          EVP_MD_fetch(nullptr, "SHA512", nullptr)};
+    };
+    static const Algorytmy algorytmy;
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> szyfr(EVP_CIPHER_CTX_new(),
+                                                                                EVP_CIPHER_CTX_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> skrotRundy(EVP_MD_CTX_new(),
+                                                                             EVP_MD_CTX_free);
+    if (!algorytmy.aes || !algorytmy.sha[0] || !algorytmy.sha[1] || !algorytmy.sha[2] || !szyfr ||
+        !skrotRundy)
+        return {};
+    std::string k1;
+    std::string e;
     for (int runda = 0;; ++runda) {
-        std::string k1;
+        // 64 copies of password, key and /U: always a whole number of AES blocks.
         const std::string kawalek = std::string(haslo) + k + std::string(uzytkownik);
-        k1.reserve(64 * kawalek.size());
-        for (int i = 0; i < 64; ++i)
-            k1 += kawalek;
-        const std::string e =
-            aesCbc(std::string_view(k).substr(0, 16), std::string_view(k).substr(16, 16), k1, true);
-        if (e.size() < 16)
+        k1.resize(64 * kawalek.size());
+        for (std::size_t i = 0; i < 64; ++i)
+            std::copy(kawalek.begin(), kawalek.end(),
+                      k1.begin() + static_cast<std::ptrdiff_t>(i * kawalek.size()));
+        e.resize(k1.size());
+        const auto *klucz = reinterpret_cast<const unsigned char *>(k.data());
+        int zaszyfrowane = 0;
+        int reszta = 0;
+        if (EVP_EncryptInit_ex(szyfr.get(), algorytmy.aes, nullptr, klucz, klucz + 16) != 1 ||
+            EVP_CIPHER_CTX_set_padding(szyfr.get(), 0) != 1 ||
+            EVP_EncryptUpdate(szyfr.get(), reinterpret_cast<unsigned char *>(e.data()), &zaszyfrowane,
+                              reinterpret_cast<const unsigned char *>(k1.data()),
+                              static_cast<int>(k1.size())) != 1 ||
+            EVP_EncryptFinal_ex(szyfr.get(), reinterpret_cast<unsigned char *>(e.data()) + zaszyfrowane,
+                                &reszta) != 1 ||
+            static_cast<std::size_t>(zaszyfrowane + reszta) != e.size() || e.size() < 16)
             return {};
         int suma = 0;
         for (int i = 0; i < 16; ++i)
             suma += static_cast<unsigned char>(e[static_cast<std::size_t>(i)]);
-        static const EVP_MD *const rodzaje[3] = {EVP_sha256(), EVP_sha384(), EVP_sha512()};
-        k = skrot(rodzaje[suma % 3], e);
+        unsigned char skrotE[EVP_MAX_MD_SIZE];
+        unsigned int dlugosc = 0;
+        if (EVP_DigestInit_ex(skrotRundy.get(), algorytmy.sha[suma % 3], nullptr) != 1 ||
+            EVP_DigestUpdate(skrotRundy.get(), e.data(), e.size()) != 1 ||
+            EVP_DigestFinal_ex(skrotRundy.get(), skrotE, &dlugosc) != 1)
+            return {};
+        k.assign(reinterpret_cast<const char *>(skrotE), dlugosc);
         if (runda + 1 >= 64 && static_cast<unsigned char>(e.back()) <= runda + 1 - 32)
             break;
     }
