@@ -2,6 +2,12 @@
 
 #include "app/pdf_info/pdf_info.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
 namespace tkm::cli {
 
 namespace {
@@ -15,9 +21,36 @@ int info(const QStringList &argumenty)
 {
     if (argumenty.isEmpty())
         throw BladUzycia("Podaj co najmniej jeden plik PDF.");
+    // Read by two threads, as the folder scan reads, and printed in the order given. The
+    // reader holds no state between files but its per-thread buffers.
+    const auto liczba = static_cast<std::size_t>(argumenty.size());
+    std::vector<pdf_info::InfoPdf> fakty(liczba);
+    std::atomic<std::size_t> nastepny{0};
+    std::exception_ptr bladPomocnika;
+    const auto czytaj = [&] {
+        for (std::size_t i; (i = nastepny++) < liczba;)
+            fakty[i] = pdf_info::czytajPlikPdf(argumenty.at(static_cast<qsizetype>(i)));
+    };
+    {
+        constexpr std::size_t watkow = 2;
+        std::vector<std::jthread> pomocnicy;
+        for (std::size_t w = 1; w < std::min(watkow, liczba); ++w)
+            pomocnicy.emplace_back([&] {
+                try {
+                    czytaj();
+                } catch (...) {
+                    nastepny = liczba; // the others stop after the file in hand
+                    bladPomocnika = std::current_exception();
+                }
+            });
+        czytaj();
+    }
+    if (bladPomocnika)
+        std::rethrow_exception(bladPomocnika);
     nlohmann::ordered_json wynik = nlohmann::ordered_json::array();
-    for (const QString &plik : argumenty) {
-        const pdf_info::InfoPdf i = pdf_info::czytajPlikPdf(plik);
+    for (std::size_t n = 0; n < liczba; ++n) {
+        const QString &plik = argumenty.at(static_cast<qsizetype>(n));
+        const pdf_info::InfoPdf &i = fakty[n];
         nlohmann::ordered_json warstwy = nlohmann::ordered_json::array();
         for (const QString &w : i.warstwy)
             warstwy.push_back(utf8(w));

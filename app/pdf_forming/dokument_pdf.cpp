@@ -15,6 +15,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
 
 #include <algorithm>
 #include <cmath>
@@ -161,23 +162,116 @@ DokumentPdf DokumentPdf::zBajtow(const QByteArray &bajty)
     return dok;
 }
 
-std::optional<QString> problemOtwarcia(const QString &sciezka)
+namespace {
+
+// What the probe's first open tells apart from a verdict: the file is encrypted, with the key
+// that opens it without a password when there is one to hand over; or it is to be opened again
+// the ordinary way.
+struct Zaszyfrowany
+{
+    std::optional<std::string> kluczHex;
+    std::string slownik; // the strings the key follows from
+};
+struct OtworzZwyczajnie
+{
+};
+
+std::string napisSlownika(QPDFObjectHandle slownik, const char *klucz)
+{
+    QPDFObjectHandle w = slownik.getKey(klucz);
+    return w.isString() ? w.getStringValue() : std::string();
+}
+
+// The encryption of an opened file: the strings of its /Encrypt dictionary, and with `klucz`
+// the key (hex) when the empty password opens it with AES-256.
+Zaszyfrowany szyfrowanie(QPDF &q, bool klucz)
+{
+    Zaszyfrowany wynik;
+    QPDFObjectHandle s = q.getTrailer().getKey("/Encrypt");
+    if (!s.isDictionary())
+        return wynik;
+    QPDFObjectHandle v = s.getKey("/V");
+    QPDFObjectHandle r = s.getKey("/R");
+    if (!v.isInteger() || v.getIntValue() != 5 || !r.isInteger() || r.getIntValue() < 5 ||
+        r.getIntValue() > 6)
+        return wynik;
+    const int rewizja = static_cast<int>(r.getIntValue());
+    const std::string o = napisSlownika(s, "/O");
+    const std::string u = napisSlownika(s, "/U");
+    const std::string oe = napisSlownika(s, "/OE");
+    const std::string ue = napisSlownika(s, "/UE");
+    for (const std::string *n : {&o, &u, &oe, &ue})
+        wynik.slownik += std::to_string(n->size()) + ':' + *n + '|';
+    wynik.slownik += std::to_string(rewizja);
+    if (!klucz)
+        return wynik;
+    if (const auto k = pdf_info::kluczAes256BezHasla(rewizja, o, u, oe, ue); k && k->size() == 32)
+        wynik.kluczHex = QUtil::hex_encode(*k);
+    return wynik;
+}
+
+std::optional<QString> sprawdzOtwarcie(const Wczytaj &wczytaj)
 {
     try {
         QPDF q;
         q.setSuppressWarnings(true);
-        otworzDlaPisarzy(
-            q,
-            [&sciezka](QPDF &cel, const char *haslo) {
-                cel.processInputSource(std::make_shared<ZrodloPlikuQpdf>(sciezka), haslo);
-            },
-            0, false);
+        otworzDlaPisarzy(q, wczytaj, 0, false);
         if (q.getAllPages().empty())
             return QStringLiteral("program nie widzi w nim żadnej strony");
     } catch (const std::exception &e) {
         return powodBledu(e);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+// The first open gives the library a key: a file that is not encrypted opens the same with or
+// without one, and that open is the probe. An encrypted file is opened again, by its key when
+// the empty password opens it with AES-256: the library would otherwise check the passwords
+// twice over, four or five revision 6 hashes where the reader's one or two are at hand. A key
+// only ever gives a clean verdict; any other outcome is asked again the ordinary way, so the
+// reasons stay the library's own.
+std::optional<QString> problemOtwarcia(const QString &sciezka)
+{
+    const auto zKluczem = [&sciezka](const std::string &kluczHex, const std::string *oczekiwany) {
+        return [&sciezka, &kluczHex, oczekiwany](QPDF &cel, const char *) {
+            try {
+                cel.setPasswordIsHexKey(true);
+                cel.processInputSource(std::make_shared<ZrodloPlikuQpdf>(sciezka), kluczHex.c_str());
+            } catch (...) {
+                throw OtworzZwyczajnie{};
+            }
+            if (!cel.isEncrypted())
+                return;
+            Zaszyfrowany z;
+            try {
+                z = szyfrowanie(cel, !oczekiwany);
+            } catch (...) {
+                throw OtworzZwyczajnie{};
+            }
+            // Opened by the key it was found to have: the same file, still.
+            if (oczekiwany && !z.slownik.empty() && z.slownik == *oczekiwany)
+                return;
+            if (oczekiwany)
+                throw OtworzZwyczajnie{};
+            throw z;
+        };
+    };
+    try {
+        const std::string zaslepka(64, '0');
+        return sprawdzOtwarcie(zKluczem(zaslepka, nullptr));
+    } catch (const Zaszyfrowany &z) {
+        try {
+            if (z.kluczHex && !sprawdzOtwarcie(zKluczem(*z.kluczHex, &z.slownik)))
+                return std::nullopt;
+        } catch (const OtworzZwyczajnie &) {
+        }
+    } catch (const OtworzZwyczajnie &) {
+    }
+    return sprawdzOtwarcie([&sciezka](QPDF &cel, const char *haslo) {
+        cel.processInputSource(std::make_shared<ZrodloPlikuQpdf>(sciezka), haslo);
+    });
 }
 
 DokumentPdf DokumentPdf::pusty()

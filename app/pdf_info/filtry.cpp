@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace tkm::pdf_info::detail {
@@ -25,34 +28,75 @@ std::size_t pierwszyRozmiar(std::size_t wejscie, std::size_t limit, std::size_t 
     return std::min(rozmiar, limit == SIZE_MAX ? limit : limit + 1);
 }
 
-// Inflates straight into the result, which grows by doubling when the first size was short:
-// no intermediate buffer to copy from, and few reallocations.
+// Where a thread inflates: grown by reallocation without clearing, and kept from stream to
+// stream, so that a stream that decodes far larger than guessed (an object stream of a
+// million nulls: 3 KB in, 2 MB out) costs no chain of cleared and copied doublings and its
+// pages are touched once per thread, not once per stream. Past this size it is given back
+// after the stream, so that one huge stream does not pin its size for the rest of the program.
+constexpr std::size_t najwiekszyTrzymany = std::size_t(64) << 20;
+
+struct BuforInflate
+{
+    char *dane = nullptr;
+    std::size_t pojemnosc = 0;
+
+    BuforInflate() = default;
+    BuforInflate(const BuforInflate &) = delete;
+    BuforInflate &operator=(const BuforInflate &) = delete;
+    ~BuforInflate() { std::free(dane); }
+
+    void rosnij(std::size_t ile)
+    {
+        if (ile <= pojemnosc)
+            return;
+        char *nowe = static_cast<char *>(std::realloc(dane, ile));
+        if (!nowe)
+            throw std::bad_alloc();
+        dane = nowe;
+        pojemnosc = ile;
+    }
+    void oddajNadmiar()
+    {
+        if (pojemnosc > najwiekszyTrzymany) {
+            std::free(dane);
+            dane = nullptr;
+            pojemnosc = 0;
+        }
+    }
+};
+
+// Inflates into the thread's buffer, which grows by doubling when the first size was short;
+// the result is copied out once, at its final size.
 std::optional<std::string> inflateZ(std::string_view dane, int bityOkna, std::size_t limit,
                                     std::size_t podpowiedz)
 {
     z_stream z{};
     if (inflateInit2(&z, bityOkna) != Z_OK)
         return std::nullopt;
+    thread_local BuforInflate bufor;
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dane.data()));
-    std::string wynik(std::max<std::size_t>(pierwszyRozmiar(dane.size(), limit, podpowiedz), 1), '\0');
+    std::size_t rozmiar = std::max<std::size_t>(pierwszyRozmiar(dane.size(), limit, podpowiedz), 1);
     std::size_t mam = 0;
     std::size_t zostalo = dane.size();
     bool dobrze = true;
+    const std::unique_ptr<z_stream, decltype(&inflateEnd)> koniec(&z, inflateEnd);
+    bufor.rosnij(rozmiar);
     for (;;) {
         if (z.avail_in == 0 && zostalo > 0) {
             const auto porcja = static_cast<uInt>(std::min<std::size_t>(zostalo, 1u << 30));
             z.avail_in = porcja;
             zostalo -= porcja;
         }
-        if (mam == wynik.size()) {
+        if (mam == rozmiar) {
             if (mam > limit) {
                 dobrze = false;
                 break;
             }
-            wynik.resize(std::min(mam * 2, limit == SIZE_MAX ? limit : limit + 1));
+            rozmiar = std::min(mam * 2, limit == SIZE_MAX ? limit : limit + 1);
+            bufor.rosnij(rozmiar);
         }
-        const std::size_t wolne = std::min<std::size_t>(wynik.size() - mam, 1u << 30);
-        z.next_out = reinterpret_cast<Bytef *>(wynik.data() + mam);
+        const std::size_t wolne = std::min<std::size_t>(rozmiar - mam, 1u << 30);
+        z.next_out = reinterpret_cast<Bytef *>(bufor.dane + mam);
         z.avail_out = static_cast<uInt>(wolne);
         const int kod = ::inflate(&z, Z_NO_FLUSH);
         mam += wolne - z.avail_out;
@@ -69,10 +113,10 @@ std::optional<std::string> inflateZ(std::string_view dane, int bityOkna, std::si
         dobrze = kod == Z_BUF_ERROR && z.avail_in == 0 && zostalo == 0;
         break;
     }
-    inflateEnd(&z);
-    if (!dobrze)
-        return std::nullopt;
-    wynik.resize(mam);
+    std::optional<std::string> wynik;
+    if (dobrze)
+        wynik.emplace(bufor.dane, mam);
+    bufor.oddajNadmiar();
     return wynik;
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -100,6 +101,14 @@ std::optional<InfoPdf> czytajPdf(std::string_view poczatek, std::string_view dop
 // non-PDF bytes, "nie można odczytać: {błąd}" (kind `nieudany`) when the file or the reading
 // fails. Never throws.
 InfoPdf czytajPlikPdf(const QString &sciezka);
+
+// The file key of an AES-256 encrypted file (revision 5 or 6) that opens without a password,
+// from the /O, /U, /OE and /UE strings of its /Encrypt dictionary, found the way the PDF
+// library of the writers finds it (the empty owner password tried first); none when the empty
+// password opens neither. Handing the key to the library spares it the revision 6 hash,
+// which the reader has most likely worked out for the file already.
+std::optional<std::string> kluczAes256BezHasla(int rewizja, const std::string &o, const std::string &u,
+                                               const std::string &oe, const std::string &ue);
 
 // Whether the first 1024 bytes contain "%PDF-".
 bool wygladaNaPdf(std::string_view bajty);

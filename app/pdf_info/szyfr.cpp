@@ -47,21 +47,54 @@ std::string skrotV5(std::string_view haslo, std::string_view sol, std::string_vi
     std::string k = sha256(std::string(haslo) + std::string(sol) + std::string(uzytkownik));
     if (rewizja < 6 || k.size() != 32)
         return k;
+    // The rounds are many and short: one cipher and one digest context serve them all, the
+    // algorithms fetched once per process, the buffers reused.
+    struct Algorytmy
+    {
+        EVP_CIPHER *aes = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+        EVP_MD *sha[3] = {EVP_MD_fetch(nullptr, "SHA256", nullptr), EVP_MD_fetch(nullptr, "SHA384", nullptr),
+                          EVP_MD_fetch(nullptr, "SHA512", nullptr)};
+    };
+    static const Algorytmy algorytmy;
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> szyfr(EVP_CIPHER_CTX_new(),
+                                                                                EVP_CIPHER_CTX_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> skrotRundy(EVP_MD_CTX_new(),
+                                                                             EVP_MD_CTX_free);
+    if (!algorytmy.aes || !algorytmy.sha[0] || !algorytmy.sha[1] || !algorytmy.sha[2] || !szyfr ||
+        !skrotRundy)
+        return {};
+    std::string k1;
+    std::string e;
     for (int runda = 0;; ++runda) {
-        std::string k1;
+        // 64 copies of password, key and /U: always a whole number of AES blocks.
         const std::string kawalek = std::string(haslo) + k + std::string(uzytkownik);
-        k1.reserve(64 * kawalek.size());
-        for (int i = 0; i < 64; ++i)
-            k1 += kawalek;
-        const std::string e =
-            aesCbc(std::string_view(k).substr(0, 16), std::string_view(k).substr(16, 16), k1, true);
-        if (e.size() < 16)
+        k1.resize(64 * kawalek.size());
+        for (std::size_t i = 0; i < 64; ++i)
+            std::copy(kawalek.begin(), kawalek.end(),
+                      k1.begin() + static_cast<std::ptrdiff_t>(i * kawalek.size()));
+        e.resize(k1.size());
+        const auto *klucz = reinterpret_cast<const unsigned char *>(k.data());
+        int zaszyfrowane = 0;
+        int reszta = 0;
+        if (EVP_EncryptInit_ex(szyfr.get(), algorytmy.aes, nullptr, klucz, klucz + 16) != 1 ||
+            EVP_CIPHER_CTX_set_padding(szyfr.get(), 0) != 1 ||
+            EVP_EncryptUpdate(szyfr.get(), reinterpret_cast<unsigned char *>(e.data()), &zaszyfrowane,
+                              reinterpret_cast<const unsigned char *>(k1.data()),
+                              static_cast<int>(k1.size())) != 1 ||
+            EVP_EncryptFinal_ex(szyfr.get(), reinterpret_cast<unsigned char *>(e.data()) + zaszyfrowane,
+                                &reszta) != 1 ||
+            static_cast<std::size_t>(zaszyfrowane + reszta) != e.size() || e.size() < 16)
             return {};
         int suma = 0;
         for (int i = 0; i < 16; ++i)
             suma += static_cast<unsigned char>(e[static_cast<std::size_t>(i)]);
-        static const EVP_MD *const rodzaje[3] = {EVP_sha256(), EVP_sha384(), EVP_sha512()};
-        k = skrot(rodzaje[suma % 3], e);
+        unsigned char skrotE[EVP_MAX_MD_SIZE];
+        unsigned int dlugosc = 0;
+        if (EVP_DigestInit_ex(skrotRundy.get(), algorytmy.sha[suma % 3], nullptr) != 1 ||
+            EVP_DigestUpdate(skrotRundy.get(), e.data(), e.size()) != 1 ||
+            EVP_DigestFinal_ex(skrotRundy.get(), skrotE, &dlugosc) != 1)
+            return {};
+        k.assign(reinterpret_cast<const char *>(skrotE), dlugosc);
         if (runda + 1 >= 64 && static_cast<unsigned char>(e.back()) <= runda + 1 - 32)
             break;
     }
@@ -196,18 +229,18 @@ std::optional<std::string> liczKluczAes256(std::string_view uv, std::string_view
     return std::nullopt;
 }
 
-std::optional<std::string> kluczAes256(const Slownik &s, int rewizja, const Szyfr::Rozwiaz &rozw)
+// The file key of revisions 5 and 6 from the strings of the /Encrypt dictionary.
+std::optional<std::string> kluczAes256(int rewizja, const std::optional<std::string> &o,
+                                       const std::optional<std::string> &u,
+                                       const std::optional<std::string> &oe,
+                                       const std::optional<std::string> &ue)
 {
-    const auto o = napisZ(s, "O", rozw);
-    const auto u = napisZ(s, "U", rozw);
-    const auto oe = napisZ(s, "OE", rozw);
-    const auto ue = napisZ(s, "UE", rozw);
     if (!o || !u || o->size() < 48 || u->size() < 48)
         return std::nullopt;
     // A revision 6 hash is 64 or more rounds of SHA-2 over kilobytes, and a file is opened
-    // more than once (its index, the tolerant search, every later read of the same file).
-    // The key follows from these strings alone (their salts make them one file's), so it is
-    // worked out once per file and process.
+    // more than once (its index, the tolerant search, every later read of the same file, the
+    // writers' probe of the folder scan). The key follows from these strings alone (their
+    // salts make them one file's), so it is worked out once per file and process.
     std::string tozsamosc = std::to_string(rewizja);
     for (const std::optional<std::string> *n : {&o, &u, &oe, &ue}) {
         tozsamosc += '|';
@@ -227,6 +260,12 @@ std::optional<std::string> kluczAes256(const Slownik &s, int rewizja, const Szyf
         pamiec.clear();
     pamiec.emplace(std::move(tozsamosc), klucz);
     return klucz;
+}
+
+std::optional<std::string> kluczAes256(const Slownik &s, int rewizja, const Szyfr::Rozwiaz &rozw)
+{
+    return kluczAes256(rewizja, napisZ(s, "O", rozw), napisZ(s, "U", rozw), napisZ(s, "OE", rozw),
+                       napisZ(s, "UE", rozw));
 }
 
 std::optional<Szyfr::Metoda> metodaFiltra(const Slownik &s, std::string_view nazwa, int v,
@@ -477,3 +516,24 @@ void Szyfr::odszyfrujNapisy(Wartosc &wartosc, std::int64_t numer, int generacja)
 }
 
 } // namespace tkm::pdf_info::detail
+
+namespace tkm::pdf_info {
+
+std::optional<std::string> kluczAes256BezHasla(int rewizja, const std::string &o, const std::string &u,
+                                               const std::string &oe, const std::string &ue)
+{
+    using namespace detail;
+    if ((rewizja != 5 && rewizja != 6) || o.size() < 48 || u.size() < 48)
+        return std::nullopt;
+    const std::string_view u48 = std::string_view(u).substr(0, 48);
+    std::string_view ov(o);
+    if (oe.size() >= 32 && skrotV5("", ov.substr(32, 8), u48, rewizja) == ov.substr(0, 32))
+        return aesCbc(skrotV5("", ov.substr(40, 8), u48, rewizja), std::string(16, '\0'),
+                      std::string_view(oe).substr(0, 32), false);
+    // The owner password is not the empty one: the user password's key, the one the reader
+    // uses (and has most likely worked out already).
+    return kluczAes256(rewizja, o, u, oe.empty() ? std::nullopt : std::optional(oe),
+                       ue.empty() ? std::nullopt : std::optional(ue));
+}
+
+} // namespace tkm::pdf_info

@@ -97,3 +97,42 @@ TEST(TkmInfo, BezPlikowToZleUzycie)
     EXPECT_EQ(wynik.kod, 2);
     EXPECT_TRUE(wynik.wyjscie.isEmpty());
 }
+
+// Files are read in parallel; the objects still follow the arguments one for one, each with
+// its own file's facts, and a second run prints the very same bytes.
+TEST(TkmInfo, WieluPlikomOdpowiadajaIchWlasneFaktyWKolejnosci)
+{
+    QTemporaryDir katalog;
+    QStringList argumenty{QStringLiteral("info")};
+    constexpr int plikow = 60;
+    for (int n = 1; n <= plikow; ++n) {
+        BudowaPdf pdf;
+        pdf.obiekt("<< /Type /Catalog /Pages 2 0 R >>");
+        std::string kidy;
+        for (int s = 0; s < n; ++s)
+            kidy += std::to_string(3 + s) + " 0 R ";
+        pdf.obiekt("<< /Type /Pages /Kids [" + kidy + "] /Count " + std::to_string(n) + " >>");
+        for (int s = 0; s < n; ++s)
+            pdf.obiekt("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(100 + n) + " 200] >>");
+        // Every third argument is not a PDF at all, so readers finish out of order.
+        argumenty << (n % 3 == 0 ? zapisz(katalog, QStringLiteral("%1.pdf").arg(n), "to nie PDF")
+                                 : zapisz(katalog, QStringLiteral("%1.pdf").arg(n),
+                                          qb(pdf.bajty("<< /Root 1 0 R >>"))));
+    }
+    const WynikTkm pierwszy = uruchomTkm(argumenty, katalog.path());
+    ASSERT_EQ(pierwszy.kod, 0) << pierwszy.bledy.toStdString();
+    const QJsonArray tablica = QJsonDocument::fromJson(pierwszy.wyjscie.toUtf8()).array();
+    ASSERT_EQ(tablica.size(), plikow);
+    for (int n = 1; n <= plikow; ++n) {
+        SCOPED_TRACE(n);
+        const QJsonObject o = tablica[n - 1].toObject();
+        EXPECT_EQ(o[QStringLiteral("plik")].toString(), argumenty.at(n));
+        if (n % 3 == 0) {
+            EXPECT_EQ(o[QStringLiteral("blad")].toString(), QStringLiteral("nie jest plikiem PDF"));
+            continue;
+        }
+        EXPECT_EQ(o[QStringLiteral("strony")].toInt(), n);
+        EXPECT_NEAR(o[QStringLiteral("szerokosc")].toDouble(), (100 + n) * 25.4 / 72, 0.001);
+    }
+    EXPECT_EQ(uruchomTkm(argumenty, katalog.path()).wyjscie, pierwszy.wyjscie);
+}
