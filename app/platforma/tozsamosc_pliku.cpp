@@ -105,7 +105,9 @@ template <typename Czytaj> void _czytajWszystko(OdczytPliku &wynik, qint64 limit
 {
     constexpr qsizetype zapas = 1 << 16; // room to see the end, or a file grown meanwhile
     qsizetype dlugosc = 0;
-    wynik.bajty.resize(static_cast<qsizetype>(wynik.tozsamosc.rozmiar) + zapas);
+    // Allocated at exactly this size: a resize of an empty array rounds its block up to the
+    // next power of two, a third more than a 24 MB file needs.
+    wynik.bajty = QByteArray(static_cast<qsizetype>(wynik.tozsamosc.rozmiar) + zapas, Qt::Uninitialized);
 #ifndef Q_OS_WIN
     // A large file fills fresh memory: in huge pages that is a fault per 2 MB, not per 4 KB,
     // which is most of the time a large scan takes to read.
